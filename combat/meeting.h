@@ -1,0 +1,8 @@
+// The meeting of auras and the element combination rule.
+#pragma once
+
+#include "play/world/world.h"
+
+// Rebuilds the blast table from overlapping auras and draws the blasts.
+void combineAuras();
+void setBlastKind(Blast* blast, Aura first, Aura second);

@@ -1,0 +1,42 @@
+// The one window and its message queue, in the shape of a classic message loop.
+#pragma once
+
+#include <cstdint>
+
+struct Window;
+
+enum : uint32_t {
+  messageNone = 0,
+  messageDestroy = 2,
+  messageClose = 0x10,
+  messageQuit = 0x12,
+  messageKeyDown = 0x100,
+};
+
+struct WindowMessage {
+  Window* window;
+  uint32_t message;
+  uintptr_t wParam;
+  intptr_t lParam;
+};
+
+using WindowProcedure = intptr_t (*)(Window* window, uint32_t message, uintptr_t wParam,
+                                     intptr_t lParam);
+
+bool registerWindowClass(const char* className, WindowProcedure procedure);
+// Creates the window of a registered class; null when the class is unknown or the backend fails.
+Window* createWindow(const char* className, const char* title, int32_t width, int32_t height);
+void destroyWindow(Window* window);
+const char* windowTitle(Window* window);
+
+// True when a message waits (the backend's events are taken in first); the message stays queued.
+bool peekMessage(WindowMessage* message);
+// Takes the next message; returns 0 for the quit message, 1 otherwise.
+int32_t getMessage(WindowMessage* message);
+intptr_t dispatchMessage(const WindowMessage* message);
+void postQuitMessage(int32_t exitCode);
+void postMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Calls the window procedure at once.
+intptr_t sendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Default handling: a close request destroys the window.
+intptr_t defaultWindowProcedure(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);

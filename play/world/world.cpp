@@ -1,0 +1,60 @@
+// The world tables and globals, the angle tables and the random generator.
+#include "play/world/world.h"
+
+#include <cmath>
+
+Actor units[maxUnits];
+Actor objects[maxObjects];
+Aura auras[maxUnits];
+Blast blasts[maxBlasts];
+TileMap tileMap;
+
+int32_t scrollX;
+int32_t scrollY;
+int32_t scrollMaxX;
+int32_t scrollMaxY;
+int32_t timeLimit;
+int32_t clearRule;
+int32_t unitCount;
+int32_t objectCount;
+int32_t playSeconds;
+SpellStock spellStocks[4];
+int32_t currentSpell;
+uint8_t unitHover[maxUnits];
+uint8_t stageResult;
+int32_t leftButtonLatch;
+int32_t rightButtonLatch;
+int32_t zKeyLatch;
+int32_t xKeyLatch;
+
+int32_t stageIndex;
+int32_t stageCount;
+char stageFileNames[stageFileCount][stageFileNameSize];
+
+double sinTable[360];
+double cosTable[360];
+
+void fillAngleTables() {
+  for (int i = 0; i < 360; i++) {
+    double angle = i * 3.141592 / 180;
+    sinTable[i] = std::sin(angle);
+    cosTable[i] = std::cos(angle);
+  }
+}
+
+int32_t headingToward(double fromX, double fromY, double toX, double toY) {
+  int32_t heading = static_cast<int32_t>(std::atan2(fromY - toY, toX - fromX) * 180 / 3.141592);
+  if (heading < 0) heading += 360;
+  return heading;
+}
+
+static uint32_t generatorState = 1;
+
+void seedRandom(uint32_t seed) { generatorState = seed; }
+
+int32_t nextRandom() {
+  generatorState = generatorState * 214013u + 2531011u;
+  return static_cast<int32_t>((generatorState >> 16) & 32767);
+}
+
+uint32_t randomState() { return generatorState; }

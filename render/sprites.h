@@ -1,0 +1,12 @@
+// Sprites of units, their markers and charge marks, and the pictures of auras and blasts.
+#pragma once
+
+#include "play/world/world.h"
+
+void drawUnit(Actor* unit);
+void drawDeadUnit(const Actor* unit);
+void drawHoverMarker(const Actor* unit);
+void drawHealerReach(const Actor* unit);
+void drawChargeMarks(Actor unit);
+void drawAura(const Aura* aura);
+void drawBlast(const Blast* blast);

@@ -36,6 +36,8 @@ int32_t getMessage(WindowMessage* message);
 intptr_t dispatchMessage(const WindowMessage* message);
 void postQuitMessage(int32_t exitCode);
 void postMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Posts a message to the program's window, if one is alive (used by the backends).
+void postWindowMessage(uint32_t message, uintptr_t wParam);
 // Calls the window procedure at once.
 intptr_t sendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Default handling: a close request destroys the window.

@@ -11,7 +11,7 @@
 // One scripted input event, applied after flip `flip` has been presented (0: before the first).
 struct ScriptEvent {
   uint64_t flip;
-  enum Type { key, mouse, button, close } type;
+  enum Type { keyEvent, mouseEvent, buttonEvent, closeEvent } type;
   int32_t key;  // virtual key (key and button events)
   bool down;
   int32_t x, y;  // mouse events
@@ -26,7 +26,7 @@ struct HeadlessOptions {
   std::vector<uint64_t> screenshotFlips;  // flips whose presented frame is written as PNG
   std::string screenshotDir = ".";
   std::string audioOutPath;  // mixed output written as a WAV file at shut-down
-  bool keepFrames = false;   // keep a copy of every presented frame (tests)
+  bool captureAudio = true;  // keep every mixed sample (headlessAudio)
 };
 
 class HeadlessBackend;

@@ -1,0 +1,167 @@
+// The display layer, the input bits, the message queue, the angle tables and the generator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/devices.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "platform/window.h"
+#include "play/world/world.h"
+
+namespace {
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { startHeadlessDevices(); }
+  void TearDown() override { stopHeadlessDevices(); }
+};
+
+Surface* patternSurface(int32_t width, int32_t height) {
+  Surface* s = createSurface(directDraw, width, height, surfaceOffscreenPlain);
+  for (int32_t y = 0; y < height; y++)
+    for (int32_t x = 0; x < width; x++) s->pixels[y * s->pitch + x] = uint8_t((x + y) % 2 ? 254 : x + 1);
+  return s;
+}
+
+TEST_F(DisplayTest, KeyedBlitLeavesKeyPixelsAndOpaqueBlitCopiesThem) {
+  Surface* source = patternSurface(4, 4);
+  setColorKey(source, 254, 254);
+  colorFill(backBuffer, nullptr, 7);
+  Rect all{0, 0, 4, 4};
+  ASSERT_EQ(bltFast(backBuffer, 10, 20, source, &all, blitSourceColorKey | blitWait), displayOk);
+  EXPECT_EQ(backBuffer->pixels[20 * 640 + 10], 1);  // (0,0) is not keyed
+  EXPECT_EQ(backBuffer->pixels[20 * 640 + 11], 7);  // (1,0) holds 254: left alone
+  ASSERT_EQ(bltFast(backBuffer, 10, 20, source, &all, blitNoColorKey | blitWait), displayOk);
+  EXPECT_EQ(backBuffer->pixels[20 * 640 + 11], 254);
+  releaseSurface(source);
+}
+
+TEST_F(DisplayTest, BlitOutsideEitherSurfaceIsRefusedAndDrawsNothing) {
+  Surface* source = patternSurface(30, 30);
+  colorFill(backBuffer, nullptr, 9);
+  struct Case {
+    int32_t x, y;
+    Rect rect;
+  } cases[] = {
+      {-1, 0, {0, 0, 30, 30}},  {630, 0, {0, 0, 30, 30}}, {0, 470, {0, 0, 30, 30}},
+      {0, 0, {-1, 0, 10, 10}},  {0, 0, {0, 0, 31, 10}},   {0, 0, {5, 5, 5, 10}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bltFast(backBuffer, c.x, c.y, source, &c.rect, blitNoColorKey), displayInvalidRect);
+  }
+  for (int32_t i = 0; i < 640 * 480; i++) ASSERT_EQ(backBuffer->pixels[i], 9);
+  Rect edge{0, 0, 30, 30};
+  EXPECT_EQ(bltFast(backBuffer, 610, 450, source, &edge, blitNoColorKey), displayOk);
+  releaseSurface(source);
+}
+
+TEST_F(DisplayTest, FlipExchangesPrimaryAndBackBuffer) {
+  colorFill(backBuffer, nullptr, 3);
+  colorFill(primarySurface, nullptr, 5);
+  uint64_t before = flipCount();
+  flip(primarySurface);
+  EXPECT_EQ(flipCount(), before + 1);
+  EXPECT_EQ(primarySurface->pixels[0], 3);
+  EXPECT_EQ(backBuffer->pixels[0], 5);
+  EXPECT_EQ(headlessFramePixels()[0], 3);
+}
+
+TEST_F(DisplayTest, InstalledPaletteIsShownFromTheNextFlip) {
+  PaletteEntry entries[256] = {};
+  entries[3] = {10, 20, 30, paletteEntryFlags};
+  Palette* palette = createPalette(directDraw, entries);
+  setPalette(primarySurface, palette);
+  releasePalette(palette);
+  colorFill(backBuffer, nullptr, 3);
+  flip(primarySurface);
+  EXPECT_EQ(headlessFramePalette()[3].green, 20);
+  // A pool of palettes serves a fade that makes one per frame.
+  for (int i = 0; i < 1000; i++) {
+    Palette* p = createPalette(directDraw, entries);
+    ASSERT_NE(p, nullptr);
+    setPalette(primarySurface, p);
+    releasePalette(p);
+  }
+}
+
+TEST(InputTest, KeyBitsForPressHoldTapAndRelease) {
+  inputReset();
+  EXPECT_EQ(asyncKeyState(keySpace), 0);
+  inputKeyEvent(keySpace, true);
+  EXPECT_EQ(asyncKeyState(keySpace), 0x8001);  // pressed since the last query, and down
+  EXPECT_EQ(asyncKeyState(keySpace), 0x8000);  // held
+  inputKeyEvent(keySpace, false);
+  EXPECT_EQ(asyncKeyState(keySpace), 0);  // released
+  inputKeyEvent(keySpace, true);
+  inputKeyEvent(keySpace, false);
+  EXPECT_EQ(asyncKeyState(keySpace), 1);  // a tap between two queries: neither down nor up
+  EXPECT_EQ(asyncKeyState(keySpace), 0);
+}
+
+TEST(InputTest, CursorConfinementIsRightAndBottomExclusive) {
+  inputReset();
+  Rect field{0, 0, 540, 480};
+  clipCursor(&field);
+  inputMouseMotion(700, 500);
+  Point p;
+  getCursorPos(&p);
+  EXPECT_EQ(p.x, 539);
+  EXPECT_EQ(p.y, 479);
+  clipCursor(nullptr);
+  inputMouseMotion(600, 10);
+  getCursorPos(&p);
+  EXPECT_EQ(p.x, 600);
+  EXPECT_EQ(showCursor(false), -1);
+  EXPECT_EQ(showCursor(true), 0);
+}
+
+TEST(ScriptTest, ParsesEventsAndRejectsMalformedLinesWithTheirNumber) {
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(parseInputScript(
+      "# comment\n0 mouse 270 240\n3 key Space down\n4 key 7 up # tail\n5 button right down\n"
+      "9 close\n",
+      &events, &error));
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[1].key, keySpace);
+  EXPECT_EQ(events[2].key, key0 + 7);
+  EXPECT_EQ(events[3].key, keyRightButton);
+  EXPECT_EQ(events[4].type, ScriptEvent::closeEvent);
+  for (const char* bad : {"1 key Space\n", "x key Space down\n", "1 key F5 down\n",
+                          "1 mouse 3\n", "1 button middle down\n", "1 jump\n"}) {
+    EXPECT_FALSE(parseInputScript(std::string("0 close\n") + bad, &events, &error)) << bad;
+    EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+  }
+}
+
+TEST(WorldTest, AngleTablesUseTheShortPiFactor) {
+  fillAngleTables();
+  EXPECT_EQ(sinTable[0], 0.0);
+  EXPECT_EQ(cosTable[0], 1.0);
+  EXPECT_NEAR(sinTable[180], 6.5e-7, 0.1e-7);
+  EXPECT_NEAR(cosTable[90], 3.3e-7, 0.1e-7);
+  EXPECT_GT(sinTable[180], 0.0);
+}
+
+TEST(WorldTest, RandomSequenceForKnownSeeds) {
+  struct Case {
+    uint32_t seed;
+    int32_t first[5];
+  } cases[] = {{1, {41, 18467, 6334, 26500, 19169}}, {0, {38, 7719, 21238, 2437, 8855}}};
+  for (const Case& c : cases) {
+    seedRandom(c.seed);
+    for (int32_t expected : c.first) EXPECT_EQ(nextRandom(), expected) << "seed " << c.seed;
+  }
+}
+
+TEST(WorldTest, HeadingsInWholeDegrees) {
+  EXPECT_EQ(headingToward(0, 0, 0, 0), 0);
+  EXPECT_EQ(headingToward(0, 0, 0, -10), 90);   // straight up the screen
+  EXPECT_EQ(headingToward(0, 0, 0, 10), 270);   // straight down
+  EXPECT_EQ(headingToward(0, 0, -10, 0), 180);
+  EXPECT_EQ(tileAt(-1, 0), 71);
+  EXPECT_EQ(tileAt(0, 80), 71);
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/script.h"
 #include "play/play.h"
 #include "play/world/world.h"
 #include "screens/screens.h"
@@ -31,7 +32,8 @@ namespace {
 const char* const usage =
     "usage: aura-tactics [--window[=SCALE]] [--headless] [--content DIR] [--input FILE]\n"
     "                    [--frames N] [--seed N] [--trace FILE] [--screenshot-at N[,N...]]\n"
-    "                    [--screenshot-dir DIR] [--audio-out FILE] [--check] [--dump-stage N]\n";
+    "                    [--screenshot-dir DIR] [--audio-out FILE] [--record FILE]\n"
+    "                    [--replay FILE] [--check] [--dump-stage N]\n";
 
 struct Options {
   bool headless = false;
@@ -44,7 +46,9 @@ struct Options {
   uint32_t seed = 0;
   std::string tracePath;
   std::vector<uint64_t> screenshotFlips;
-  std::string screenshotDir = ".";
+  std::string screenshotDir;
+  std::string recordPath;
+  std::string replayPath;
   std::string audioOutPath;
   bool check = false;
   bool dump = false;
@@ -55,6 +59,7 @@ Options options;
 std::FILE* traceFile = nullptr;
 SceneRoutine runningScene = nullptr;
 const auto processStart = std::chrono::steady_clock::now();
+std::string startDirectory = ".";
 
 bool parseNumber(const std::string& text, uint64_t limit, uint64_t* value) {
   if (text.empty() || text.size() > 19) return false;
@@ -109,6 +114,10 @@ bool parseOptions(int argc, char** argv) {
       if (!value(&options.screenshotDir)) return false;
     } else if (arg == "--audio-out") {
       if (!value(&options.audioOutPath)) return false;
+    } else if (arg == "--record") {
+      if (!value(&options.recordPath)) return false;
+    } else if (arg == "--replay") {
+      if (!value(&options.replayPath)) return false;
     } else if (arg == "--check") {
       options.check = true;
     } else if (arg == "--dump-stage") {
@@ -123,6 +132,7 @@ bool parseOptions(int argc, char** argv) {
                       !options.screenshotFlips.empty() || !options.audioOutPath.empty();
   if (headlessOnly && !options.headless) return false;
   if (options.headless && options.window) return false;
+  if (!options.replayPath.empty() && !options.inputPath.empty()) return false;
   return true;
 }
 
@@ -156,23 +166,30 @@ void onFlip() {
   if (options.frames > 0 && flipCount() >= options.frames) postQuitMessage(0);
 }
 
+ParsedScript script;
+
+// Reads the input script or the recording to replay; a recording must match the format strictly.
+bool readScript() {
+  const std::string& path = options.replayPath.empty() ? options.inputPath : options.replayPath;
+  if (path.empty()) return true;
+  std::string text, error;
+  if (!readWholeFile(path, &text)) {
+    std::fprintf(stderr, "aura-tactics: cannot read %s\n", path.c_str());
+    return false;
+  }
+  if (!parseInputScript(text, &script, &error, !options.replayPath.empty())) {
+    std::fprintf(stderr, "aura-tactics: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool installChosenBackend() {
   if (options.headless) {
     HeadlessOptions headless;
-    if (!options.inputPath.empty()) {
-      std::string text, error;
-      if (!readWholeFile(options.inputPath, &text)) {
-        std::fprintf(stderr, "aura-tactics: cannot read input script %s\n",
-                     options.inputPath.c_str());
-        return false;
-      }
-      if (!parseInputScript(text, &headless.events, &error)) {
-        std::fprintf(stderr, "aura-tactics: %s: %s\n", options.inputPath.c_str(), error.c_str());
-        return false;
-      }
-    }
+    headless.script = script;
     headless.screenshotFlips = options.screenshotFlips;
-    headless.screenshotDir = options.screenshotDir;
+    headless.screenshotDir = options.screenshotDir.empty() ? startDirectory : options.screenshotDir;
     headless.audioOutPath = options.audioOutPath;
     headless.captureAudio = !options.audioOutPath.empty();
     installHeadlessBackend(headless);
@@ -182,7 +199,12 @@ bool installChosenBackend() {
   SdlOptions sdl;
   sdl.fullScreen = !options.window;
   sdl.scale = options.scale;
-  return installSdlBackend(sdl) != nullptr;
+  static std::string shots;
+  shots = options.screenshotDir.empty() ? absolutePath("screenshots") : options.screenshotDir;
+  sdl.screenshotDir = shots.c_str();
+  if (!installSdlBackend(sdl)) return false;
+  if (!script.events.empty() || script.hasClock) startScript(script);
+  return true;
 #else
   std::fprintf(stderr, "aura-tactics: built without the SDL2 backend; use --headless\n");
   return false;
@@ -237,6 +259,7 @@ void finish() {
     std::fprintf(stderr, "aura-tactics: warning: cannot write %s\n", options.audioOutPath.c_str());
   if (traceFile) std::fclose(traceFile);
   traceFile = nullptr;
+  stopRecording();
 }
 
 }  // namespace
@@ -285,10 +308,15 @@ int runProgram(int argc, char** argv) {
     return 2;
   }
   // Paths given on the command line are relative to where the program was started.
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd)) startDirectory = cwd;
   options.inputPath = absolutePath(options.inputPath);
   options.tracePath = absolutePath(options.tracePath);
   options.screenshotDir = absolutePath(options.screenshotDir);
   options.audioOutPath = absolutePath(options.audioOutPath);
+  options.recordPath = absolutePath(options.recordPath);
+  options.replayPath = absolutePath(options.replayPath);
+  if (!options.screenshotDir.empty()) options.screenshotDir = absolutePath(options.screenshotDir);
   if (!options.contentDir.empty() && chdir(options.contentDir.c_str()) != 0) {
     std::fprintf(stderr, "aura-tactics: cannot enter the content directory %s\n",
                  options.contentDir.c_str());
@@ -304,6 +332,12 @@ int runProgram(int argc, char** argv) {
       std::fprintf(stderr, "aura-tactics: cannot write the trace %s\n", options.tracePath.c_str());
       return 1;
     }
+  }
+  if (!readScript()) return 1;
+  if (!options.recordPath.empty() && !startRecording(options.recordPath)) {
+    std::fprintf(stderr, "aura-tactics: cannot write the recording %s\n",
+                 options.recordPath.c_str());
+    return 1;
   }
   if (!installChosenBackend()) return 1;
 
@@ -328,7 +362,11 @@ int runProgram(int argc, char** argv) {
     return 1;
   }
   fillAngleTables();
-  seedRandom(options.haveSeed ? options.seed : startupClockReading());
+  uint32_t seed = script.hasSeed     ? script.seed
+                  : options.haveSeed ? options.seed
+                                     : startupClockReading();
+  seedRandom(seed);
+  recordSeed(seed);
   stageIndex = 0;
   loadStage();
   setFlipHook(onFlip);

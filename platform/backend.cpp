@@ -5,9 +5,13 @@ namespace {
 Backend* installed = nullptr;
 }
 
-void installBackend(Backend* backend) { installed = backend; }
+void installBackend(Backend* backend) {
+  installed = backend;
+}
 
-Backend* currentBackend() { return installed; }
+Backend* currentBackend() {
+  return installed;
+}
 
 AudioLock::AudioLock() {
   if (installed) installed->lockAudio();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/script.h"
 
 struct DisplayDevice {
   bool modeSet = false;
@@ -31,7 +32,8 @@ struct SurfaceBlock {
 };
 
 Surface* newSurface(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0 || width > maxSurfaceSide || height > maxSurfaceSide) return nullptr;
+  if (width <= 0 || height <= 0 || width > maxSurfaceSide || height > maxSurfaceSide)
+    return nullptr;
   auto* block = new SurfaceBlock;
   block->storage.reset(new uint8_t[static_cast<size_t>(width) * height]());
   block->surface.width = width;
@@ -76,7 +78,9 @@ int32_t restoreDisplayMode(DisplayDevice* device) {
   return displayOk;
 }
 
-void releaseDisplayDevice(DisplayDevice* device) { delete device; }
+void releaseDisplayDevice(DisplayDevice* device) {
+  delete device;
+}
 
 Surface* createPrimarySurface(DisplayDevice* device) {
   if (!device) return nullptr;
@@ -87,7 +91,9 @@ Surface* createPrimarySurface(DisplayDevice* device) {
   return primary;
 }
 
-Surface* attachedBackBuffer(Surface* primary) { return primary ? primary->backBuffer : nullptr; }
+Surface* attachedBackBuffer(Surface* primary) {
+  return primary ? primary->backBuffer : nullptr;
+}
 
 Surface* createSurface(DisplayDevice* device, int32_t width, int32_t height, uint32_t) {
   if (!device) return nullptr;
@@ -160,9 +166,11 @@ int32_t flip(Surface* primary) {
   if (!primary || !primary->backBuffer) return displayInvalidObject;
   Surface* back = primary->backBuffer;
   std::swap(primary->pixels, back->pixels);
+  recordFlip(flipsPresented + 1);
   flipsPresented++;
   if (Backend* backend = currentBackend())
     backend->present(primary->pixels, primary->pitch, installedPaletteEntries(primary));
+  applyScriptEvents(flipsPresented);
   if (flipHook) flipHook();
   return displayOk;
 }
@@ -205,7 +213,8 @@ int32_t setPalette(Surface* primary, Palette* palette) {
 }
 
 int32_t getPaletteEntries(Palette* palette, int32_t start, int32_t count, PaletteEntry* out) {
-  if (!palette || !out || start < 0 || count < 0 || start + count > 256) return displayInvalidObject;
+  if (!palette || !out || start < 0 || count < 0 || start + count > 256)
+    return displayInvalidObject;
   std::memcpy(out, palette->entries + start, sizeof(PaletteEntry) * static_cast<size_t>(count));
   return displayOk;
 }
@@ -219,6 +228,10 @@ const PaletteEntry* installedPaletteEntries(Surface* primary) {
   return primary->palette->entries;
 }
 
-void setFlipHook(FlipHook hook) { flipHook = hook; }
+void setFlipHook(FlipHook hook) {
+  flipHook = hook;
+}
 
-uint64_t flipCount() { return flipsPresented; }
+uint64_t flipCount() {
+  return flipsPresented;
+}

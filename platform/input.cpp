@@ -2,6 +2,7 @@
 #include "platform/input.h"
 
 #include "platform/backend.h"
+#include "platform/script.h"
 #include "platform/window.h"
 
 namespace {
@@ -13,7 +14,9 @@ bool confined = false;
 Rect confinement{0, 0, 0, 0};
 int32_t showCounter = 0;
 
-bool validKey(int32_t key) { return key >= 0 && key < keyCount; }
+bool validKey(int32_t key) {
+  return key >= 0 && key < keyCount;
+}
 
 void confine(Point* p) {
   if (!confined) return;
@@ -60,6 +63,7 @@ int32_t showCursor(bool show) {
 
 void inputKeyEvent(int32_t key, bool down) {
   if (!validKey(key)) return;
+  recordKey(key, down);
   if (down) keyPressedSinceQuery[key] = true;
   keyIsDown[key] = down;
 }
@@ -67,6 +71,7 @@ void inputKeyEvent(int32_t key, bool down) {
 void inputMouseMotion(int32_t x, int32_t y) {
   cursor = Point{x, y};
   confine(&cursor);
+  recordMouse(cursor.x, cursor.y);
 }
 
 void inputReset() {
@@ -79,9 +84,13 @@ void inputReset() {
   showCounter = 0;
 }
 
-bool inputKeyDown(int32_t key) { return validKey(key) && keyIsDown[key]; }
+bool inputKeyDown(int32_t key) {
+  return validKey(key) && keyIsDown[key];
+}
 
-int32_t cursorShowCounter() { return showCounter; }
+int32_t cursorShowCounter() {
+  return showCounter;
+}
 
 bool cursorConfined(Rect* rect) {
   if (confined && rect) *rect = confinement;

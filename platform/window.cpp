@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/script.h"
 
 struct Window {
   WindowProcedure procedure;
@@ -43,7 +44,8 @@ bool takeMessage(WindowMessage* message, bool remove) {
     return true;
   }
   if (quitPosted) {
-    if (message) *message = WindowMessage{nullptr, messageQuit, static_cast<uintptr_t>(quitCode), 0};
+    if (message)
+      *message = WindowMessage{nullptr, messageQuit, static_cast<uintptr_t>(quitCode), 0};
     return true;
   }
   return false;
@@ -69,6 +71,7 @@ Window* createWindow(const char* className, const char* title, int32_t, int32_t)
   queueHead = 0;
   queueLength = 0;
   quitPosted = false;
+  applyScriptEvents(0);
   return &theWindow;
 }
 
@@ -79,7 +82,9 @@ void destroyWindow(Window* window) {
   if (Backend* backend = currentBackend()) backend->closeDisplay();
 }
 
-const char* windowTitle(Window* window) { return window ? window->title : ""; }
+const char* windowTitle(Window* window) {
+  return window ? window->title : "";
+}
 
 bool peekMessage(WindowMessage* message) {
   if (Backend* backend = currentBackend()) backend->pumpEvents();
@@ -111,6 +116,7 @@ void postMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lP
 }
 
 void postWindowMessage(uint32_t message, uintptr_t wParam) {
+  if (message == messageClose) recordClose();
   if (theWindow.alive) postMessage(&theWindow, message, wParam, 0);
 }
 

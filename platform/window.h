@@ -41,4 +41,5 @@ void postWindowMessage(uint32_t message, uintptr_t wParam);
 // Calls the window procedure at once.
 intptr_t sendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Default handling: a close request destroys the window.
-intptr_t defaultWindowProcedure(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+intptr_t defaultWindowProcedure(Window* window, uint32_t message, uintptr_t wParam,
+                                intptr_t lParam);

@@ -1,4 +1,6 @@
 // The entry point of aura-tactics.
 #include "app/program.h"
 
-int main(int argc, char** argv) { return runProgram(argc, argv); }
+int main(int argc, char** argv) {
+  return runProgram(argc, argv);
+}

@@ -2,13 +2,10 @@
 // captured frames and sound.
 #include "platform/headless/headless.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sstream>
 
 #include "platform/devices.h"
 #include "platform/input.h"
@@ -25,16 +22,10 @@ constexpr uint64_t spinMicros = 1000;  // one idle turn of the main loop
 
 class HeadlessBackend : public Backend {
  public:
-  explicit HeadlessBackend(const HeadlessOptions& options) : options_(options) {
-    std::stable_sort(options_.events.begin(), options_.events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.flip < b.flip; });
-  }
+  explicit HeadlessBackend(const HeadlessOptions& options) : options_(options) {}
 
   const char* name() const override { return "headless"; }
-  bool openDisplay(const char*) override {
-    applyEvents(0);
-    return true;
-  }
+  bool openDisplay(const char*) override { return true; }
   void closeDisplay() override {}
 
   void present(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) override {
@@ -54,7 +45,6 @@ class HeadlessBackend : public Backend {
     uint64_t next = tick * microsPerSecond / refreshRate;
     while (next <= now_) next = ++tick * microsPerSecond / refreshRate;
     advance(next - now_);
-    applyEvents(presented_);
   }
 
   void pumpEvents() override { advance(spinMicros); }
@@ -64,15 +54,6 @@ class HeadlessBackend : public Backend {
     return true;
   }
   void closeAudio() override { audioOpen_ = false; }
-
-  void queue(const ScriptEvent& event) {
-    auto at = std::upper_bound(
-        options_.events.begin() + static_cast<std::ptrdiff_t>(nextEvent_), options_.events.end(),
-        event.flip, [](uint64_t flip, const ScriptEvent& e) { return flip < e.flip; });
-    options_.events.insert(at, event);
-    // An event for a flip already presented takes effect at once.
-    if (event.flip <= presented_) applyEvents(presented_);
-  }
 
   void advance(uint64_t micros) {
     uint64_t before = now_;
@@ -91,145 +72,50 @@ class HeadlessBackend : public Backend {
   }
 
   HeadlessOptions options_;
-  size_t nextEvent_ = 0;
   uint64_t presented_ = 0;
   uint64_t now_ = 0;
   bool audioOpen_ = false;
   uint8_t frame_[screenWidth * screenHeight] = {};
   PaletteEntry framePalette_[256] = {};
   std::vector<int16_t> audio_;
-
- private:
-  void applyEvents(uint64_t flip) {
-    while (nextEvent_ < options_.events.size() && options_.events[nextEvent_].flip <= flip) {
-      const ScriptEvent& event = options_.events[nextEvent_++];
-      switch (event.type) {
-        case ScriptEvent::keyEvent:
-          inputKeyEvent(event.key, event.down);
-          if (event.down) postWindowMessage(messageKeyDown, static_cast<uintptr_t>(event.key));
-          break;
-        case ScriptEvent::buttonEvent:
-          inputKeyEvent(event.key, event.down);
-          break;
-        case ScriptEvent::mouseEvent:
-          inputMouseMotion(event.x, event.y);
-          break;
-        case ScriptEvent::closeEvent:
-          postWindowMessage(messageClose, 0);
-          break;
-      }
-    }
-  }
 };
 
 namespace {
 
 std::unique_ptr<HeadlessBackend> headless;
 
-bool keyByName(const std::string& name, int32_t* key) {
-  static const struct {
-    const char* name;
-    int32_t key;
-  } names[] = {{"Escape", keyEscape}, {"Space", keySpace}, {"Up", keyUp},       {"Down", keyDown},
-               {"Left", keyLeft},     {"Right", keyRight}, {"Z", keyZ},         {"X", keyX},
-               {"Return", keyReturn}};
-  for (const auto& entry : names) {
-    if (name == entry.name) {
-      *key = entry.key;
-      return true;
-    }
-  }
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-    *key = key0 + (name[0] - '0');
-    return true;
-  }
-  return false;
-}
-
-bool parseUnsigned(const std::string& word, uint64_t* value) {
-  if (word.empty() || word.size() > 18) return false;
-  uint64_t v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  *value = v;
-  return true;
-}
-
-bool parseInt(const std::string& word, int32_t* value) {
-  bool negative = !word.empty() && word[0] == '-';
-  uint64_t v;
-  if (!parseUnsigned(negative ? word.substr(1) : word, &v) || v > 100000) return false;
-  *value = negative ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
-  return true;
-}
-
-bool parseDirection(const std::string& word, bool* down) {
-  if (word == "down") return *down = true, true;
-  if (word == "up") return *down = false, true;
-  return false;
-}
-
 }  // namespace
-
-bool parseInputScript(const std::string& text, std::vector<ScriptEvent>* events,
-                      std::string* error) {
-  std::istringstream lines(text);
-  std::string line;
-  int lineNumber = 0;
-  std::vector<ScriptEvent> parsed;
-  while (std::getline(lines, line)) {
-    lineNumber++;
-    size_t hash = line.find('#');
-    if (hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.empty()) continue;
-    ScriptEvent event{};
-    bool ok = w.size() >= 2 && parseUnsigned(w[0], &event.flip);
-    if (ok && w[1] == "key") {
-      event.type = ScriptEvent::keyEvent;
-      ok = w.size() == 4 && keyByName(w[2], &event.key) && parseDirection(w[3], &event.down);
-    } else if (ok && w[1] == "mouse") {
-      event.type = ScriptEvent::mouseEvent;
-      ok = w.size() == 4 && parseInt(w[2], &event.x) && parseInt(w[3], &event.y);
-    } else if (ok && w[1] == "button") {
-      event.type = ScriptEvent::buttonEvent;
-      ok = w.size() == 4 && (w[2] == "left" || w[2] == "right") && parseDirection(w[3], &event.down);
-      event.key = w.size() > 2 && w[2] == "right" ? keyRightButton : keyLeftButton;
-    } else if (ok && w[1] == "close") {
-      event.type = ScriptEvent::closeEvent;
-      ok = w.size() == 2;
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      if (error) *error = "line " + std::to_string(lineNumber) + ": cannot read \"" + line + "\"";
-      return false;
-    }
-    parsed.push_back(event);
-  }
-  *events = std::move(parsed);
-  return true;
-}
 
 HeadlessBackend* installHeadlessBackend(const HeadlessOptions& options) {
   installBackend(nullptr);
   headless = std::make_unique<HeadlessBackend>(options);
   inputReset();
   installBackend(headless.get());
+  ParsedScript script = options.script;
+  script.events.insert(script.events.end(), options.events.begin(), options.events.end());
+  std::stable_sort(script.events.begin(), script.events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.flip < b.flip; });
+  if (script.events.empty() && !script.hasClock) {
+    stopScript();
+  } else {
+    startScript(script);
+  }
   return headless.get();
 }
 
 void headlessQueueEvent(const ScriptEvent& event) {
-  if (headless) headless->queue(event);
+  queueScriptEvent(event);
+  // An event for a flip already presented takes effect at once.
+  if (event.flip <= flipCount()) applyScriptEvents(flipCount());
 }
 
-const uint8_t* headlessFramePixels() { return headless ? headless->frame_ : nullptr; }
+const uint8_t* headlessFramePixels() {
+  return headless ? headless->frame_ : nullptr;
+}
 
-const PaletteEntry* headlessFramePalette() { return headless ? headless->framePalette_ : nullptr; }
+const PaletteEntry* headlessFramePalette() {
+  return headless ? headless->framePalette_ : nullptr;
+}
 
 const std::vector<int16_t>& headlessAudio() {
   static const std::vector<int16_t> none;
@@ -240,7 +126,9 @@ void headlessAdvanceClock(uint64_t microseconds) {
   if (headless) headless->advance(microseconds);
 }
 
-uint64_t headlessClockMicroseconds() { return headless ? headless->now_ : 0; }
+uint64_t headlessClockMicroseconds() {
+  return headless ? headless->now_ : 0;
+}
 
 bool writeCapturedAudio(const std::string& path) {
   const std::vector<int16_t>& samples = headlessAudio();
@@ -268,35 +156,6 @@ bool writeCapturedAudio(const std::string& path) {
   std::fwrite("data", 1, 4, file);
   put32(dataBytes);
   for (int16_t s : samples) put16(static_cast<uint16_t>(s));
-  return std::fclose(file) == 0;
-}
-
-bool writeFramePng(const std::string& path, const uint8_t* pixels, const PaletteEntry* palette) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, screenWidth, screenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  static uint8_t row[screenWidth * 3];
-  for (int32_t y = 0; y < screenHeight; y++) {
-    for (int32_t x = 0; x < screenWidth; x++) {
-      const PaletteEntry& e = palette[pixels[y * screenWidth + x]];
-      row[x * 3] = e.red;
-      row[x * 3 + 1] = e.green;
-      row[x * 3 + 2] = e.blue;
-    }
-    png_write_row(png, row);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0;
 }
 

@@ -7,22 +7,12 @@
 #include <vector>
 
 #include "platform/backend.h"
-
-// One scripted input event, applied after flip `flip` has been presented (0: before the first).
-struct ScriptEvent {
-  uint64_t flip;
-  enum Type { keyEvent, mouseEvent, buttonEvent, closeEvent } type;
-  int32_t key;  // virtual key (key and button events)
-  bool down;
-  int32_t x, y;  // mouse events
-};
-
-// Parses an input script. On a malformed line returns false with "line N: ..." in error.
-bool parseInputScript(const std::string& text, std::vector<ScriptEvent>* events,
-                      std::string* error);
+#include "platform/screenshot.h"
+#include "platform/script.h"
 
 struct HeadlessOptions {
-  std::vector<ScriptEvent> events;
+  std::vector<ScriptEvent> events;        // scripted input, played with the script below
+  ParsedScript script;                    // a script or a recording (its clock readings replayed)
   std::vector<uint64_t> screenshotFlips;  // flips whose presented frame is written as PNG
   std::string screenshotDir = ".";
   std::string audioOutPath;  // mixed output written as a WAV file at shut-down
@@ -44,8 +34,6 @@ void headlessAdvanceClock(uint64_t microseconds);
 uint64_t headlessClockMicroseconds();
 // Writes the audio captured so far as a 44100 Hz 16-bit stereo WAV file.
 bool writeCapturedAudio(const std::string& path);
-// Writes a presented picture as an RGB PNG.
-bool writeFramePng(const std::string& path, const uint8_t* pixels, const PaletteEntry* palette);
 
 // For tests: installs a headless backend and creates the display object, the primary surface with
 // its back buffer, the sound device and its primary buffer into the device globals of

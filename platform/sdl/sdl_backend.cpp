@@ -3,12 +3,16 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/input.h"
+#include "platform/screenshot.h"
+#include "platform/script.h"
 #include "platform/sound_device.h"
 #include "platform/window.h"
 
@@ -16,16 +20,26 @@ namespace {
 
 int32_t virtualKey(SDL_Keycode code) {
   switch (code) {
-    case SDLK_ESCAPE: return keyEscape;
-    case SDLK_SPACE: return keySpace;
-    case SDLK_RETURN: return keyReturn;
-    case SDLK_LEFT: return keyLeft;
-    case SDLK_UP: return keyUp;
-    case SDLK_RIGHT: return keyRight;
-    case SDLK_DOWN: return keyDown;
-    case SDLK_z: return keyZ;
-    case SDLK_x: return keyX;
-    default: break;
+    case SDLK_ESCAPE:
+      return keyEscape;
+    case SDLK_SPACE:
+      return keySpace;
+    case SDLK_RETURN:
+      return keyReturn;
+    case SDLK_LEFT:
+      return keyLeft;
+    case SDLK_UP:
+      return keyUp;
+    case SDLK_RIGHT:
+      return keyRight;
+    case SDLK_DOWN:
+      return keyDown;
+    case SDLK_z:
+      return keyZ;
+    case SDLK_x:
+      return keyX;
+    default:
+      break;
   }
   if (code >= SDLK_0 && code <= SDLK_9) return key0 + static_cast<int32_t>(code - SDLK_0);
   if (code >= SDLK_a && code <= SDLK_z) return 'A' + static_cast<int32_t>(code - SDLK_a);
@@ -101,6 +115,8 @@ class SdlBackend : public Backend {
 
   void present(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) override {
     if (!texture_) return;
+    for (int32_t y = 0; y < screenHeight; y++)
+      std::memcpy(shown_ + y * screenWidth, pixels + static_cast<size_t>(y) * pitch, screenWidth);
     if (std::memcmp(palette, lastPalette_, sizeof lastPalette_) != 0) {
       std::memcpy(lastPalette_, palette, sizeof lastPalette_);
       for (int i = 0; i < 256; i++)
@@ -177,7 +193,16 @@ class SdlBackend : public Backend {
   }
 
   void setCursorConfinement(const Rect* rect) override {
+    confined_ = rect != nullptr;
+    if (rect) confinement_ = *rect;
+    applyConfinement();
+  }
+
+ private:
+  // The confinement holds while the window has the focus, so the player can use the desktop.
+  void applyConfinement() {
     if (!window_ || !renderer_) return;
+    const Rect* rect = confined_ && focused_ ? &confinement_ : nullptr;
     if (!rect) {
       SDL_SetWindowMouseRect(window_, nullptr);
       return;
@@ -191,15 +216,36 @@ class SdlBackend : public Backend {
     SDL_SetWindowMouseRect(window_, &area);
   }
 
- private:
   void handle(const SDL_Event& event) {
+    // While a recording plays, the game's input comes from it; quitting still works.
+    bool replaying = scriptActive();
     switch (event.type) {
       case SDL_QUIT:
         postWindowMessage(messageClose, 0);
         break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+            event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          focused_ = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          applyConfinement();
+        }
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        // Alt+Enter and F12 belong to the backend; the game never sees them.
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+          if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
+            toggleFullScreen();
+            break;
+          }
+          if (event.key.keysym.sym == SDLK_F12) {
+            screenshot();
+            break;
+          }
+        }
+        if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) break;
         int32_t key = virtualKey(event.key.keysym.sym);
+        if (replaying && key != keyEscape) break;
         if (key < 0) break;
         bool down = event.type == SDL_KEYDOWN;
         if (!(down && event.key.repeat)) inputKeyEvent(key, down);
@@ -207,6 +253,7 @@ class SdlBackend : public Backend {
         break;
       }
       case SDL_MOUSEMOTION:
+        if (replaying) break;
         // Motion events are in game pixels (the renderer's logical size); a warp is reported
         // until the server's own motion event for it has arrived.
         if (SDL_TICKS_PASSED(SDL_GetTicks(), ignoreMotionUntil_))
@@ -214,6 +261,7 @@ class SdlBackend : public Backend {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
+        if (replaying) break;
         int32_t key = event.button.button == SDL_BUTTON_LEFT    ? keyLeftButton
                       : event.button.button == SDL_BUTTON_RIGHT ? keyRightButton
                                                                 : -1;
@@ -223,6 +271,38 @@ class SdlBackend : public Backend {
       }
       default:
         break;
+    }
+  }
+
+  void toggleFullScreen() {
+    if (!window_) return;
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (full) {
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowSize(window_, screenWidth * options_.scale, screenHeight * options_.scale);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    applyConfinement();
+  }
+
+  void screenshot() {
+    std::string dir = options_.screenshotDir;
+    mkdir(dir.c_str(), 0777);
+    for (int number = 1; number < 100000; number++) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/shot-%05d.png", number);
+      std::string path = dir + name;
+      struct stat existing;
+      if (stat(path.c_str(), &existing) == 0) continue;
+      if (writeFramePng(path, shown_, lastPalette_)) {
+        std::fprintf(stderr, "aura-tactics: screenshot %s\n", path.c_str());
+      } else {
+        std::fprintf(stderr, "aura-tactics: warning: cannot write the screenshot %s\n",
+                     path.c_str());
+      }
+      return;
     }
   }
 
@@ -249,6 +329,10 @@ class SdlBackend : public Backend {
   uint32_t lookup_[256] = {};  // ARGB of each index (alpha is ignored: no blending)
   Uint64 nextRefresh_ = 0;
   Uint32 ignoreMotionUntil_ = 0;
+  bool confined_ = false;
+  bool focused_ = true;
+  Rect confinement_{0, 0, 0, 0};
+  uint8_t shown_[screenWidth * screenHeight] = {};
 };
 
 namespace {

@@ -50,11 +50,15 @@ int32_t headingToward(double fromX, double fromY, double toX, double toY) {
 
 static uint32_t generatorState = 1;
 
-void seedRandom(uint32_t seed) { generatorState = seed; }
+void seedRandom(uint32_t seed) {
+  generatorState = seed;
+}
 
 int32_t nextRandom() {
   generatorState = generatorState * 214013u + 2531011u;
   return static_cast<int32_t>((generatorState >> 16) & 32767);
 }
 
-uint32_t randomState() { return generatorState; }
+uint32_t randomState() {
+  return generatorState;
+}

@@ -127,7 +127,9 @@ inline int32_t tileAt(int32_t row, int32_t column) {
   if (row < 0 || row >= mapRows || column < 0 || column >= mapColumns) return solidFillerTile;
   return tileMap.cells[row * mapColumns + column];
 }
-inline bool tileSolid(int32_t code) { return code > lastPassableTile; }
+inline bool tileSolid(int32_t code) {
+  return code > lastPassableTile;
+}
 
 // The heading from (fromX, fromY) toward (toX, toY) in whole degrees 0..359.
 int32_t headingToward(double fromX, double fromY, double toX, double toY);

@@ -20,7 +20,8 @@ class DisplayTest : public ::testing::Test {
 Surface* patternSurface(int32_t width, int32_t height) {
   Surface* s = createSurface(directDraw, width, height, surfaceOffscreenPlain);
   for (int32_t y = 0; y < height; y++)
-    for (int32_t x = 0; x < width; x++) s->pixels[y * s->pitch + x] = uint8_t((x + y) % 2 ? 254 : x + 1);
+    for (int32_t x = 0; x < width; x++)
+      s->pixels[y * s->pitch + x] = uint8_t((x + y) % 2 ? 254 : x + 1);
   return s;
 }
 
@@ -44,8 +45,8 @@ TEST_F(DisplayTest, BlitOutsideEitherSurfaceIsRefusedAndDrawsNothing) {
     int32_t x, y;
     Rect rect;
   } cases[] = {
-      {-1, 0, {0, 0, 30, 30}},  {630, 0, {0, 0, 30, 30}}, {0, 470, {0, 0, 30, 30}},
-      {0, 0, {-1, 0, 10, 10}},  {0, 0, {0, 0, 31, 10}},   {0, 0, {5, 5, 5, 10}},
+      {-1, 0, {0, 0, 30, 30}}, {630, 0, {0, 0, 30, 30}}, {0, 470, {0, 0, 30, 30}},
+      {0, 0, {-1, 0, 10, 10}}, {0, 0, {0, 0, 31, 10}},   {0, 0, {5, 5, 5, 10}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bltFast(backBuffer, c.x, c.y, source, &c.rect, blitNoColorKey), displayInvalidRect);
@@ -128,8 +129,8 @@ TEST(ScriptTest, ParsesEventsAndRejectsMalformedLinesWithTheirNumber) {
   EXPECT_EQ(events[2].key, key0 + 7);
   EXPECT_EQ(events[3].key, keyRightButton);
   EXPECT_EQ(events[4].type, ScriptEvent::closeEvent);
-  for (const char* bad : {"1 key Space\n", "x key Space down\n", "1 key F5 down\n",
-                          "1 mouse 3\n", "1 button middle down\n", "1 jump\n"}) {
+  for (const char* bad : {"1 key Space\n", "x key Space down\n", "1 key F5 down\n", "1 mouse 3\n",
+                          "1 button middle down\n", "1 jump\n"}) {
     EXPECT_FALSE(parseInputScript(std::string("0 close\n") + bad, &events, &error)) << bad;
     EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
   }
@@ -157,8 +158,8 @@ TEST(WorldTest, RandomSequenceForKnownSeeds) {
 
 TEST(WorldTest, HeadingsInWholeDegrees) {
   EXPECT_EQ(headingToward(0, 0, 0, 0), 0);
-  EXPECT_EQ(headingToward(0, 0, 0, -10), 90);   // straight up the screen
-  EXPECT_EQ(headingToward(0, 0, 0, 10), 270);   // straight down
+  EXPECT_EQ(headingToward(0, 0, 0, -10), 90);  // straight up the screen
+  EXPECT_EQ(headingToward(0, 0, 0, 10), 270);  // straight down
   EXPECT_EQ(headingToward(0, 0, -10, 0), 180);
   EXPECT_EQ(tileAt(-1, 0), 71);
   EXPECT_EQ(tileAt(0, 80), 71);

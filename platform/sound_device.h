@@ -29,12 +29,16 @@ constexpr uint32_t soundGlobalFocus = 0x8000;
 constexpr uint32_t soundGetCurrentPosition2 = 0x10000;
 
 struct SoundBufferDescription {
-  uint32_t size;         // 20
+  uint32_t size;  // 20
   uint32_t flags;
   uint32_t bufferBytes;  // 0 for the primary buffer
   uint32_t reserved;
   const WaveFormat* format;  // null for the primary buffer
 };
+
+// Lock flags.
+constexpr uint32_t soundLockFromWriteCursor = 0x1;
+constexpr uint32_t soundLockEntireBuffer = 0x2;
 
 enum : int32_t {
   soundOk = 0,
@@ -76,6 +80,14 @@ int32_t soundVolume(SoundBuffer* buffer);
 int32_t soundPan(SoundBuffer* buffer);
 bool soundPlaying(SoundBuffer* buffer);
 void releaseSoundBuffer(SoundBuffer* buffer);
+// False when the mixer cannot play the buffer's format (it stays loaded and silent).
+bool soundBufferAudible(SoundBuffer* buffer);
+// The creation flags, the format (its first 18 bytes) and the size in bytes of a buffer; false
+// for a buffer that is not alive.
+bool soundBufferDetails(SoundBuffer* buffer, uint32_t* flags, WaveFormat* format, uint32_t* bytes);
+// For tests: buffers created from now on start lost (a lock reports soundBufferLost until a
+// restore); with restoreFails their restore fails too.
+void simulateLostSoundBuffers(bool lost, bool restoreFails);
 
 // Mixes the next frames of output (interleaved stereo, signed 16-bit) from every playing buffer.
 // Called by the backends; the SDL backend holds its audio lock around it.

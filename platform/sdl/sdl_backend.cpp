@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/present.h"
 #include "platform/screenshot.h"
 #include "platform/script.h"
 #include "platform/sound_device.h"
@@ -54,7 +55,9 @@ void audioCallback(void*, Uint8* stream, int length) {
 
 class SdlBackend : public Backend {
  public:
-  explicit SdlBackend(const SdlOptions& options) : options_(options) {}
+  explicit SdlBackend(const SdlOptions& options) : options_(options) {
+    buildColourLookup(lastPalette_, lookup_);
+  }
   ~SdlBackend() override {
     closeAudio();
     closeDisplay();
@@ -119,18 +122,12 @@ class SdlBackend : public Backend {
       std::memcpy(shown_ + y * screenWidth, pixels + static_cast<size_t>(y) * pitch, screenWidth);
     if (std::memcmp(palette, lastPalette_, sizeof lastPalette_) != 0) {
       std::memcpy(lastPalette_, palette, sizeof lastPalette_);
-      for (int i = 0; i < 256; i++)
-        lookup_[i] = 0xff000000u | (uint32_t(palette[i].red) << 16) |
-                     (uint32_t(palette[i].green) << 8) | palette[i].blue;
+      buildColourLookup(palette, lookup_);
     }
     void* target;
     int targetPitch;
     if (SDL_LockTexture(texture_, nullptr, &target, &targetPitch) == 0) {
-      for (int32_t y = 0; y < screenHeight; y++) {
-        const uint8_t* from = pixels + static_cast<size_t>(y) * pitch;
-        uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + y * targetPitch);
-        for (int32_t x = 0; x < screenWidth; x++) to[x] = lookup_[from[x]];
-      }
+      convertFrame(pixels, pitch, lookup_, static_cast<uint32_t*>(target), targetPitch);
       SDL_UnlockTexture(texture_);
     }
     SDL_RenderClear(renderer_);
@@ -326,7 +323,7 @@ class SdlBackend : public Backend {
   SDL_Texture* texture_ = nullptr;
   SDL_AudioDeviceID audio_ = 0;
   PaletteEntry lastPalette_[256] = {};
-  uint32_t lookup_[256] = {};  // ARGB of each index (alpha is ignored: no blending)
+  uint32_t lookup_[256] = {};
   Uint64 nextRefresh_ = 0;
   Uint32 ignoreMotionUntil_ = 0;
   bool confined_ = false;

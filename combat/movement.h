@@ -5,6 +5,8 @@
 
 #include "play/world/world.h"
 
+// The integer part of a double, toward zero; saturated to the 32-bit range, 0 for NaN.
+int32_t integerPart(double value);
 // 1 when the boxes placed at the two positions overlap, edges inclusive; else 0.
 int32_t boxesMeet(int32_t ax, int32_t ay, Rect aBox, int32_t bx, int32_t by, Rect bBox);
 // Moves an actor by (dx, dy), stopped by solid tiles; returns the side code (0..4).

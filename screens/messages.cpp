@@ -1,0 +1,155 @@
+// The stage message screens: stage start, stage cleared, stage failed and the final message,
+// drawn over the stage's map with the empty side panel.
+#include "app/scenes.h"
+#include "gfx/bitmap.h"
+#include "platform/devices.h"
+#include "play/world/world.h"
+#include "render/map.h"
+#include "render/panel.h"
+#include "screens/screens.h"
+
+namespace {
+
+constexpr uint32_t keyedBlit = blitSourceColorKey | blitWait;
+
+// Pictures on the word sheet.
+constexpr Rect stageHeading{0, 61, 84, 96};
+constexpr Rect secondHeading{85, 61, 165, 96};
+constexpr Rect startWord{0, 97, 73, 132};
+constexpr Rect clearWord{74, 97, 148, 132};
+constexpr Rect failureWord{149, 97, 222, 132};
+constexpr Rect timeLine{0, 156, 183, 177};
+constexpr Rect minutesLabel{0, 236, 96, 257};
+
+// Left and right edges of the large digits (y 30..60) and the small digits (y 200..217).
+struct DigitEdges {
+  int32_t left, right;
+};
+constexpr DigitEdges largeDigits[10] = {{0, 19},   {19, 38},   {38, 57},   {57, 76},   {76, 95},
+                                        {95, 114}, {114, 133}, {133, 152}, {152, 171}, {171, 190}};
+// The start screen's large 5 begins two columns further right.
+constexpr int32_t startScreenFiveLeft = 97;
+constexpr DigitEdges smallDigits[10] = {{0, 14},  {16, 28},  {29, 44},   {45, 60},   {60, 75},
+                                        {75, 89}, {90, 104}, {105, 119}, {120, 134}, {135, 148}};
+
+int32_t stageStartCounter = 0;
+int32_t stageClearCounter = 0;
+int32_t stageFailedCounter = 0;
+int32_t finalMessageCounter = 0;
+
+void drawWord(const Rect& rect, int32_t x, int32_t y) {
+  bltFast(backBuffer, x, y, surfaceSlotC, &rect, keyedBlit);
+}
+
+// Any value is brought to one decimal digit, so a glyph is never looked up outside its table.
+int32_t digitOf(int32_t value) {
+  int32_t digit = value % 10;
+  return digit < 0 ? -digit : digit;
+}
+
+void drawLargeDigit(int32_t value, int32_t x, bool startScreen) {
+  int32_t digit = digitOf(value);
+  Rect rect{largeDigits[digit].left, 30, largeDigits[digit].right, 60};
+  if (startScreen && digit == 5) rect.left = startScreenFiveLeft;
+  drawWord(rect, x, 200);
+}
+
+void drawSmallDigit(int32_t value, int32_t x) {
+  int32_t digit = digitOf(value);
+  drawWord(Rect{smallDigits[digit].left, 200, smallDigits[digit].right, 217}, x, 263);
+}
+
+void drawStageNumber(bool startScreen) {
+  drawWord(stageHeading, 228, 140);
+  int32_t number = stageIndex + 1;
+  drawLargeDigit(number / 10, 245, startScreen);
+  drawLargeDigit(number % 10, 265, startScreen);
+}
+
+// Whole minutes; a limit of 100 minutes or more shows 99, a negative one 0.
+void drawTimeLimit() {
+  int32_t minutes = timeLimit / 60;
+  if (minutes < 0) minutes = 0;
+  if (minutes > 99) minutes = 99;
+  if (minutes / 10 != 0) drawSmallDigit(minutes / 10, 160);
+  drawSmallDigit(minutes % 10, 180);
+  drawWord(minutesLabel, 205, 260);
+  drawWord(timeLine, 230, 300);
+}
+
+void drawCommonStart() {
+  drawMap();
+  Rect panel{540, 0, 640, 480};
+  colorFill(backBuffer, &panel, 255);
+  drawEmptyPanel();
+}
+
+}  // namespace
+
+void createMessageSurfaces() {
+  releaseSceneSurfaces();
+  createSlotSurface(surfaceSlotA, 540, 150, surfaceOffscreenPlain, false);
+  createSlotSurface(surfaceSlotC, 241, 300, surfaceOffscreenPlain, false);
+  createSlotSurface(surfaceSlotB, 640, 600, surfaceOffscreenPlain, false);
+  setColorKey(surfaceSlotB, 254, 254);
+  setColorKey(surfaceSlotC, 254, 254);
+  loadBitmap(surfaceSlotC, "word.BMP");
+  loadBitmap(surfaceSlotB, "char.BMP");
+  loadBitmap(surfaceSlotA, "back.BMP");
+}
+
+void stageStartFrame() {
+  drawCommonStart();
+  int32_t& c = stageStartCounter;
+  if (c >= 60) drawStageNumber(true);
+  if (c >= 120) drawTimeLimit();
+  if (c >= 200) drawWord(startWord, 233, 330);
+  if (c >= 260) {
+    c = 0;
+    currentScene = leaveStageStart;
+  }
+  c++;
+  flip(primarySurface);
+}
+
+void stageClearFrame() {
+  drawCommonStart();
+  int32_t& c = stageClearCounter;
+  if (c >= 60) drawStageNumber(false);
+  if (c >= 120) drawWord(clearWord, 233, 260);
+  if (c >= 180) {
+    c = 0;
+    currentScene = leaveStageClear;
+  }
+  c++;
+  flip(primarySurface);
+}
+
+void stageFailedFrame() {
+  drawCommonStart();
+  int32_t& c = stageFailedCounter;
+  drawWord(secondHeading, 228, 160);
+  drawWord(failureWord, 233, 200);
+  c++;
+  flip(primarySurface);
+  if (c >= 30) {
+    c = 0;
+    leaveStageFailed();
+    currentScene = enterStageStart;
+  }
+}
+
+void finalMessageFrame() {
+  drawCommonStart();
+  int32_t& c = finalMessageCounter;
+  if (c >= 30) {
+    drawWord(secondHeading, 228, 160);
+    drawWord(clearWord, 233, 200);
+  }
+  if (c >= 240) {
+    c = 0;
+    currentScene = leaveFinalMessage;
+  }
+  c++;
+  flip(primarySurface);
+}

@@ -1,0 +1,60 @@
+// Test support for the front-end screens: small content files, a copy of the main loop that logs
+// every presented flip, scripted keys, and scenarios run in their own process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/scenes.h"
+#include "platform/display.h"
+
+// What the test sees of one presented flip.
+struct FlipRecord {
+  SceneRoutine scene;  // the routine whose call presented it
+  uint32_t clockMs;    // the clock when the routine began
+  PaletteEntry palette[256];
+  int32_t pan;
+  int32_t volume;
+  size_t audioSamples;           // interleaved samples captured when it was presented
+  std::vector<int32_t> samples;  // pixels chosen by the test's sampler
+};
+
+struct KeyEvent {
+  uint64_t flip;  // applied after this flip is presented (0: before the first)
+  int32_t key;
+  bool down;
+};
+
+// Writes the pictures, sounds and blend-table cache of the screens into a fresh directory.
+std::string makeScreenContent();
+// The palette written into every test picture: entry i is {i, 255 - i, 7i mod 256}.
+PaletteEntry contentColour(int32_t index);
+
+// Runs the scenario in a child process, so every screen's own variables hold their
+// program-start values; a failure inside it fails the calling test.
+void inFreshProcess(const std::function<void()>& scenario);
+
+// Enters the content directory and creates the devices and the game window.
+void startScreens(const std::string& contentDir);
+
+struct LoopResult {
+  bool quit;
+  int exitCode;
+};
+// Turns of the main loop until `until` holds after a turn, the program quits, or the limit.
+LoopResult runLoop(const std::function<bool()>& until, uint64_t maxTurns = 2000000);
+
+// The log of presented flips since the last clearFlips(); keys are applied as the flips pass.
+extern std::vector<FlipRecord> flips;
+extern std::function<void(FlipRecord&)> flipSampler;
+void clearFlips();
+void scheduleKeys(const std::vector<KeyEvent>& events);
+
+int32_t framePixel(int32_t x, int32_t y);
+// Flips presented by one routine in the log.
+int64_t flipsOf(SceneRoutine scene);
+// Root-mean-square level of one channel (0 left, 1 right) of the captured audio between two
+// flips of the log (1-based, inclusive).
+double channelLevel(uint64_t firstFlip, uint64_t lastFlip, int channel);

@@ -1,0 +1,235 @@
+// The content check at start-up and the stage writer's tools: --check and --dump-stage N.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "play/world/world.h"
+#include "stage/records.h"
+#include "stage/stage.h"
+
+namespace {
+
+// The largest scroll values whose tile window stays inside the map.
+constexpr int32_t largestScrollX = (mapColumns - 19) * tileSize + tileSize - 1;
+constexpr int32_t largestScrollY = (mapRows - 17) * tileSize + tileSize - 1;
+
+void copyMessage(char* message, size_t messageSize, const char* text) {
+  if (messageSize > 0) std::snprintf(message, messageSize, "%s", text);
+}
+
+int32_t countOfKind(const Actor* table, int32_t count, int8_t kind) {
+  int32_t found = 0;
+  for (int32_t i = 0; i < count; i++) found += table[i].kind == kind;
+  return found;
+}
+
+void printKinds(const char* label, const Actor* table, int32_t count) {
+  std::printf("%s %d", label, count);
+  const char* separator = " (";
+  for (int32_t kind = -128; kind < 128; kind++) {
+    int32_t found = countOfKind(table, count, static_cast<int8_t>(kind));
+    if (found == 0) continue;
+    std::printf("%skind %d x%d", separator, kind, found);
+    separator = ", ";
+  }
+  if (separator[0] == ',') std::printf(")");
+}
+
+void warnPlacement(int32_t stage, const char* label, const Actor* table, int32_t count) {
+  for (int32_t i = 0; i < count; i++) {
+    const Actor& actor = table[i];
+    if (actor.x < 0 || actor.x >= mapColumns * tileSize || actor.y < 0 ||
+        actor.y >= mapRows * tileSize) {
+      std::printf("stage %d: warning: %s %d (kind %d) at (%g, %g) is outside the map\n", stage,
+                  label, i, actor.kind, actor.x, actor.y);
+      continue;
+    }
+    int32_t row = static_cast<int32_t>(actor.y) / tileSize;
+    int32_t column = static_cast<int32_t>(actor.x) / tileSize;
+    int32_t code = tileAt(row, column);
+    if (tileSolid(code)) {
+      std::printf(
+          "stage %d: warning: %s %d (kind %d) at (%g, %g) stands on solid tile %d (row %d, "
+          "column %d)\n",
+          stage, label, i, actor.kind, actor.x, actor.y, code, row, column);
+    }
+  }
+}
+
+void warnScroll(int32_t stage, const char* name, int32_t value, int32_t largest) {
+  if (value < 0 || value / tileSize > largest / tileSize) {
+    std::printf("stage %d: warning: %s %d lets the view leave the map (0 to %d keep it inside)\n",
+                stage, name, value, largest);
+  }
+}
+
+// The summary line and the warnings of the stage now in the world tables.
+void reportStage(int32_t stage) {
+  std::printf("stage %d: ", stage);
+  printKinds("units", units, unitCount);
+  std::printf(", ");
+  printKinds("objects", objects, objectCount);
+  std::printf(", spells %d %d %d %d, time limit %d, clear rule %d\n", spellStocks[0].initial,
+              spellStocks[1].initial, spellStocks[2].initial, spellStocks[3].initial, timeLimit,
+              clearRule);
+
+  if (unitCount == 1) {
+    std::printf("stage %d: warning: %s is the only unit: the stage fails in its first frame\n",
+                stage, units[0].kind == 0 ? "the leader" : "one unit");
+  }
+  if (countOfKind(units, unitCount, 0) == 0) {
+    std::printf("stage %d: warning: no leader (unit of kind 0)\n", stage);
+  }
+  if (static_cast<int8_t>(clearRule & 0xff) != 1) {
+    std::printf("stage %d: warning: clear rule %d: the stage can never be cleared\n", stage,
+                clearRule);
+  } else if (countOfKind(objects, objectCount, 0) == 0) {
+    std::printf("stage %d: warning: no goal (object of kind 0): the stage can never be cleared\n",
+                stage);
+  }
+  warnScroll(stage, "scrollX", scrollX, largestScrollX);
+  warnScroll(stage, "scrollY", scrollY, largestScrollY);
+  warnScroll(stage, "scrollMaxX", scrollMaxX, largestScrollX);
+  warnScroll(stage, "scrollMaxY", scrollMaxY, largestScrollY);
+  warnPlacement(stage, "unit", units, unitCount);
+  warnPlacement(stage, "object", objects, objectCount);
+}
+
+// Reads every stage of the five files once, in stage order; report prints each stage that reads.
+bool checkStages(char* message, size_t messageSize, bool report) {
+  std::unique_ptr<char[]> buffers[stageFileCount];
+  TextReader readers[stageFileCount];
+  for (int32_t f = 0; f < stageFileCount; f++) {
+    buffers[f].reset(new char[maxContentFileSize + 1]);
+    if (openReader(&readers[f], stageFileNames[f], buffers[f].get()) != fileRead) {
+      formatFault(&readers[f], message, messageSize);
+      return false;
+    }
+  }
+  for (int32_t stage = 0; stage < stageCount; stage++) {
+    resetStageState();
+    for (int32_t f = 0; f < stageFileCount; f++) {
+      readStageRecord(&readers[f], static_cast<StageFile>(f), true);
+      if (readers[f].stopped) {
+        formatFault(&readers[f], message, messageSize);
+        return false;
+      }
+    }
+    countLoadedActors();
+    if (report) reportStage(stage);
+  }
+  return true;
+}
+
+bool checkConfiguration(char* message, size_t messageSize) {
+  if (!configurationWasRead()) readConfiguration();
+  if (const char* fault = configurationFault()) {
+    copyMessage(message, messageSize, fault);
+    return false;
+  }
+  return true;
+}
+
+void printNumber(double value) {
+  if (std::isfinite(value)) {
+    std::printf("%.17g", value);
+  } else {
+    std::printf("null");
+  }
+}
+
+void printBox(const char* name, const Rect& box) {
+  std::printf(",\"%s\":[%d,%d,%d,%d]", name, box.left, box.top, box.right, box.bottom);
+}
+
+void printActor(const Actor& actor) {
+  std::printf("{\"x\":");
+  printNumber(actor.x);
+  std::printf(",\"y\":");
+  printNumber(actor.y);
+  std::printf(
+      ",\"hp\":%d,\"hpMax\":%d,\"resistA\":%d,\"resistB\":%d,\"blastEffect\":%d,\"state\":%d",
+      actor.hp, actor.hpMax, actor.resistA, actor.resistB, actor.blastEffect, actor.state);
+  printBox("box", actor.box);
+  printBox("reach", actor.reach);
+  std::printf(",\"animFrame\":%d,\"animTick\":%d,\"order\":%d,\"targetX\":", actor.animFrame,
+              actor.animTick, actor.order);
+  printNumber(actor.targetX);
+  std::printf(",\"targetY\":");
+  printNumber(actor.targetY);
+  printBox("targetBox", actor.targetBox);
+  // A held unit is named by its index in the unit table.
+  if (actor.held && actor.held >= units && actor.held < units + maxUnits) {
+    std::printf(",\"held\":%d", static_cast<int32_t>(actor.held - units));
+  } else {
+    std::printf(",\"held\":null");
+  }
+  std::printf(",\"heading\":%d,\"kind\":%d}", actor.heading, actor.kind);
+}
+
+void printActors(const char* name, const Actor* table, int32_t capacity) {
+  std::printf(",\n\"%s\":[", name);
+  for (int32_t i = 0; i < capacity && table[i].state != 0; i++) {
+    std::printf(i == 0 ? "\n" : ",\n");
+    printActor(table[i]);
+  }
+  std::printf("]");
+}
+
+}  // namespace
+
+bool checkContent(char* message, size_t messageSize) {
+  if (!checkConfiguration(message, messageSize)) return false;
+  return checkStages(message, messageSize, false);
+}
+
+int runStageCheck() {
+  char message[512];
+  if (!checkConfiguration(message, sizeof message) || !checkStages(message, sizeof message, true)) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", message);
+    return 1;
+  }
+  std::printf("content ok: %d stage%s\n", stageCount, stageCount == 1 ? "" : "s");
+  return 0;
+}
+
+int dumpStage(int32_t index) {
+  char message[512];
+  if (!checkContent(message, sizeof message)) {
+    std::fprintf(stderr, "%s\n", message);
+    return 1;
+  }
+  if (!stageAvailable(index)) {
+    std::fprintf(stderr, "aura-tactics: the content has no stage %d (stages 0 to %d)\n", index,
+                 stageCount - 1);
+    return 1;
+  }
+  stageIndex = index;
+  loadStage();
+  std::printf("{\"stageIndex\":%d,\"stageCount\":%d", stageIndex, stageCount);
+  std::printf(",\"scrollX\":%d,\"scrollY\":%d,\"scrollMaxX\":%d,\"scrollMaxY\":%d", scrollX,
+              scrollY, scrollMaxX, scrollMaxY);
+  std::printf(",\"timeLimit\":%d,\"clearRule\":%d,\"unitCount\":%d,\"objectCount\":%d", timeLimit,
+              clearRule, unitCount, objectCount);
+  std::printf(",\"playSeconds\":%d,\"currentSpell\":%d,\"stageResult\":%d", playSeconds,
+              currentSpell, stageResult);
+  std::printf(",\n\"spellStocks\":[");
+  for (int32_t s = 0; s < 4; s++) {
+    std::printf("%s{\"initial\":%d,\"remaining\":%d}", s ? "," : "", spellStocks[s].initial,
+                spellStocks[s].remaining);
+  }
+  std::printf("]");
+  printActors("units", units, maxUnits);
+  printActors("objects", objects, maxObjects);
+  std::printf(",\n\"tileMap\":[");
+  for (int32_t row = 0; row < mapRows; row++) {
+    std::printf(row ? ",\n[" : "\n[");
+    for (int32_t column = 0; column < mapColumns; column++) {
+      std::printf(column ? ",%d" : "%d", tileMap.cells[row * mapColumns + column]);
+    }
+    std::printf("]");
+  }
+  std::printf("]}\n");
+  return 0;
+}

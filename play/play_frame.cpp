@@ -1,0 +1,181 @@
+// The play frame: one step of the whole stage in nineteen steps, the end-of-stage test and the
+// stage-jump keys.
+#include <cstring>
+
+#include "app/scenes.h"
+#include "combat/effects.h"
+#include "combat/meeting.h"
+#include "combat/movement.h"
+#include "combat/walking.h"
+#include "gfx/bitmap.h"
+#include "platform/devices.h"
+#include "platform/input.h"
+#include "play/play.h"
+#include "play/world/world.h"
+#include "render/map.h"
+#include "render/panel.h"
+#include "render/sprites.h"
+#include "stage/stage.h"
+
+uint8_t playFrameResult;
+
+namespace {
+
+constexpr Rect cursorPicture{84, 0, 101, 17};
+constexpr Rect panelStrip{540, 0, 640, 480};
+constexpr uint8_t panelColor = 255;
+
+bool isCharged(int8_t state) {
+  return state == unitSpell0 || state == unitSpell1 || state == unitSpell2 || state == unitSpell3;
+}
+
+void moveIdleUnits() {
+  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
+    if (units[i].state == unitNormal || units[i].state == unitCaught) moveUnit(i);
+  }
+}
+
+void drawDeadUnits() {
+  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
+    if (units[i].state == unitDead) drawDeadUnit(&units[i]);
+  }
+}
+
+// Draws the living units and places each charged unit's aura around it.
+void drawLiveUnits() {
+  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
+    Actor& unit = units[i];
+    if (unit.state == unitTaken) {
+      drawUnit(&unit);
+      continue;
+    }
+    if (unit.state != unitNormal && unit.state != unitCaught && !isCharged(unit.state)) continue;
+    drawUnit(&unit);
+    if (unitHover[i] == 1) drawHoverMarker(&unit);
+    if (isCharged(unit.state)) {
+      const int32_t x = integerPart(unit.x);
+      const int32_t y = integerPart(unit.y);
+      auras[i].area = Rect{x + unit.reach.left, y + unit.reach.top, x + unit.reach.right,
+                           y + unit.reach.bottom};
+    }
+  }
+}
+
+void drawHealerReaches() {
+  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
+    if (units[i].kind == 4 && units[i].state == unitNormal) drawHealerReach(&units[i]);
+  }
+}
+
+void drawSidePanel() {
+  colorFill(backBuffer, &panelStrip, panelColor);
+  drawPlayClock();
+  drawUnitList();
+  drawSpellList(currentSpell);
+}
+
+// Marks the first living unit whose body holds the cursor's world point.
+void markHoveredUnit(int32_t worldX, int32_t worldY) {
+  std::memset(unitHover, 0, sizeof unitHover);
+  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
+    const Actor& unit = units[i];
+    if (unit.state < unitNormal) continue;
+    if (boxesMeet(integerPart(unit.x), integerPart(unit.y), unit.box, worldX, worldY,
+                  Rect{0, 0, 0, 0}) == 1) {
+      unitHover[i] = 1;
+      return;
+    }
+  }
+}
+
+void drawCursor(int32_t cursorX, int32_t cursorY) {
+  if (cursorX < 540)
+    bltClipped(backBuffer, cursorX - 8, cursorY - 8, surfaceSlotB, cursorPicture,
+               blitSourceColorKey | blitWait);
+}
+
+void resetControlState() {
+  stageResult = 0;
+  currentSpell = 0;
+  leftButtonLatch = 0;
+  rightButtonLatch = 0;
+  zKeyLatch = 0;
+  xKeyLatch = 0;
+  std::memset(unitHover, 0, sizeof unitHover);
+}
+
+void testEndOfStage() {
+  if ((clearRule & 0xFF) == 1) {
+    for (int32_t i = 0; i < maxObjects && objects[i].state != objectEmpty; i++) {
+      if (objects[i].kind == 0 && objects[i].state == objectDestroyed) {
+        stageResult = 1;
+        break;
+      }
+    }
+  }
+  int32_t losses = 0;
+  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
+    const bool lost = units[i].state == unitDead || units[i].state == unitLost;
+    if (!lost) continue;
+    if (units[i].kind == 0) {
+      stageResult = 2;
+      break;
+    }
+    losses++;
+  }
+  if (losses == unitCount - 1) stageResult = 2;
+  if (playSeconds == timeLimit) stageResult = 2;
+
+  playFrameResult = stageResult;
+  if (stageResult == 1) {
+    resetControlState();
+    currentScene = leavePlay;
+  } else if (stageResult == 2) {
+    resetControlState();
+    leavePlay();
+    currentScene = enterStageFailed;
+  }
+}
+
+// "0" ends the run; "1" to "6" start stages 0 to 5, when the content has them.
+void testStageJumpKeys() {
+  if (asyncKeyState(key0) & 0x8000) {
+    leavePlay();
+    finishGame();
+  }
+  for (int32_t stage = 0; stage < 6; stage++) {
+    if (!(asyncKeyState(key0 + 1 + stage) & 0x8000)) continue;
+    if (!stageAvailable(stage)) continue;
+    stageIndex = stage;
+    leavePlay();
+    currentScene = enterStageStart;
+  }
+}
+
+}  // namespace
+
+void playFrame() {
+  drawMap();
+  Point cursor{0, 0};
+  getCursorPos(&cursor);
+  moveIdleUnits();
+  healUnits();
+  blastUnits();
+  blastObjects();
+  drawDeadUnits();
+  drawLiveUnits();
+  drawHealerReaches();
+  runObjectPass();
+  clearIdleAuras();
+  runAuraPass();
+  combineAuras();
+  scrollView();
+  readButtonsAndSpellKeys(cursor.x, cursor.y);
+  drawSidePanel();
+  markHoveredUnit(static_cast<int32_t>(int64_t{cursor.x} + scrollX),
+                  static_cast<int32_t>(int64_t{cursor.y} + scrollY));
+  drawCursor(cursor.x, cursor.y);
+  testEndOfStage();
+  testStageJumpKeys();
+  flip(primarySurface);
+}

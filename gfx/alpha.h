@@ -13,6 +13,8 @@ constexpr int32_t alphaTablesSize = alphaLevels * alphaTableSize;  // 655,360 by
 extern uint8_t alphaTables[alphaTablesSize];
 
 int32_t nearestPaletteIndex(int32_t red, int32_t green, int32_t blue);
+// Builds the tables from basePalette into alphaTables, without the file.
+void buildAlphaTables();
 // Reads "alpha.dat", or builds the tables from basePalette and writes the file.
 void loadAlphaTables();
 // Draws a keyed source rectangle translucently at blend level 0..9.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/bitmap_file.h"
 #include "platform/input.h"
 #include "platform/present.h"
 #include "platform/screenshot.h"
@@ -100,6 +101,7 @@ class SdlBackend : public Backend {
       std::fprintf(stderr, "aura-tactics: cannot create the screen texture: %s\n", SDL_GetError());
       return false;
     }
+    setIcon();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
@@ -269,6 +271,28 @@ class SdlBackend : public Backend {
       default:
         break;
     }
+  }
+
+  // The window icon: "icon.bmp" of the content, index 254 transparent.
+  void setIcon() {
+    DecodedBitmap icon;
+    std::string reason;
+    if (!readBitmapFile("icon.bmp", &icon, &reason)) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    for (int32_t y = 0; y < icon.height; y++) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                  y * surface->pitch);
+      for (int32_t x = 0; x < icon.width; x++) {
+        uint8_t index = icon.indices[static_cast<size_t>(y) * icon.width + x];
+        const PaletteEntry& e = icon.palette[index];
+        row[x] = index == 254 ? 0 : 0xff000000u | (uint32_t(e.red) << 16) |
+                                        (uint32_t(e.green) << 8) | e.blue;
+      }
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
   }
 
   void toggleFullScreen() {

@@ -1,0 +1,164 @@
+// The program as a whole, run as a child process in the headless backend: options, the main loop's
+// ways out, the trace, and a recording played back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/devices.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ChildRun {
+  int status;
+  std::string output;  // stdout and stderr
+};
+
+ChildRun runGame(const std::string& arguments) {
+  std::string command =
+      std::string(AURA_BINARY_DIR) + "/aura-tactics " + arguments + " 2>&1";
+  ChildRun run{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::stringstream stream(text);
+  for (std::string line; std::getline(stream, line);) result.push_back(line);
+  return result;
+}
+
+// A temporary directory with a small content set: one open stage, no pictures or sounds.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("aura-program-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    writeFile(dir / "gamedata.txt", "1\nparam.txt\nmap.txt\nunit.txt\nspell.txt\nobject.txt\n");
+    writeFile(dir / "param.txt", "0,0,1860,2220,300,1,\n");
+    std::string map;
+    for (int row = 0; row < 90; row++) {
+      for (int column = 0; column < 80; column++) map += column == 79 ? "0,\n" : "0,";
+    }
+    writeFile(dir / "map.txt", map);
+    writeFile(dir / "unit.txt", "100,100,0,200,100,1,-1,\n");
+    writeFile(dir / "spell.txt", "5,5,5,5,\n");
+    writeFile(dir / "object.txt", "1000,1000,0,-1,\n");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string content() const { return " --headless --content " + dir.string(); }
+
+  fs::path dir;
+};
+
+TEST_F(ProgramTest, EscapeAndCloseRequestEndTheLoopWithStatusZero) {
+  for (const char* script : {"5 key Escape down\n", "3 close\n"}) {
+    writeFile(dir / "input.txt", script);
+    ChildRun run = runGame(content() + " --input " + (dir / "input.txt").string() + " --trace " +
+                      (dir / "trace.jsonl").string());
+    EXPECT_EQ(run.status, 0) << script << run.output;
+    std::vector<std::string> trace = lines(readFile(dir / "trace.jsonl"));
+    ASSERT_FALSE(trace.empty()) << script;
+    EXPECT_EQ(trace.size(), script[0] == '5' ? 5u : 3u) << script;
+    EXPECT_NE(trace[0].find("\"flip\":1,\"scene\":\"teamLogoFrame\",\"stage\":0,\"seconds\":0"),
+              std::string::npos)
+        << trace[0];
+  }
+}
+
+TEST_F(ProgramTest, FramesLimitEndsAfterThatManyFlips) {
+  ChildRun run = runGame(content() + " --frames 12 --trace " + (dir / "trace.jsonl").string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(lines(readFile(dir / "trace.jsonl")).size(), 12u);
+}
+
+TEST_F(ProgramTest, BadOptionsAndMalformedScriptsAreRefused) {
+  for (const char* bad : {"--bogus", "--frames", "--frames x", "--window=0", "--input x.txt"}) {
+    ChildRun run = runGame(bad);
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_NE(run.output.find("usage:"), std::string::npos) << bad;
+  }
+  writeFile(dir / "input.txt", "1 key Space down\n2 key Space sideways\n");
+  ChildRun run = runGame(content() + " --input " + (dir / "input.txt").string());
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
+}
+
+TEST_F(ProgramTest, ARecordedRunReplaysToTheSameTrace) {
+  // Through the logo and title into play, a drag and a cast, then quit.
+  writeFile(dir / "input.txt",
+            "0 mouse 270 240\n215 key Space down\n216 key Space up\n230 key Space down\n"
+            "231 key Space up\n245 key Space down\n246 key Space up\n520 mouse 100 100\n"
+            "521 button left down\n525 mouse 300 200\n526 button left up\n540 mouse 200 100\n"
+            "541 button right down\n542 button right up\n600 key Z down\n601 key Z up\n"
+            "700 key Escape down\n");
+  ChildRun recorded = runGame(content() + " --seed 7 --input " + (dir / "input.txt").string() +
+                         " --record " + (dir / "run.rec").string() + " --trace " +
+                         (dir / "recorded.jsonl").string());
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  std::string recording = readFile(dir / "run.rec");
+  EXPECT_NE(recording.find("seed 7"), std::string::npos);
+  ChildRun replayed = runGame(content() + " --replay " + (dir / "run.rec").string() + " --trace " +
+                         (dir / "replayed.jsonl").string());
+  ASSERT_EQ(replayed.status, 0) << replayed.output;
+  std::vector<std::string> a = lines(readFile(dir / "recorded.jsonl"));
+  std::vector<std::string> b = lines(readFile(dir / "replayed.jsonl"));
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); i++) ASSERT_EQ(a[i], b[i]) << "flip " << i + 1;
+  // A recording whose flips go backwards is refused with its line number.
+  writeFile(dir / "bad.rec", "seed 1\n5 clock 100\n4 key Space down\n");
+  ChildRun refused = runGame(content() + " --replay " + (dir / "bad.rec").string());
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.output.find("line 3"), std::string::npos) << refused.output;
+}
+
+TEST(ReleaseDevicesTest, ReleasesEachObjectOnceHoweverOftenItIsCalled) {
+  startHeadlessDevices();
+  createSlotSurface(surfaceSlotA, 30, 30, surfaceOffscreenPlain, true);
+  createSlotSurface(surfaceSlotC, 30, 30, surfaceOffscreenPlain, false);
+  Rect field{0, 0, 540, 480};
+  clipCursor(&field);
+  releaseDevices();
+  EXPECT_EQ(primarySurface, nullptr);
+  EXPECT_EQ(backBuffer, nullptr);
+  EXPECT_EQ(surfaceSlotA, nullptr);
+  EXPECT_EQ(surfaceSlotC, nullptr);
+  EXPECT_EQ(directDraw, nullptr);
+  EXPECT_EQ(primarySoundBuffer, nullptr);
+  EXPECT_EQ(directSound, nullptr);
+  EXPECT_FALSE(cursorConfined(nullptr));
+  releaseDevices();  // a second Escape or destroy message finds nothing left
+  stopHeadlessDevices();
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 // The program as a whole, run as a child process in the headless backend: options, the main loop's
 // ways out, the trace, and a recording played back.
+#include "app/program.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
@@ -26,8 +27,7 @@ struct ChildRun {
 };
 
 ChildRun runGame(const std::string& arguments) {
-  std::string command =
-      std::string(AURA_BINARY_DIR) + "/aura-tactics " + arguments + " 2>&1";
+  std::string command = std::string(AURA_BINARY_DIR) + "/aura-tactics " + arguments + " 2>&1";
   ChildRun run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -46,7 +46,9 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path) << text;
+}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
@@ -85,7 +87,7 @@ TEST_F(ProgramTest, EscapeAndCloseRequestEndTheLoopWithStatusZero) {
   for (const char* script : {"5 key Escape down\n", "3 close\n"}) {
     writeFile(dir / "input.txt", script);
     ChildRun run = runGame(content() + " --input " + (dir / "input.txt").string() + " --trace " +
-                      (dir / "trace.jsonl").string());
+                           (dir / "trace.jsonl").string());
     EXPECT_EQ(run.status, 0) << script << run.output;
     std::vector<std::string> trace = lines(readFile(dir / "trace.jsonl"));
     ASSERT_FALSE(trace.empty()) << script;
@@ -122,14 +124,14 @@ TEST_F(ProgramTest, ARecordedRunReplaysToTheSameTrace) {
             "521 button left down\n525 mouse 300 200\n526 button left up\n540 mouse 200 100\n"
             "541 button right down\n542 button right up\n600 key Z down\n601 key Z up\n"
             "700 key Escape down\n");
-  ChildRun recorded = runGame(content() + " --seed 7 --input " + (dir / "input.txt").string() +
-                         " --record " + (dir / "run.rec").string() + " --trace " +
-                         (dir / "recorded.jsonl").string());
+  ChildRun recorded =
+      runGame(content() + " --seed 7 --input " + (dir / "input.txt").string() + " --record " +
+              (dir / "run.rec").string() + " --trace " + (dir / "recorded.jsonl").string());
   ASSERT_EQ(recorded.status, 0) << recorded.output;
   std::string recording = readFile(dir / "run.rec");
   EXPECT_NE(recording.find("seed 7"), std::string::npos);
   ChildRun replayed = runGame(content() + " --replay " + (dir / "run.rec").string() + " --trace " +
-                         (dir / "replayed.jsonl").string());
+                              (dir / "replayed.jsonl").string());
   ASSERT_EQ(replayed.status, 0) << replayed.output;
   std::vector<std::string> a = lines(readFile(dir / "recorded.jsonl"));
   std::vector<std::string> b = lines(readFile(dir / "replayed.jsonl"));

@@ -278,17 +278,18 @@ class SdlBackend : public Backend {
     DecodedBitmap icon;
     std::string reason;
     if (!readBitmapFile("icon.bmp", &icon, &reason)) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32,
-                                                          SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return;
     for (int32_t y = 0; y < icon.height; y++) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                                  y * surface->pitch);
+      uint32_t* row =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
       for (int32_t x = 0; x < icon.width; x++) {
         uint8_t index = icon.indices[static_cast<size_t>(y) * icon.width + x];
         const PaletteEntry& e = icon.palette[index];
-        row[x] = index == 254 ? 0 : 0xff000000u | (uint32_t(e.red) << 16) |
-                                        (uint32_t(e.green) << 8) | e.blue;
+        row[x] = index == 254
+                     ? 0
+                     : 0xff000000u | (uint32_t(e.red) << 16) | (uint32_t(e.green) << 8) | e.blue;
       }
     }
     SDL_SetWindowIcon(window_, surface);

@@ -24,14 +24,14 @@ if [ -z "$window" ]; then
 fi
 sleep 1
 xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool key --window "$window" Escape
+xdotool key Escape
 for _ in $(seq 50); do
   kill -0 $game 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 $game 2>/dev/null; then
   echo "the game did not end within 5 seconds of Escape"
-  kill $game
+  kill -9 $game
   exit 1
 fi
 wait $game

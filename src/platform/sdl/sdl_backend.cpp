@@ -105,7 +105,6 @@ class SdlBackend : public Backend {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
-    nextRefresh_ = SDL_GetPerformanceCounter();
     return true;
   }
 
@@ -328,18 +327,25 @@ class SdlBackend : public Backend {
     }
   }
 
-  // Flips wait for the display; where vsync is not honoured, wait for the next 60 Hz tick.
+  // Flips wait for the display. Where vsync is not honoured (software renderer, Xvfb) the
+  // present returns at once: then wait for the next 60 Hz tick. A present that already waited
+  // for the refresh needs no more.
   void waitForRefresh() {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 period = frequency / 60;
+    const Uint64 tolerance = frequency / 1000;
     Uint64 now = SDL_GetPerformanceCounter();
-    if (nextRefresh_ + period * 4 < now) nextRefresh_ = now;  // fell far behind: start afresh
-    nextRefresh_ += period;
-    while (now < nextRefresh_) {
-      Uint64 left = nextRefresh_ - now;
-      if (left * 1000 / frequency > 2) SDL_Delay(static_cast<Uint32>(left * 1000 / frequency - 1));
+    Uint64 target = lastPresent_ + period;
+    if (lastPresent_ == 0 || now + tolerance >= target || target - now > period) {
+      lastPresent_ = now;
+      return;
+    }
+    while (now < target) {
+      Uint64 left = target - now;
+      if (left * 1000 / frequency >= 2) SDL_Delay(static_cast<Uint32>(left * 1000 / frequency - 1));
       now = SDL_GetPerformanceCounter();
     }
+    lastPresent_ = target;
   }
 
   SdlOptions options_;
@@ -349,7 +355,7 @@ class SdlBackend : public Backend {
   SDL_AudioDeviceID audio_ = 0;
   PaletteEntry lastPalette_[256] = {};
   uint32_t lookup_[256] = {};
-  Uint64 nextRefresh_ = 0;
+  Uint64 lastPresent_ = 0;
   Uint32 ignoreMotionUntil_ = 0;
   bool confined_ = false;
   bool focused_ = true;

@@ -21,6 +21,7 @@
 #include "platform/script.h"
 #include "play/play.h"
 #include "play/world/world.h"
+#include "render/stage_picture.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
 #ifdef AURA_HAVE_SDL
@@ -33,7 +34,7 @@ const char* const usage =
     "usage: aura-tactics [--window[=SCALE]] [--headless] [--content DIR] [--input FILE]\n"
     "                    [--frames N] [--seed N] [--trace FILE] [--screenshot-at N[,N...]]\n"
     "                    [--screenshot-dir DIR] [--audio-out FILE] [--record FILE]\n"
-    "                    [--replay FILE] [--check] [--dump-stage N]\n";
+    "                    [--replay FILE] [--check] [--dump-stage N] [--render-stage N FILE]\n";
 
 struct Options {
   bool headless = false;
@@ -53,6 +54,9 @@ struct Options {
   bool check = false;
   bool dump = false;
   int32_t dumpIndex = 0;
+  bool render = false;
+  int32_t renderIndex = 0;
+  std::string renderPath;
 };
 
 Options options;
@@ -118,6 +122,11 @@ bool parseOptions(int argc, char** argv) {
       if (!value(&options.recordPath)) return false;
     } else if (arg == "--replay") {
       if (!value(&options.replayPath)) return false;
+    } else if (arg == "--render-stage") {
+      if (!value(&text) || !parseNumber(text, 1000000, &number) || !value(&options.renderPath))
+        return false;
+      options.render = true;
+      options.renderIndex = static_cast<int32_t>(number);
     } else if (arg == "--check") {
       options.check = true;
     } else if (arg == "--dump-stage") {
@@ -316,6 +325,7 @@ int runProgram(int argc, char** argv) {
   options.audioOutPath = absolutePath(options.audioOutPath);
   options.recordPath = absolutePath(options.recordPath);
   options.replayPath = absolutePath(options.replayPath);
+  options.renderPath = absolutePath(options.renderPath);
   if (!options.screenshotDir.empty()) options.screenshotDir = absolutePath(options.screenshotDir);
   if (!options.contentDir.empty() && chdir(options.contentDir.c_str()) != 0) {
     std::fprintf(stderr, "aura-tactics: cannot enter the content directory %s\n",
@@ -325,6 +335,16 @@ int runProgram(int argc, char** argv) {
   if (options.check || options.dump) {
     readConfiguration();
     return options.check ? runStageCheck() : dumpStage(options.dumpIndex);
+  }
+  if (options.render) {
+    readConfiguration();
+    char fault[512];
+    if (!checkContent(fault, sizeof fault)) {
+      std::fprintf(stderr, "%s\n", fault);
+      return 1;
+    }
+    installHeadlessBackend(HeadlessOptions{});
+    return renderStagePicture(options.renderIndex, options.renderPath.c_str());
   }
   if (!options.tracePath.empty()) {
     traceFile = std::fopen(options.tracePath.c_str(), "w");

@@ -1,0 +1,244 @@
+// The whole map of one stage drawn off-screen from the game's sheets and written as a PNG file.
+#include "render/stage_picture.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "gfx/bitmap.h"
+#include "platform/devices.h"
+#include "play/world/world.h"
+#include "stage/stage.h"
+
+namespace {
+
+constexpr int32_t viewWidth = 540;
+constexpr int32_t viewHeight = 480;
+constexpr int32_t tileSheetWidth = 540;
+constexpr int32_t tileSheetHeight = 150;
+constexpr int32_t tileSheetTiles = 90;
+constexpr int32_t spriteSheetWidth = 640;
+constexpr int32_t spriteSheetHeight = 600;
+constexpr uint8_t transparentIndex = 254;
+constexpr int32_t outlineWidth = 3;
+
+static_assert(stagePictureWidth == mapColumns * tileSize &&
+              stagePictureHeight == mapRows * tileSize);
+
+// The composed picture, one palette index a pixel, and one RGB row for the file.
+uint8_t picture[stagePictureHeight][stagePictureWidth];
+uint8_t rgbRow[stagePictureWidth * 3];
+
+struct Rgb {
+  uint8_t red, green, blue;
+};
+
+// The start view and the reach of the view, drawn over the picture in exact colours.
+struct Outline {
+  Rect rect;
+  Rgb colour;
+};
+
+// The first picture of each unit kind and of each object kind as the play screen shows them at
+// the start of a stage: the leader's first walking picture, healthy carriers and the healer, a
+// live goal, a free grabber, a block, a catcher in its first phase and a patroller.
+constexpr Rect unitPictures[5] = {
+    {0, 84, 60, 144}, {0, 0, 20, 20}, {21, 0, 41, 20}, {42, 0, 62, 20}, {63, 0, 83, 20}};
+constexpr Rect objectPictures[5] = {{0, 377, 60, 437},
+                                    {0, 284, 30, 314},
+                                    {0, 315, 30, 345},
+                                    {167, 267, 177, 277},
+                                    {0, 346, 30, 376}};
+
+// Copies a sheet rectangle to (x, y) of the picture, cut at the picture's edges; keyed copies
+// leave out the transparent index. Rectangles outside the sheet copy nothing.
+void copyFromSheet(const LockedSurface& sheet, Rect source, int64_t x, int64_t y, bool keyed) {
+  if (source.left < 0 || source.top < 0 || source.right > sheet.width ||
+      source.bottom > sheet.height || source.right <= source.left || source.bottom <= source.top)
+    return;
+  for (int32_t row = source.top; row < source.bottom; row++) {
+    const int64_t atY = y + (row - source.top);
+    if (atY < 0 || atY >= stagePictureHeight) continue;
+    const uint8_t* from = sheet.pixels + static_cast<size_t>(row) * sheet.pitch;
+    for (int32_t column = source.left; column < source.right; column++) {
+      const int64_t atX = x + (column - source.left);
+      if (atX < 0 || atX >= stagePictureWidth) continue;
+      const uint8_t index = from[column];
+      if (keyed && index == transparentIndex) continue;
+      picture[atY][atX] = index;
+    }
+  }
+}
+
+// The integer part of a world coordinate plus an offset, as the play screen places a sprite.
+int64_t spriteEdge(double position, int32_t offset) {
+  const double edge = position + offset;
+  if (!(edge > -1.0e9 && edge < 1.0e9)) return -1000000000;  // far outside: drawn nowhere
+  return static_cast<int64_t>(edge);
+}
+
+void drawTiles(const LockedSurface& tiles) {
+  for (int32_t row = 0; row < mapRows; row++) {
+    for (int32_t column = 0; column < mapColumns; column++) {
+      const int32_t code = tileAt(row, column);
+      const int64_t x = int64_t{column} * tileSize;
+      const int64_t y = int64_t{row} * tileSize;
+      if (code < 0 || code >= tileSheetTiles) {
+        // A code without a picture on the sheet shows black.
+        for (int32_t i = 0; i < tileSize; i++) std::memset(&picture[y + i][x], 0, tileSize);
+        continue;
+      }
+      const int32_t left = (tileSize * code) % tileSheetWidth;
+      const int32_t top = (tileSize * code) / tileSheetWidth * tileSize;
+      copyFromSheet(tiles, Rect{left, top, left + tileSize, top + tileSize}, x, y, false);
+    }
+  }
+}
+
+// Units first and objects over them, in the order of a play frame.
+void drawActors(const LockedSurface& sprites) {
+  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
+    const Actor& unit = units[i];
+    if (unit.kind < 0 || unit.kind > 4) continue;
+    copyFromSheet(sprites, unitPictures[unit.kind], spriteEdge(unit.x, unit.box.left),
+                  spriteEdge(unit.y, unit.box.top), true);
+  }
+  for (int32_t i = 0; i < maxObjects && objects[i].state != objectEmpty; i++) {
+    const Actor& object = objects[i];
+    if (object.state != objectActive || object.kind < 0 || object.kind > 4) continue;
+    copyFromSheet(sprites, objectPictures[object.kind], spriteEdge(object.x, object.box.left),
+                  spriteEdge(object.y, object.box.top), true);
+  }
+}
+
+bool onOutline(const Rect& rect, int32_t x, int32_t y) {
+  if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom) return false;
+  return x < rect.left + outlineWidth || x >= rect.right - outlineWidth ||
+         y < rect.top + outlineWidth || y >= rect.bottom - outlineWidth;
+}
+
+// What the view shows from the scroll position (left, top) to (lastLeft, lastTop), kept within the
+// 32-bit range whatever the stage file says.
+Rect viewSpan(int32_t left, int32_t top, int32_t lastLeft, int32_t lastTop) {
+  const auto limit = [](int64_t value) {
+    return static_cast<int32_t>(value < -(int64_t{1} << 30)  ? -(int64_t{1} << 30)
+                                : value > (int64_t{1} << 30) ? (int64_t{1} << 30)
+                                                             : value);
+  };
+  return Rect{limit(left), limit(top), limit(int64_t{lastLeft} + viewWidth),
+              limit(int64_t{lastTop} + viewHeight)};
+}
+
+bool writePicture(const char* path, const PaletteEntry* palette, const Outline* outlines,
+                  int32_t outlineCount) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, stagePictureWidth, stagePictureHeight, 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < stagePictureHeight; y++) {
+    for (int32_t x = 0; x < stagePictureWidth; x++) {
+      const PaletteEntry& entry = palette[picture[y][x]];
+      Rgb colour{entry.red, entry.green, entry.blue};
+      for (int32_t i = 0; i < outlineCount; i++) {
+        if (onOutline(outlines[i].rect, x, y)) colour = outlines[i].colour;
+      }
+      rgbRow[3 * x] = colour.red;
+      rgbRow[3 * x + 1] = colour.green;
+      rgbRow[3 * x + 2] = colour.blue;
+    }
+    png_write_row(png, rgbRow);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+bool fileReadable(const char* name) {
+  std::FILE* file = std::fopen(name, "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
+int renderStagePicture(int32_t index, const char* pngPath) {
+  char message[512];
+  if (!checkContent(message, sizeof message)) {
+    std::fprintf(stderr, "%s\n", message);
+    return 1;
+  }
+  if (!stageAvailable(index)) {
+    std::fprintf(stderr, "aura-tactics: the content has no stage %d (stages 0 to %d)\n", index,
+                 stageCount - 1);
+    return 1;
+  }
+  if (!pngPath || !*pngPath) {
+    std::fprintf(stderr, "aura-tactics: no file name for the stage picture\n");
+    return 1;
+  }
+  constexpr const char* sheets[2] = {"back.BMP", "char.BMP"};
+  for (const char* sheet : sheets) {
+    if (!fileReadable(sheet)) {
+      std::fprintf(stderr, "aura-tactics: cannot read \"%s\" for the stage picture\n", sheet);
+      return 1;
+    }
+  }
+  DisplayDevice* device = directDraw;
+  const bool ownDevice = !device;
+  if (ownDevice) device = createDisplayDevice();
+  Surface* tiles = createSurface(device, tileSheetWidth, tileSheetHeight, surfaceOffscreenPlain);
+  Surface* sprites =
+      createSurface(device, spriteSheetWidth, spriteSheetHeight, surfaceOffscreenPlain);
+  int status = 1;
+  LockedSurface tilePixels{};
+  LockedSurface spritePixels{};
+  if (!tiles || !sprites) {
+    std::fprintf(stderr, "aura-tactics: no display device for the stage picture\n");
+  } else {
+    stageIndex = index;
+    loadStage();
+    // The two sheets share one colour table; keep the run's own palettes as they were.
+    PaletteEntry savedBase[256];
+    PaletteEntry savedFade[256];
+    std::memcpy(savedBase, basePalette, sizeof savedBase);
+    std::memcpy(savedFade, fadePalette, sizeof savedFade);
+    loadBitmap(tiles, "back.BMP");
+    loadBitmapKeepPalette(sprites, "char.BMP");
+    PaletteEntry colours[256];
+    std::memcpy(colours, basePalette, sizeof colours);
+    std::memcpy(basePalette, savedBase, sizeof savedBase);
+    std::memcpy(fadePalette, savedFade, sizeof savedFade);
+
+    if (lockSurface(tiles, &tilePixels) == displayOk &&
+        lockSurface(sprites, &spritePixels) == displayOk) {
+      drawTiles(tilePixels);
+      drawActors(spritePixels);
+      const Outline outlines[2] = {
+          {viewSpan(0, 0, scrollMaxX, scrollMaxY), Rgb{0, 230, 255}},
+          {viewSpan(scrollX, scrollY, scrollX, scrollY), Rgb{255, 230, 0}},
+      };
+      if (writePicture(pngPath, colours, outlines, 2)) {
+        status = 0;
+      } else {
+        std::fprintf(stderr, "aura-tactics: cannot write the stage picture %s\n", pngPath);
+      }
+    }
+    if (tilePixels.pixels) unlockSurface(tiles);
+    if (spritePixels.pixels) unlockSurface(sprites);
+  }
+  releaseSurface(tiles);
+  releaseSurface(sprites);
+  if (ownDevice && device) releaseDisplayDevice(device);
+  return status;
+}

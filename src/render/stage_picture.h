@@ -1,0 +1,14 @@
+// A picture of a whole stage for stage writers: the full map with the squad and the objects.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t stagePictureWidth = 2400;
+constexpr int32_t stagePictureHeight = 2700;
+
+// Loads stage stageIndex from the content of the working directory and writes its whole map with
+// its units and objects at their start positions, drawn from "back.BMP" and "char.BMP", as an RGB
+// PNG. The start view and the area the view can reach are outlined. Uses the display device of
+// the run, or makes one for the call when a backend is installed. Returns 0, or 1 after printing
+// why not.
+int renderStagePicture(int32_t stageIndex, const char* pngPath);

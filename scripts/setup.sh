@@ -3,7 +3,7 @@
 # configure and build one build directory.
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libfreetype-dev fonts-dejavu-core xvfb xdotool x11-apps imagemagick)
+  libbenchmark-dev libfreetype-dev fonts-dejavu-core xvfb xdotool x11-apps imagemagick python3)
 
 ensure_packages() {
   local missing=()

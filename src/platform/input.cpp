@@ -43,6 +43,7 @@ void getCursorPos(Point* point) {
 void setCursorPos(int32_t x, int32_t y) {
   cursor = Point{x, y};
   confine(&cursor);
+  recordCursorWarp(cursor.x, cursor.y);
   if (Backend* backend = currentBackend()) backend->warpCursor(cursor.x, cursor.y);
 }
 

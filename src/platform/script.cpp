@@ -253,6 +253,12 @@ void recordMouse(int32_t x, int32_t y) {
   mouseY = y;
 }
 
+void recordCursorWarp(int32_t x, int32_t y) {
+  if (!recordFile) return;
+  mouseX = x;
+  mouseY = y;
+}
+
 void recordClose() {
   if (recordFile)
     std::fprintf(recordFile, "%llu close\n", static_cast<unsigned long long>(recordedFlip));

@@ -46,6 +46,8 @@ bool startRecording(const std::string& path);
 void recordSeed(uint32_t seed);
 void recordKey(int32_t key, bool down);
 void recordMouse(int32_t x, int32_t y);
+// The game moved the cursor itself; a replay does the same, so later motion is compared with it.
+void recordCursorWarp(int32_t x, int32_t y);
 void recordClose();
 void recordClock(uint32_t milliseconds);
 // Writes what the interval before this flip left (the last cursor position and clock reading).

@@ -12,13 +12,14 @@ export DISPLAY=$display SDL_AUDIODRIVER=dummy
 "$root/play" &
 game=$!
 window=""
-for _ in $(seq 100); do
+# ./play first brings the build up to date, so allow it a while.
+for _ in $(seq 1200); do
   window=$(xdotool search --name '^Direct X$' 2>/dev/null | head -n 1)
   [ -n "$window" ] && break
   sleep 0.1
 done
 if [ -z "$window" ]; then
-  echo "no window titled 'Direct X' appeared"
+  echo "no window titled 'Direct X' appeared within 120 seconds"
   kill $game 2>/dev/null
   exit 1
 fi

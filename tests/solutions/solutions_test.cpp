@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The random pushes of objects depend on the seed; the scripts were worked out with this one.
+// The random pushes of objects depend on the random seed; the scripts were worked out with this one.
 constexpr int solutionSeed = 1;
 
 // One stretch of flips drawn by the same scene routine with the same stage index.

@@ -38,11 +38,11 @@ uint8_t mix(uint8_t a, uint8_t b, int32_t step, int32_t steps) {
 }  // namespace
 
 uint8_t shade(Ramp ramp, int32_t level) {
-  const RampSpec& spec = ramps[ramp];
-  const int32_t scaled = spec.count == rampLevels
+  const RampSpec& tone = ramps[ramp];
+  const int32_t scaled = tone.count == rampLevels
                              ? level
-                             : (std::clamp(level, 0, rampLevels - 1) * (spec.count - 1) + 7) / 15;
-  return static_cast<uint8_t>(spec.base + std::clamp(scaled, 0, spec.count - 1));
+                             : (std::clamp(level, 0, rampLevels - 1) * (tone.count - 1) + 7) / 15;
+  return static_cast<uint8_t>(tone.base + std::clamp(scaled, 0, tone.count - 1));
 }
 
 uint8_t shadeAt(Ramp ramp, double brightness, int32_t x, int32_t y) {
@@ -55,21 +55,21 @@ uint8_t shadeAt(Ramp ramp, double brightness, int32_t x, int32_t y) {
 
 void buildPalette(Colour* palette) {
   for (int32_t i = 0; i < 256; ++i) palette[i] = {0, 0, 0};
-  for (const RampSpec& spec : ramps) {
-    const int32_t half = (spec.count - 1) / 2;
-    for (int32_t i = 0; i < spec.count; ++i) {
+  for (const RampSpec& tone : ramps) {
+    const int32_t half = (tone.count - 1) / 2;
+    for (int32_t i = 0; i < tone.count; ++i) {
       Colour c;
       if (i <= half) {
-        c = {mix(spec.dark.red, spec.middle.red, i, half),
-             mix(spec.dark.green, spec.middle.green, i, half),
-             mix(spec.dark.blue, spec.middle.blue, i, half)};
+        c = {mix(tone.dark.red, tone.middle.red, i, half),
+             mix(tone.dark.green, tone.middle.green, i, half),
+             mix(tone.dark.blue, tone.middle.blue, i, half)};
       } else {
-        const int32_t steps = spec.count - 1 - half;
-        c = {mix(spec.middle.red, spec.light.red, i - half, steps),
-             mix(spec.middle.green, spec.light.green, i - half, steps),
-             mix(spec.middle.blue, spec.light.blue, i - half, steps)};
+        const int32_t steps = tone.count - 1 - half;
+        c = {mix(tone.middle.red, tone.light.red, i - half, steps),
+             mix(tone.middle.green, tone.light.green, i - half, steps),
+             mix(tone.middle.blue, tone.light.blue, i - half, steps)};
       }
-      palette[spec.base + i] = c;
+      palette[tone.base + i] = c;
     }
   }
   palette[blackIndex] = {0, 0, 0};

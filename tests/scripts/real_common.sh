@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Shared helpers of the real-window tests: a private Xvfb display, finding and photographing the
+# game's window, pressing keys as a person would, and small pixel checks on the photographs.
+# Sourced by the real_*.sh tests; it is not a test of its own.
+
+# A scratch folder, removed at the end unless the test failed or AURA_KEEP_RUN is set.
+work=$(mktemp -d "${TMPDIR:-/tmp}/aura-real.XXXXXX")
+xvfb_pid=""
+game_pid=""
+failed=0
+
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  if [ "$failed" -eq 0 ] && [ -z "${AURA_KEEP_RUN:-}" ]; then
+    rm -rf "$work"
+  else
+    echo "files of the run: $work"
+  fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  failed=1
+  exit 1
+}
+
+# Starts Xvfb on a free display number large enough for the 1280 x 960 window.
+start_xvfb() {
+  local number
+  for _ in $(seq 20); do
+    number=$((100 + RANDOM % 800))
+    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
+  done
+  export DISPLAY=:$number
+  Xvfb "$DISPLAY" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    xdotool getmouselocation >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "Xvfb did not start on $DISPLAY"
+}
+
+# Waits for the game's window (title "Direct X") and focuses it; sets $window.
+wait_window() {
+  window=""
+  for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --name '^Direct X$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window titled 'Direct X' appeared within 15 s"
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+# shoot NAME: photographs the real window into $work/NAME.ppm.
+shoot() {
+  import -window "$window" -depth 8 "ppm:$work/$1.ppm" 2>/dev/null
+}
+
+# A key held for a moment and released, as a person presses it (the game polls once per frame).
+press() {
+  xdotool keydown "$1"
+  sleep 0.12
+  xdotool keyup "$1"
+  sleep 0.12
+}
+
+# The pixel checks, on binary PPM photographs of the window (scale: window pixels per game pixel).
+# pixels.py black FILE                       -> status 0 when the picture is all black
+# pixels.py lit FILE SCALE X Y               -> status 0 when game pixel X Y is not black
+# pixels.py fill FILE SCALE R G B            -> status 0 when the side panel's gaps (rows 40, 41,
+#                                               313, 314, 439 of x 540..639) show colour R G B
+# pixels.py same FILE SCALE REF X0 Y0 X1 Y1  -> status 0 when the game rectangle matches REF (a
+#                                               640 x 480 PPM of the same frame) pixel for pixel
+# pixels.py colour BMP INDEX                 -> prints the palette entry INDEX of an 8-bit BMP
+cat >"$work/pixels.py" <<'EOF'
+import struct, sys
+
+def ppm(path):
+    data = open(path, 'rb').read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace(): pos += 1
+        if data[pos:pos + 1] == b'#':
+            pos = data.index(b'\n', pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace(): end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b'P6' or fields[3] != b'255':
+        sys.exit('not an 8-bit P6 picture: ' + path)
+    w, h = int(fields[1]), int(fields[2])
+    pixels = data[pos + 1:pos + 1 + 3 * w * h]
+    return w, h, lambda x, y: tuple(pixels[3 * (y * w + x):3 * (y * w + x) + 3])
+
+cmd = sys.argv[1]
+if cmd == 'colour':
+    data = open(sys.argv[2], 'rb').read()
+    header, = struct.unpack_from('<I', data, 14)
+    b, g, r = data[14 + header + 4 * int(sys.argv[3]):][:3]
+    print(r, g, b)
+    sys.exit(0)
+w, h, px = ppm(sys.argv[2])
+if cmd == 'black':
+    sys.exit(0 if all(px(x, y) == (0, 0, 0) for y in range(0, h, 4) for x in range(0, w, 4)) else 1)
+scale = int(sys.argv[3])
+if (w, h) != (640 * scale, 480 * scale):
+    sys.exit('the window shows %d x %d, not %d x %d' % (w, h, 640 * scale, 480 * scale))
+game = lambda x, y: px(x * scale, y * scale)
+if cmd == 'lit':
+    sys.exit(0 if game(int(sys.argv[4]), int(sys.argv[5])) != (0, 0, 0) else 1)
+if cmd == 'fill':
+    want = tuple(int(v) for v in sys.argv[4:7])
+    bad = [(x, y, game(x, y)) for y in (40, 41, 313, 314, 439) for x in range(540, 640)
+           if game(x, y) != want]
+    if bad: print('side panel gap pixels not in the fill colour, first:', bad[:3])
+    sys.exit(1 if bad else 0)
+if cmd == 'same':
+    _, _, ref = ppm(sys.argv[4])
+    x0, y0, x1, y1 = (int(v) for v in sys.argv[5:9])
+    bad = [(x, y) for y in range(y0, y1) for x in range(x0, x1) if game(x, y) != ref(x, y)]
+    sys.exit(1 if bad else 0)
+sys.exit('unknown check ' + cmd)
+EOF
+
+pixels() {
+  python3 "$work/pixels.py" "$@"
+}
+
+# wait_for SECONDS DESCRIPTION COMMAND...: photographs the window into $work/poll.ppm until
+# COMMAND (which looks at that photograph) succeeds; fails after SECONDS.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $what"
+    shoot poll && "$@" && return 0
+    sleep 0.2
+  done
+  fail "$what did not appear within $seconds s"
+}
+
+# A headless reference frame of the first stage in play (Space through the title), as a PPM.
+make_play_reference() {
+  local game=$1 content=$2
+  printf '450 key Space down\n455 key Space up\n490 key Space down\n495 key Space up\n' \
+    >"$work/reference-input.txt"
+  "$game" --headless --content "$content" --seed 1 --input "$work/reference-input.txt" \
+    --frames 900 --trace "$work/reference-trace.jsonl" --screenshot-at 900 \
+    --screenshot-dir "$work" >/dev/null || fail "the headless reference run failed"
+  tail -n 1 "$work/reference-trace.jsonl" | grep -q '"scene":"playFrame"' ||
+    fail "the headless reference run is not in play at flip 900"
+  convert "$work/flip-900.png" -depth 8 "ppm:$work/play-reference.ppm" ||
+    fail "cannot convert the reference frame"
+}

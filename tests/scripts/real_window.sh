@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Plays the game in a real SDL2 window under Xvfb as a person would (Space through the title, a
+# drag that moves a unit, a right click that charges one, "Z", Escape), checks photographs of the
+# window, then replays the recording of that run headless and compares the traces flip by flip.
+# usage: real_window.sh GAME CONTENT_DIR
+set -u
+game=$(realpath "$1")
+content=$(realpath "$2")
+# shellcheck source=tests/scripts/real_common.sh
+. "$(dirname "$0")/real_common.sh"
+
+start_xvfb
+make_play_reference "$game" "$content"
+read -r fill_r fill_g fill_b < <(pixels colour "$content/area.BMP" 255)
+
+logo_shown() { ! pixels black "$work/poll.ppm" && ! pixels lit "$work/poll.ppm" 2 5 5; }
+title_shown() { pixels lit "$work/poll.ppm" 2 5 5; }
+panel_shown() { pixels fill "$work/poll.ppm" 2 "$fill_r" "$fill_g" "$fill_b" >/dev/null; }
+# Only play highlights the current spell's plate (spell 0 at the start of a stage).
+play_shown() { pixels same "$work/poll.ppm" 2 "$work/play-reference.ppm" 540 315 552 355; }
+
+cd "$work" || fail "cannot enter $work"
+SDL_AUDIODRIVER=dummy "$game" --window --content "$content" --record "$work/recording.txt" \
+  --trace "$work/window-trace.jsonl" >"$work/game.log" 2>&1 &
+game_pid=$!
+wait_window
+
+# The team logo on black, then the title's tiles reach the corners.
+wait_for 10 "the team logo" logo_shown
+wait_for 30 "the title" title_shown
+cp "$work/poll.ppm" "$work/title.ppm"
+
+# Space through the prompt and the menu's start item, until a stage message screen shows the panel.
+started=0
+for _ in $(seq 8); do
+  press space
+  shoot poll
+  if panel_shown; then
+    started=1
+    break
+  fi
+done
+[ $started -eq 1 ] || fail "Space did not lead from the title to the first stage"
+
+wait_for 20 "play of the first stage" play_shown
+pixels fill "$work/poll.ppm" 2 "$fill_r" "$fill_g" "$fill_b" ||
+  fail "the side panel in play does not show its fill colour ($fill_r $fill_g $fill_b)"
+
+# Drag the kind-1 unit (game pixel 195, 225) to game pixel 140, 240: window pixels are twice that.
+xdotool mousemove --window "$window" 390 450
+sleep 0.15
+xdotool mousedown 1
+sleep 0.15
+xdotool mousemove --window "$window" 280 480
+sleep 0.15
+xdotool mouseup 1
+sleep 0.3
+# Charge the kind-3 unit (game pixel 195, 315) with spell 0, then choose the next spell.
+xdotool mousemove --window "$window" 390 630
+sleep 0.15
+xdotool mousedown 3
+sleep 0.15
+xdotool mouseup 3
+press z
+sleep 0.3
+shoot after
+pixels fill "$work/after.ppm" 2 "$fill_r" "$fill_g" "$fill_b" ||
+  fail "the side panel lost its fill colour after the gestures"
+! pixels same "$work/after.ppm" 2 "$work/play-reference.ppm" 540 315 552 355 ||
+  fail "after Z the first spell's plate is still highlighted"
+
+press Escape
+for _ in $(seq 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 10 s of Escape"
+wait "$game_pid"
+status=$?
+game_pid=""
+[ $status -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
+
+# The gestures reached the game: the unit moved, the other was charged, the spell changed.
+python3 - "$work/window-trace.jsonl" <<'EOF' || fail "the window run's trace does not show the gestures"
+import json, sys
+play = [json.loads(l) for l in open(sys.argv[1]) if '"playFrame"' in l]
+if not play: sys.exit('no play frames')
+moved = any(f['units'][1][0] != 195 for f in play)
+charged = any(f['units'][2][2] == 10 for f in play)
+last = play[-1]
+print('play frames %d, unit moved %s, unit charged %s, spell %d, stocks %s' %
+      (len(play), moved, charged, last['spell'], last['stocks']))
+sys.exit(0 if moved and charged and last['spell'] == 1 and last['stocks'][0] == 3 else 1)
+EOF
+
+# The recording replayed headless gives the same trace, flip by flip.
+"$game" --headless --content "$content" --replay "$work/recording.txt" \
+  --trace "$work/replay-trace.jsonl" >"$work/replay.log" 2>&1 ||
+  fail "the headless replay failed: $(cat "$work/replay.log")"
+if ! cmp -s "$work/window-trace.jsonl" "$work/replay-trace.jsonl"; then
+  echo "recorded run: $(wc -l <"$work/window-trace.jsonl") flips," \
+    "replay: $(wc -l <"$work/replay-trace.jsonl") flips; first difference:"
+  diff "$work/window-trace.jsonl" "$work/replay-trace.jsonl" | head -n 6
+  fail "the replay's trace differs from the recorded run's"
+fi
+echo "window run and headless replay agree over $(wc -l <"$work/window-trace.jsonl") flips" \
+  "(recording: $(wc -l <"$work/recording.txt") lines)"

@@ -6,7 +6,13 @@
 #include "play/world/world.h"
 
 // The integer part of a double, toward zero; saturated to the 32-bit range, 0 for NaN.
-int32_t integerPart(double value);
+
+inline int32_t integerPart(double value) {
+  if (value != value) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
 // 1 when the boxes placed at the two positions overlap, edges inclusive; else 0.
 int32_t boxesMeet(int32_t ax, int32_t ay, Rect aBox, int32_t bx, int32_t by, Rect bBox);
 // Moves an actor by (dx, dy), stopped by solid tiles; returns the side code (0..4).

@@ -128,12 +128,38 @@ int32_t bltFast(Surface* destination, int32_t x, int32_t y, Surface* source, con
   uint8_t* to = destination->pixels + static_cast<size_t>(y) * destination->pitch + x;
   if ((flags & blitSourceColorKey) && source->hasSourceKey) {
     const uint8_t low = source->keyLow;
-    const uint32_t span = static_cast<uint32_t>(source->keyHigh - low);
+    if (source->keyHigh < low) return displayOk;
+    const uint8_t span = static_cast<uint8_t>(source->keyHigh - low);
+    typedef uint8_t Lane __attribute__((vector_size(16)));
     for (int32_t row = 0; row < height; row++) {
-      for (int32_t column = 0; column < width; column++) {
-        uint8_t index = from[column];
-        if (static_cast<uint32_t>(index - low) > span) to[column] = index;
+      int32_t column = 0;
+      if (width >= 16) {
+        for (;; column += 16) {
+          if (column > width - 16) column = width - 16;
+          Lane s, d;
+          std::memcpy(&s, from + column, 16);
+          std::memcpy(&d, to + column, 16);
+          Lane copy = (Lane)((Lane)(s - low) > span);
+          Lane out = (s & copy) | (d & ~copy);
+          std::memcpy(to + column, &out, 16);
+          if (column == width - 16) break;
+        }
+      } else {
+        for (; column < width; column++) {
+          uint8_t index = from[column];
+          if (static_cast<uint8_t>(index - low) > span) to[column] = index;
+        }
       }
+      from += source->pitch;
+      to += destination->pitch;
+    }
+  } else if (width >= 16 && width <= 32) {
+    for (int32_t row = 0; row < height; row++) {
+      uint8_t a[16], b[16];
+      std::memcpy(a, from, 16);
+      std::memcpy(b, from + width - 16, 16);
+      std::memcpy(to, a, 16);
+      std::memcpy(to + width - 16, b, 16);
       from += source->pitch;
       to += destination->pitch;
     }

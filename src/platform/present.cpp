@@ -15,6 +15,7 @@ void convertFrame(const uint8_t* pixels, int32_t pitch, const uint32_t lookup[25
     const uint8_t* from = pixels + static_cast<size_t>(y) * pitch;
     uint32_t* to = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) +
                                                static_cast<size_t>(y) * outPitchBytes);
+#pragma GCC unroll 8
     for (int32_t x = 0; x < screenWidth; x++) to[x] = lookup[from[x]];
   }
 }

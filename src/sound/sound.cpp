@@ -23,6 +23,8 @@ void warn(const char* fileName, const char* reason) {
 void loadSound(SoundBuffer*& slot, const char* fileName) {
   // A slot is filled only when empty; an earlier buffer would otherwise be lost for good.
   releaseSlot(slot);
+  // Without a sound device the game runs silently; start-up has said so once already.
+  if (!directSound) return;
   WaveFileReader reader;
   if (reader.openWave(fileName) != waveOk) {
     warn(fileName, reader.failure);
@@ -31,7 +33,7 @@ void loadSound(SoundBuffer*& slot, const char* fileName) {
   SoundBufferDescription description{20, soundSlotFlags, reader.dataChunk.size, 0, reader.format()};
   SoundBuffer* buffer = nullptr;
   if (createSoundBuffer(directSound, &description, &buffer) != soundOk || !buffer) {
-    warn(fileName, directSound ? "cannot create a sound buffer" : "no sound device");
+    warn(fileName, "cannot create a sound buffer");
     reader.closeWave();
     return;
   }

@@ -106,14 +106,14 @@ TEST_F(LoadSoundTest, FailuresLeaveTheSlotEmptyWithOneWarning) {
     EXPECT_NE(warnings.find(path), std::string::npos) << warnings;
     EXPECT_NE(warnings.find(c.reason), std::string::npos) << warnings;
   }
-  // Without a sound device nothing is created either.
+  // Without a sound device nothing is created, and nothing more is said: start-up has warned once.
   SoundDevice* device = directSound;
   directSound = nullptr;
   std::string warnings =
       loadCapturingWarnings(writeTestFile("fine.wav", pcmWave(1, 11025, 8, noise(8))));
   directSound = device;
   EXPECT_EQ(soundSlotA, nullptr);
-  EXPECT_EQ(lineCount(warnings), 1u) << warnings;
+  EXPECT_EQ(lineCount(warnings), 0u) << warnings;
 }
 
 TEST_F(LoadSoundTest, UnplayableFormatsStayLoadedAndSilent) {

@@ -72,6 +72,14 @@ class SdlBackend : public Backend {
       std::fprintf(stderr, "aura-tactics: cannot start the display: %s\n", SDL_GetError());
       return false;
     }
+    // SDL falls back to drivers that show nothing; a player without a display should be told.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+      std::fprintf(stderr, "aura-tactics: no display found (is DISPLAY set?); use --headless\n");
+      SDL_Quit();
+      return false;
+    }
     return true;
   }
 

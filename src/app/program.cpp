@@ -65,18 +65,6 @@ SceneRoutine runningScene = nullptr;
 const auto processStart = std::chrono::steady_clock::now();
 std::string startDirectory = ".";
 
-bool parseNumber(const std::string& text, uint64_t limit, uint64_t* value) {
-  if (text.empty() || text.size() > 19) return false;
-  uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > limit) return false;
-  *value = v;
-  return true;
-}
-
 bool parseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
@@ -92,7 +80,7 @@ bool parseOptions(int argc, char** argv) {
     } else if (arg == "--window") {
       options.window = true;
     } else if (arg.rfind("--window=", 0) == 0) {
-      if (!parseNumber(arg.substr(9), 16, &number) || number < 1) return false;
+      if (!parseDecimal(arg.substr(9), 16, &number) || number < 1) return false;
       options.window = true;
       options.scale = static_cast<int32_t>(number);
     } else if (arg == "--content") {
@@ -100,9 +88,9 @@ bool parseOptions(int argc, char** argv) {
     } else if (arg == "--input") {
       if (!value(&options.inputPath)) return false;
     } else if (arg == "--frames") {
-      if (!value(&text) || !parseNumber(text, UINT64_MAX / 2, &options.frames)) return false;
+      if (!value(&text) || !parseDecimal(text, UINT64_MAX / 2, &options.frames)) return false;
     } else if (arg == "--seed") {
-      if (!value(&text) || !parseNumber(text, UINT32_MAX, &number)) return false;
+      if (!value(&text) || !parseDecimal(text, UINT32_MAX, &number)) return false;
       options.haveSeed = true;
       options.seed = static_cast<uint32_t>(number);
     } else if (arg == "--trace") {
@@ -111,7 +99,7 @@ bool parseOptions(int argc, char** argv) {
       if (!value(&text)) return false;
       std::stringstream list(text);
       for (std::string item; std::getline(list, item, ',');) {
-        if (!parseNumber(item, UINT64_MAX / 2, &number)) return false;
+        if (!parseDecimal(item, UINT64_MAX / 2, &number)) return false;
         options.screenshotFlips.push_back(number);
       }
     } else if (arg == "--screenshot-dir") {
@@ -123,14 +111,14 @@ bool parseOptions(int argc, char** argv) {
     } else if (arg == "--replay") {
       if (!value(&options.replayPath)) return false;
     } else if (arg == "--render-stage") {
-      if (!value(&text) || !parseNumber(text, 1000000, &number) || !value(&options.renderPath))
+      if (!value(&text) || !parseDecimal(text, 1000000, &number) || !value(&options.renderPath))
         return false;
       options.render = true;
       options.renderIndex = static_cast<int32_t>(number);
     } else if (arg == "--check") {
       options.check = true;
     } else if (arg == "--dump-stage") {
-      if (!value(&text) || !parseNumber(text, 1000000, &number)) return false;
+      if (!value(&text) || !parseDecimal(text, 1000000, &number)) return false;
       options.dump = true;
       options.dumpIndex = static_cast<int32_t>(number);
     } else {

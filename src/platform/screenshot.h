@@ -1,8 +1,15 @@
-// Screenshots: a presented 640 x 480 picture written through its palette as a PNG file.
+// Screenshots and other pictures written as RGB PNG files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/display.h"
 
+// Fills one row of width RGB triples for row y.
+using PngRowSource = void (*)(int32_t y, uint8_t* rgb, void* context);
+// Writes a width x height RGB picture row by row; false when the file cannot be written.
+bool writePng(const std::string& path, int32_t width, int32_t height, PngRowSource rows,
+              void* context);
+// Writes a presented 640 x 480 picture through its palette.
 bool writeFramePng(const std::string& path, const uint8_t* pixels, const PaletteEntry* palette);

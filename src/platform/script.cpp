@@ -44,22 +44,10 @@ const char* nameOfKey(int32_t key) {
   return nullptr;
 }
 
-bool parseUnsigned(const std::string& word, uint64_t limit, uint64_t* value) {
-  if (word.empty() || word.size() > 19) return false;
-  uint64_t v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > limit) return false;
-  *value = v;
-  return true;
-}
-
 bool parseInt(const std::string& word, int32_t* value) {
   bool negative = !word.empty() && word[0] == '-';
   uint64_t v;
-  if (!parseUnsigned(negative ? word.substr(1) : word, 100000, &v)) return false;
+  if (!parseDecimal(negative ? word.substr(1) : word, 100000, &v)) return false;
   *value = negative ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
   return true;
 }
@@ -88,6 +76,18 @@ uint32_t clockReading = 0, clockLastWritten = 0;
 
 }  // namespace
 
+bool parseDecimal(const std::string& word, uint64_t limit, uint64_t* value) {
+  if (word.empty() || word.size() > 19) return false;
+  uint64_t v = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (v > limit) return false;
+  *value = v;
+  return true;
+}
+
 bool parseInputScript(const std::string& text, ParsedScript* script, std::string* error,
                       bool strictOrder) {
   std::istringstream lines(text);
@@ -107,12 +107,12 @@ bool parseInputScript(const std::string& text, ParsedScript* script, std::string
     uint64_t number = 0;
     bool ok;
     if (w[0] == "seed") {
-      ok = w.size() == 2 && parseUnsigned(w[1], UINT32_MAX, &number);
+      ok = w.size() == 2 && parseDecimal(w[1], UINT32_MAX, &number);
       parsed.hasSeed = true;
       parsed.seed = static_cast<uint32_t>(number);
       if (ok) continue;
     } else {
-      ok = w.size() >= 2 && parseUnsigned(w[0], UINT64_MAX / 2, &event.flip);
+      ok = w.size() >= 2 && parseDecimal(w[0], UINT64_MAX / 2, &event.flip);
       if (ok && w[1] == "key") {
         event.type = ScriptEvent::keyEvent;
         ok = w.size() == 4 && keyByName(w[2], &event.key) && parseDirection(w[3], &event.down);
@@ -129,7 +129,7 @@ bool parseInputScript(const std::string& text, ParsedScript* script, std::string
         ok = w.size() == 2;
       } else if (ok && w[1] == "clock") {
         event.type = ScriptEvent::clockEvent;
-        ok = w.size() == 3 && parseUnsigned(w[2], UINT32_MAX, &number);
+        ok = w.size() == 3 && parseDecimal(w[2], UINT32_MAX, &number);
         event.clock = static_cast<uint32_t>(number);
         parsed.hasClock = true;
       } else {

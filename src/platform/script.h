@@ -22,6 +22,9 @@ struct ParsedScript {
   bool hasClock = false;  // a recording: the clock comes from the script
 };
 
+// A whole decimal number of at most limit, digits only (no sign, no spaces).
+bool parseDecimal(const std::string& word, uint64_t limit, uint64_t* value);
+
 // Parses an input script or a recording. With strictOrder a flip number going backwards is an
 // error; otherwise the events are put in flip order. Errors read "line N: ...".
 bool parseInputScript(const std::string& text, ParsedScript* script, std::string* error,

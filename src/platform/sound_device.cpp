@@ -40,8 +40,8 @@ constexpr uint32_t minBufferBytes = 4;
 constexpr uint32_t maxBufferBytes = 0x0FFFFFFF;
 constexpr uint32_t minRate = 100;
 constexpr uint32_t maxRate = 200000;
-// Longer sounds stay silent rather than take hundreds of megabytes once converted.
-constexpr uint64_t maxConvertedFrames = uint64_t{outputRate} * 600;
+// Sounds longer than a minute stay silent rather than take tens of megabytes once converted.
+constexpr uint64_t maxConvertedFrames = uint64_t{outputRate} * 60;
 constexpr int32_t unityGain = 65536;
 constexpr int32_t mixChunkFrames = 256;
 

@@ -1,13 +1,12 @@
 // The whole map of one stage drawn off-screen from the game's sheets and written as a PNG file.
 #include "render/stage_picture.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "gfx/bitmap.h"
 #include "platform/devices.h"
+#include "platform/screenshot.h"
 #include "play/world/world.h"
 #include "stage/stage.h"
 
@@ -28,7 +27,6 @@ static_assert(stagePictureWidth == mapColumns * tileSize &&
 
 // The composed picture, one palette index a pixel, and one RGB row for the file.
 uint8_t picture[stagePictureHeight][stagePictureWidth];
-uint8_t rgbRow[stagePictureWidth * 3];
 
 struct Rgb {
   uint8_t red, green, blue;
@@ -130,37 +128,30 @@ Rect viewSpan(int32_t left, int32_t top, int32_t lastLeft, int32_t lastTop) {
               limit(int64_t{lastTop} + viewHeight)};
 }
 
+struct PictureRows {
+  const PaletteEntry* palette;
+  const Outline* outlines;
+  int32_t outlineCount;
+};
+
+void pictureRow(int32_t y, uint8_t* rgb, void* context) {
+  const PictureRows* rows = static_cast<const PictureRows*>(context);
+  for (int32_t x = 0; x < stagePictureWidth; x++) {
+    const PaletteEntry& entry = rows->palette[picture[y][x]];
+    Rgb colour{entry.red, entry.green, entry.blue};
+    for (int32_t i = 0; i < rows->outlineCount; i++) {
+      if (onOutline(rows->outlines[i].rect, x, y)) colour = rows->outlines[i].colour;
+    }
+    rgb[3 * x] = colour.red;
+    rgb[3 * x + 1] = colour.green;
+    rgb[3 * x + 2] = colour.blue;
+  }
+}
+
 bool writePicture(const char* path, const PaletteEntry* palette, const Outline* outlines,
                   int32_t outlineCount) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, stagePictureWidth, stagePictureHeight, 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int32_t y = 0; y < stagePictureHeight; y++) {
-    for (int32_t x = 0; x < stagePictureWidth; x++) {
-      const PaletteEntry& entry = palette[picture[y][x]];
-      Rgb colour{entry.red, entry.green, entry.blue};
-      for (int32_t i = 0; i < outlineCount; i++) {
-        if (onOutline(outlines[i].rect, x, y)) colour = outlines[i].colour;
-      }
-      rgbRow[3 * x] = colour.red;
-      rgbRow[3 * x + 1] = colour.green;
-      rgbRow[3 * x + 2] = colour.blue;
-    }
-    png_write_row(png, rgbRow);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
+  PictureRows rows{palette, outlines, outlineCount};
+  return writePng(path, stagePictureWidth, stagePictureHeight, pictureRow, &rows);
 }
 
 bool fileReadable(const char* name) {

@@ -1,6 +1,7 @@
 // The content check at start-up and the stage writer's tools: --check and --dump-stage N.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "play/world/world.h"
@@ -100,8 +101,12 @@ bool checkStages(char* message, size_t messageSize, bool report) {
   std::unique_ptr<char[]> buffers[stageFileCount];
   TextReader readers[stageFileCount];
   for (int32_t f = 0; f < stageFileCount; f++) {
-    buffers[f].reset(new char[maxContentFileSize + 1]);
-    if (openReader(&readers[f], stageFileNames[f], buffers[f].get()) != fileRead) {
+    // Each buffer fits its file (one byte more shows a file that is too large).
+    std::error_code error;
+    uintmax_t fileSize = std::filesystem::file_size(stageFileNames[f], error);
+    size_t capacity = (error ? 0 : std::min<uintmax_t>(fileSize, maxContentFileSize)) + 2;
+    buffers[f].reset(new char[capacity]);
+    if (openReader(&readers[f], stageFileNames[f], buffers[f].get(), capacity) != fileRead) {
       formatFault(&readers[f], message, messageSize);
       return false;
     }

@@ -39,7 +39,7 @@ constexpr int32_t parameterCount = 6;
 constexpr int32_t spellCount = 4;
 
 // A file is read whole into this buffer, one file at a time.
-char fileText[maxContentFileSize + 1];
+char fileText[maxContentFileSize + 2];
 
 void fillMap(int32_t from) {
   for (int32_t cell = from; cell < mapRows * mapColumns; cell++) {

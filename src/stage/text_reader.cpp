@@ -1,6 +1,7 @@
 // The content text reader: the C library's "%d,", "%lf," and "%s" over an in-memory copy.
 #include "stage/text_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -193,14 +194,14 @@ void openReaderOnText(TextReader* reader, const char* name, char* text, size_t s
   text[size] = 0;
 }
 
-FileStatus openReader(TextReader* reader, const char* name, char* buffer) {
+FileStatus openReader(TextReader* reader, const char* name, char* buffer, size_t capacity) {
   openReaderOnText(reader, name, buffer, 0);
   std::FILE* file = std::fopen(name, "rb");
   if (!file) {
     stopReader(reader, 0, "expected a readable file but found none");
     return fileMissing;
   }
-  size_t size = std::fread(buffer, 1, maxContentFileSize + 1, file);
+  size_t size = std::fread(buffer, 1, std::min(capacity - 1, maxContentFileSize + 1), file);
   bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) {

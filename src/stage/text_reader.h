@@ -27,7 +27,9 @@ enum FileStatus { fileRead, fileMissing, fileTooLarge };
 
 // Reads the whole file into buffer (capacity maxContentFileSize + 1 bytes) and puts a reader on
 // it. A file that is missing or too large leaves the reader stopped with its fault.
-FileStatus openReader(TextReader* reader, const char* name, char* buffer);
+// Reads a whole file into buffer, which holds capacity bytes (text and terminator).
+FileStatus openReader(TextReader* reader, const char* name, char* buffer,
+                      size_t capacity = maxContentFileSize + 2);
 // Puts a reader on text of size bytes; text must have room for size + 1 bytes.
 void openReaderOnText(TextReader* reader, const char* name, char* text, size_t size);
 

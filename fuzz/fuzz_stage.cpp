@@ -1,0 +1,154 @@
+// Fuzz target of the configuration and stage reader: the input is split into "gamedata.txt" and
+// the five stage files it names; the start-up check runs, then loadStage of the stages it accepts.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_targets.h"
+#include "play/world/world.h"
+#include "stage/stage.h"
+
+namespace stageFuzz {
+
+// The parts of an input are separated by this line.
+constexpr char separator[] = "\n@@\n";
+constexpr size_t separatorSize = sizeof separator - 1;
+constexpr int32_t partCount = 1 + stageFileCount;
+// The first stages and the last one are loaded; loading all of a long list would only repeat.
+constexpr int32_t leadingStages = 4;
+
+struct Part {
+  const uint8_t* data;
+  size_t size;
+};
+
+void splitInput(const uint8_t* data, size_t size, Part* parts) {
+  size_t at = 0;
+  for (int32_t i = 0; i < partCount; i++) {
+    size_t end = size;
+    if (i < partCount - 1) {
+      const void* found =
+          at < size ? memmem(data + at, size - at, separator, separatorSize) : nullptr;
+      if (found) end = static_cast<size_t>(static_cast<const uint8_t*>(found) - data);
+    }
+    parts[i] = Part{data + (at < size ? at : size), end > at ? end - at : 0};
+    at = end < size ? end + separatorSize : size;
+  }
+}
+
+// A name the harness may create in its own directory.
+bool nameStaysHere(const char* name) {
+  return name[0] && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
+         std::strcmp(name, "..") != 0;
+}
+
+bool validUnitState(int8_t state) {
+  switch (state) {
+    case unitEmpty:
+    case unitNormal:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What a fresh load may leave in the tables: no gaps, only load states, sane counts.
+void checkLoadedTables() {
+  bool ended = false;
+  for (int32_t i = 0; i < maxUnits; i++) {
+    FUZZ_CHECK(validUnitState(units[i].state));
+    if (units[i].state == unitEmpty) ended = true;
+    FUZZ_CHECK(!ended || units[i].state == unitEmpty);
+    if (units[i].state != unitEmpty) {
+      FUZZ_CHECK(std::isfinite(units[i].x) && std::isfinite(units[i].y));
+      FUZZ_CHECK(units[i].hp == units[i].hpMax);
+    }
+  }
+  ended = false;
+  for (int32_t i = 0; i < maxObjects; i++) {
+    FUZZ_CHECK(objects[i].state == objectEmpty || objects[i].state == objectActive);
+    if (objects[i].state == objectEmpty) ended = true;
+    FUZZ_CHECK(!ended || objects[i].state == objectEmpty);
+    if (objects[i].state != objectEmpty)
+      FUZZ_CHECK(std::isfinite(objects[i].x) && std::isfinite(objects[i].y));
+  }
+  FUZZ_CHECK(unitCount >= 0 && unitCount <= maxUnits);
+  FUZZ_CHECK(objectCount >= 0 && objectCount <= maxObjects);
+  for (const Blast& blast : blasts) FUZZ_CHECK(blast.active == 0);
+  for (const Aura& aura : auras) FUZZ_CHECK(aura.active == 0);
+  FUZZ_CHECK(playSeconds == 0);
+}
+
+// The files of the previous input, removed before the next one is written.
+char written[partCount][stageFileNameSize + 1];
+
+void removeWrittenFiles() {
+  for (auto& name : written) {
+    if (name[0]) unlink(name);
+    name[0] = 0;
+  }
+}
+
+void writePart(int32_t slot, const char* name, const Part& part) {
+  fuzzing::writeWholeFile(name, part.data, part.size);
+  const size_t length = strnlen(name, stageFileNameSize);
+  std::memcpy(written[slot], name, length);
+  written[slot][length] = 0;
+}
+
+}  // namespace stageFuzz
+
+int fuzzStage(const uint8_t* data, size_t size) {
+  using namespace stageFuzz;
+  fuzzing::InputTimer timer;
+  fuzzing::enterScratchDirectory();
+  removeWrittenFiles();
+  Part parts[partCount];
+  splitInput(data, size, parts);
+  writePart(0, "gamedata.txt", parts[0]);
+  readConfiguration();
+  for (int32_t f = 0; f < stageFileCount; f++) {
+    FUZZ_CHECK(std::memchr(stageFileNames[f], 0, stageFileNameSize) != nullptr);
+    // A configuration naming files elsewhere would read the machine's files: not this input's.
+    if (stageFileNames[f][0] && !nameStaysHere(stageFileNames[f])) return 0;
+  }
+  for (int32_t f = 0; f < stageFileCount; f++) {
+    if (stageFileNames[f][0]) writePart(1 + f, stageFileNames[f], parts[1 + f]);
+  }
+
+  char message[512];
+  message[0] = 0;
+  const bool accepted = checkContent(message, sizeof message);
+  timer.pause();
+  if (!accepted) {
+    // A clear message: the file, the line and the column, then what was wrong.
+    FUZZ_CHECK(std::memchr(message, 0, sizeof message) != nullptr);
+    FUZZ_CHECK(std::strchr(message, ':') != nullptr);
+    return 0;
+  }
+  FUZZ_CHECK(stageCount >= 1);
+  for (int32_t stage = 0; stage < stageCount; stage++) {
+    if (stage == leadingStages && stageCount - 1 > stage) stage = stageCount - 1;
+    stageIndex = stage;
+    timer.resume();
+    loadStage();
+    timer.pause();
+    checkLoadedTables();
+  }
+  // An index past the content loads the empty stage.
+  stageIndex = stageCount;
+  loadStage();
+  checkLoadedTables();
+  FUZZ_CHECK(unitCount == 0 && objectCount == 0);
+  stageIndex = 0;
+  return 0;
+}
+
+#ifndef AURA_FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzzStage(data, size);
+}
+#endif

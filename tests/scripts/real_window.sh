@@ -90,7 +90,9 @@ charged = any(f['units'][2][2] == 10 for f in play)
 last = play[-1]
 print('play frames %d, unit moved %s, unit charged %s, spell %d, stocks %s' %
       (len(play), moved, charged, last['spell'], last['stocks']))
-sys.exit(0 if moved and charged and last['spell'] == 1 and last['stocks'][0] == 3 else 1)
+# One charge of spell 0 used, whatever the stage gives.
+used = play[0]['stocks'][0] - last['stocks'][0]
+sys.exit(0 if moved and charged and last['spell'] == 1 and used == 1 else 1)
 EOF
 
 # The recording replayed headless gives the same trace, flip by flip.

@@ -34,7 +34,8 @@ const char* const usage =
     "usage: aura-tactics [--window[=SCALE]] [--headless] [--content DIR] [--input FILE]\n"
     "                    [--frames N] [--seed N] [--trace FILE] [--screenshot-at N[,N...]]\n"
     "                    [--screenshot-dir DIR] [--audio-out FILE] [--record FILE]\n"
-    "                    [--replay FILE] [--check] [--dump-stage N] [--render-stage N FILE]\n";
+    "                    [--replay FILE] [--check] [--dump-stage N]\n"
+    "                    [--render-stage N FILE [--render-shrink K]]\n";
 
 struct Options {
   bool headless = false;
@@ -57,6 +58,7 @@ struct Options {
   bool render = false;
   int32_t renderIndex = 0;
   std::string renderPath;
+  int32_t renderShrink = 1;
 };
 
 Options options;
@@ -115,6 +117,10 @@ bool parseOptions(int argc, char** argv) {
         return false;
       options.render = true;
       options.renderIndex = static_cast<int32_t>(number);
+    } else if (arg == "--render-shrink") {
+      if (!value(&text) || !parseDecimal(text, maxStagePictureShrink, &number) || number < 1)
+        return false;
+      options.renderShrink = static_cast<int32_t>(number);
     } else if (arg == "--check") {
       options.check = true;
     } else if (arg == "--dump-stage") {
@@ -332,7 +338,8 @@ int runProgram(int argc, char** argv) {
       return 1;
     }
     installHeadlessBackend(HeadlessOptions{});
-    return renderStagePicture(options.renderIndex, options.renderPath.c_str());
+    return renderStagePicture(options.renderIndex, options.renderPath.c_str(),
+                              options.renderShrink);
   }
   if (!options.tracePath.empty()) {
     traceFile = std::fopen(options.tracePath.c_str(), "w");

@@ -132,26 +132,42 @@ struct PictureRows {
   const PaletteEntry* palette;
   const Outline* outlines;
   int32_t outlineCount;
+  int32_t shrink;  // each written pixel is the mean of shrink x shrink pixels of the picture
 };
+
+Rgb pictureColour(const PictureRows& rows, int32_t x, int32_t y) {
+  const PaletteEntry& entry = rows.palette[picture[y][x]];
+  Rgb colour{entry.red, entry.green, entry.blue};
+  for (int32_t i = 0; i < rows.outlineCount; i++) {
+    if (onOutline(rows.outlines[i].rect, x, y)) colour = rows.outlines[i].colour;
+  }
+  return colour;
+}
 
 void pictureRow(int32_t y, uint8_t* rgb, void* context) {
   const PictureRows* rows = static_cast<const PictureRows*>(context);
-  for (int32_t x = 0; x < stagePictureWidth; x++) {
-    const PaletteEntry& entry = rows->palette[picture[y][x]];
-    Rgb colour{entry.red, entry.green, entry.blue};
-    for (int32_t i = 0; i < rows->outlineCount; i++) {
-      if (onOutline(rows->outlines[i].rect, x, y)) colour = rows->outlines[i].colour;
+  const int32_t shrink = rows->shrink;
+  const int32_t area = shrink * shrink;
+  for (int32_t x = 0; x < stagePictureWidth / shrink; x++) {
+    int32_t red = 0, green = 0, blue = 0;
+    for (int32_t dy = 0; dy < shrink; dy++) {
+      for (int32_t dx = 0; dx < shrink; dx++) {
+        Rgb colour = pictureColour(*rows, x * shrink + dx, y * shrink + dy);
+        red += colour.red;
+        green += colour.green;
+        blue += colour.blue;
+      }
     }
-    rgb[3 * x] = colour.red;
-    rgb[3 * x + 1] = colour.green;
-    rgb[3 * x + 2] = colour.blue;
+    rgb[3 * x] = static_cast<uint8_t>(red / area);
+    rgb[3 * x + 1] = static_cast<uint8_t>(green / area);
+    rgb[3 * x + 2] = static_cast<uint8_t>(blue / area);
   }
 }
 
 bool writePicture(const char* path, const PaletteEntry* palette, const Outline* outlines,
-                  int32_t outlineCount) {
-  PictureRows rows{palette, outlines, outlineCount};
-  return writePng(path, stagePictureWidth, stagePictureHeight, pictureRow, &rows);
+                  int32_t outlineCount, int32_t shrink) {
+  PictureRows rows{palette, outlines, outlineCount, shrink};
+  return writePng(path, stagePictureWidth / shrink, stagePictureHeight / shrink, pictureRow, &rows);
 }
 
 bool fileReadable(const char* name) {
@@ -163,7 +179,7 @@ bool fileReadable(const char* name) {
 
 }  // namespace
 
-int renderStagePicture(int32_t index, const char* pngPath) {
+int renderStagePicture(int32_t index, const char* pngPath, int32_t shrink) {
   char message[512];
   if (!checkContent(message, sizeof message)) {
     std::fprintf(stderr, "%s\n", message);
@@ -172,6 +188,11 @@ int renderStagePicture(int32_t index, const char* pngPath) {
   if (!stageAvailable(index)) {
     std::fprintf(stderr, "aura-tactics: the content has no stage %d (stages 0 to %d)\n", index,
                  stageCount - 1);
+    return 1;
+  }
+  if (shrink < 1 || shrink > maxStagePictureShrink) {
+    std::fprintf(stderr, "aura-tactics: a stage picture shrinks by 1 to %d, not %d\n",
+                 maxStagePictureShrink, shrink);
     return 1;
   }
   if (!pngPath || !*pngPath) {
@@ -219,7 +240,7 @@ int renderStagePicture(int32_t index, const char* pngPath) {
           {viewSpan(0, 0, scrollMaxX, scrollMaxY), Rgb{0, 230, 255}},
           {viewSpan(scrollX, scrollY, scrollX, scrollY), Rgb{255, 230, 0}},
       };
-      if (writePicture(pngPath, colours, outlines, 2)) {
+      if (writePicture(pngPath, colours, outlines, 2, shrink)) {
         status = 0;
       } else {
         std::fprintf(stderr, "aura-tactics: cannot write the stage picture %s\n", pngPath);

@@ -5,10 +5,12 @@
 
 constexpr int32_t stagePictureWidth = 2400;
 constexpr int32_t stagePictureHeight = 2700;
+constexpr int32_t maxStagePictureShrink = 10;
 
 // Loads stage stageIndex from the content of the working directory and writes its whole map with
 // its units and objects at their start positions, drawn from "back.BMP" and "char.BMP", as an RGB
 // PNG. The start view and the area the view can reach are outlined. Uses the display device of
-// the run, or makes one for the call when a backend is installed. Returns 0, or 1 after printing
-// why not.
-int renderStagePicture(int32_t stageIndex, const char* pngPath);
+// the run, or makes one for the call when a backend is installed. With shrink above 1 the picture
+// is written smaller, each pixel the mean of shrink x shrink. Returns 0, or 1 after printing why
+// not.
+int renderStagePicture(int32_t stageIndex, const char* pngPath, int32_t shrink = 1);

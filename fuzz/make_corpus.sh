@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the seed corpus of every fuzz target from the game's content, small crafted files, the
+# Makes the starting corpus of every fuzz target from the game's content, small crafted files, the
 # files the sound tests write, and the kept regression inputs.
 #
 #   fuzz/make_corpus.sh CONTENT_DIR OUT_DIR      (CONTENT_DIR: build/content after a build)

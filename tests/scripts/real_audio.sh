@@ -34,17 +34,7 @@ while [ "$(audio_bytes)" -lt $((title_at + 2 * bytes_per_second)) ] && [ $SECOND
   sleep 0.1
 done
 
-started=0
-for _ in $(seq 8); do
-  press space
-  shoot poll
-  if panel_shown; then
-    started=1
-    break
-  fi
-done
-[ $started -eq 1 ] || fail "Space did not lead from the title to the first stage"
-wait_for 20 "play of the first stage" play_shown
+space_to_first_stage
 
 # Key 0 in play goes to the final message and then the ending.
 press 0

@@ -159,3 +159,19 @@ make_play_reference() {
   convert "$work/flip-900.png" -depth 8 "ppm:$work/play-reference.ppm" ||
     fail "cannot convert the reference frame"
 }
+
+# Space through the prompt and the menu's start item until a stage message screen shows the
+# panel, then wait for play of the first stage (the caller defines panel_shown and play_shown).
+space_to_first_stage() {
+  local started=0
+  for _ in $(seq 8); do
+    press space
+    shoot poll
+    if panel_shown; then
+      started=1
+      break
+    fi
+  done
+  [ $started -eq 1 ] || fail "Space did not lead from the title to the first stage"
+  wait_for 20 "play of the first stage" play_shown
+}

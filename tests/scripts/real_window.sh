@@ -30,19 +30,8 @@ wait_for 10 "the team logo" logo_shown
 wait_for 30 "the title" title_shown
 cp "$work/poll.ppm" "$work/title.ppm"
 
-# Space through the prompt and the menu's start item, until a stage message screen shows the panel.
-started=0
-for _ in $(seq 8); do
-  press space
-  shoot poll
-  if panel_shown; then
-    started=1
-    break
-  fi
-done
-[ $started -eq 1 ] || fail "Space did not lead from the title to the first stage"
-
-wait_for 20 "play of the first stage" play_shown
+# Space through the title into play of the first stage.
+space_to_first_stage
 pixels fill "$work/poll.ppm" 2 "$fill_r" "$fill_g" "$fill_b" ||
   fail "the side panel in play does not show its fill colour ($fill_r $fill_g $fill_b)"
 

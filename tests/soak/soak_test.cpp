@@ -326,7 +326,7 @@ TEST(SoakTest, EveryStageSurvivesRandomInput) {
     if (!clean) {
       failures++;
       ADD_FAILURE() << "seed " << p.seed << ", stage " << p.stage << ", flip " << p.flip
-                    << " of the seed's run: "
+                    << " of that seed's run: "
                     << (p.failure[0]          ? p.failure
                         : WIFSIGNALED(status) ? "killed by a signal"
                                               : "exited")

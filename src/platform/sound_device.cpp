@@ -1,5 +1,5 @@
-// The sound device and its mixer: each secondary buffer is converted to the 44100 Hz stereo
-// output when it is unlocked, so mixing is a saturated sum under the primary's volume and pan.
+// The sound device and its mixer: each playing secondary buffer is resampled to the 44100 Hz
+// stereo output as it is mixed, and the sum is saturated under the primary's volume and pan.
 #include "platform/sound_device.h"
 
 #include <algorithm>
@@ -28,8 +28,7 @@ struct SoundBuffer {
   uint32_t frames = 0;    // length at the output rate
   int32_t volume = volumeFull;
   int32_t pan = panCentre;
-  std::vector<uint8_t> data;       // the bytes in the buffer's own format
-  std::vector<int16_t> converted;  // interleaved stereo at the output rate
+  std::vector<uint8_t> data;  // the bytes in the buffer's own format
 };
 
 namespace {
@@ -40,8 +39,8 @@ constexpr uint32_t minBufferBytes = 4;
 constexpr uint32_t maxBufferBytes = 0x0FFFFFFF;
 constexpr uint32_t minRate = 100;
 constexpr uint32_t maxRate = 200000;
-// Sounds longer than a minute stay silent rather than take tens of megabytes once converted.
-constexpr uint64_t maxConvertedFrames = uint64_t{outputRate} * 60;
+// Sounds longer than an hour stay silent, so every output position fits in 32 bits.
+constexpr uint64_t maxConvertedFrames = uint64_t{outputRate} * 3600;
 constexpr int32_t unityGain = 65536;
 constexpr int32_t mixChunkFrames = 256;
 
@@ -105,22 +104,17 @@ int32_t sourceSample(const SoundBuffer& buffer, uint64_t frame, uint32_t channel
   return static_cast<int16_t>(static_cast<uint16_t>(buffer.data[at] | buffer.data[at + 1] << 8));
 }
 
-// Linear interpolation from the buffer's rate to the output rate, holding the last frame.
-void convertBuffer(SoundBuffer& buffer) {
-  if (!buffer.audible) return;
+// One sample of output frame j: linear interpolation from the buffer's rate to the output rate,
+// holding the last frame. Worked out while mixing, so a load costs nothing beyond its data.
+int32_t outputSample(const SoundBuffer& buffer, uint64_t j, uint32_t channel) {
   uint64_t sourceFrames = buffer.data.size() / frameBytes(buffer.format);
-  uint64_t rate = buffer.format.samplesPerSec;
-  for (uint64_t j = 0; j < buffer.frames; j++) {
-    uint64_t at = j * rate;
-    uint64_t i = at / outputRate;
-    int64_t fraction = static_cast<int64_t>(at % outputRate);
-    uint64_t next = i + 1 < sourceFrames ? i + 1 : i;
-    for (uint32_t channel = 0; channel < 2; channel++) {
-      int64_t a = sourceSample(buffer, i, channel);
-      int64_t b = sourceSample(buffer, next, channel);
-      buffer.converted[2 * j + channel] = static_cast<int16_t>(a + (b - a) * fraction / outputRate);
-    }
-  }
+  uint64_t at = j * buffer.format.samplesPerSec;
+  uint64_t i = at / outputRate;
+  int64_t fraction = static_cast<int64_t>(at % outputRate);
+  uint64_t next = i + 1 < sourceFrames ? i + 1 : i;
+  int64_t a = sourceSample(buffer, i, channel);
+  int64_t b = sourceSample(buffer, next, channel);
+  return static_cast<int16_t>(a + (b - a) * fraction / outputRate);
 }
 
 bool insideData(const SoundBuffer& buffer, const void* region, uint32_t length) {
@@ -208,7 +202,6 @@ int32_t createSoundBuffer(SoundDevice* owner, const SoundBufferDescription* desc
   if (record->audible)
     record->frames = static_cast<uint32_t>(outputFrames(
         description->bufferBytes / frameBytes(record->format), record->format.samplesPerSec));
-  record->converted.assign(2 * static_cast<size_t>(record->frames), 0);
   {
     AudioLock lock;
     record->alive = true;
@@ -266,13 +259,6 @@ int32_t unlockSoundBuffer(SoundBuffer* buffer, void* region1, uint32_t length1, 
     return soundInvalidParam;
   if (region2 && !insideData(*buffer, region2, length2)) return soundInvalidParam;
   if (length1 == 0 && (!region2 || length2 == 0)) return soundOk;
-  // The mixer reads the converted samples only of a playing buffer.
-  if (buffer->playing) {
-    AudioLock lock;
-    convertBuffer(*buffer);
-  } else {
-    convertBuffer(*buffer);
-  }
   return soundOk;
 }
 
@@ -339,7 +325,6 @@ void releaseSoundBuffer(SoundBuffer* buffer) {
     if (buffer->primary) updateGains();
   }
   std::vector<uint8_t>().swap(buffer->data);
-  std::vector<int16_t>().swap(buffer->converted);
   buffer->frames = 0;
 }
 
@@ -370,8 +355,10 @@ void mixSound(int16_t* output, int32_t frames) {
       if (!device.open || !buffer.alive || !buffer.playing) continue;
       uint32_t take = std::min<uint32_t>(static_cast<uint32_t>(count),
                                          buffer.frames - std::min(buffer.position, buffer.frames));
-      const int16_t* samples = buffer.converted.data() + 2 * static_cast<size_t>(buffer.position);
-      for (uint32_t k = 0; k < 2 * take; k++) sums[k] += samples[k];
+      for (uint32_t k = 0; k < take; k++) {
+        sums[2 * k] += outputSample(buffer, uint64_t{buffer.position} + k, 0);
+        sums[2 * k + 1] += outputSample(buffer, uint64_t{buffer.position} + k, 1);
+      }
       buffer.position += take;
       // A buffer that played to its end stops and starts again from the beginning.
       if (buffer.position >= buffer.frames) {

@@ -12,7 +12,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "play/play.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "render/map.h"
 #include "render/panel.h"
 #include "stage/stage.h"

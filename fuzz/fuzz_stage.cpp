@@ -8,7 +8,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "stage/stage.h"
 
 namespace stageFuzz {

@@ -20,7 +20,7 @@
 #include "platform/input.h"
 #include "platform/script.h"
 #include "play/play.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "render/stage_picture.h"
 #include "screens/screens.h"
 #include "stage/stage.h"

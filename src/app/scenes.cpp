@@ -3,7 +3,7 @@
 
 #include "platform/devices.h"
 #include "play/play.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "play/world/world.h"
+#include "world/world.h"
 
 void healUnits();
 void blastUnits();

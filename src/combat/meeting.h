@@ -1,7 +1,7 @@
 // The meeting of auras and the element combination rule.
 #pragma once
 
-#include "play/world/world.h"
+#include "world/world.h"
 
 // Rebuilds the blast table from overlapping auras and draws the blasts.
 void combineAuras();

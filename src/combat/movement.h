@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "play/world/world.h"
+#include "world/world.h"
 
 // The integer part of a double, toward zero; saturated to the 32-bit range, 0 for NaN.
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "play/world/world.h"
+#include "world/world.h"
 
 // Walking speed of a unit kind in pixels per frame; 0 for a kind outside 0..4.
 double unitSpeed(int32_t kind);

@@ -4,10 +4,7 @@
 
 #include <cstdint>
 
-// A rectangle in the RECT layout: left, top, right, bottom; right and bottom exclusive.
-struct Rect {
-  int32_t left, top, right, bottom;
-};
+#include "platform/geometry.h"
 
 // One palette entry: red, green, blue, flags.
 struct PaletteEntry {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/display.h"
+#include "platform/geometry.h"
 
 // Virtual key codes (the classic numbering, so key tests read the same everywhere).
 enum Key : int32_t {
@@ -25,9 +25,6 @@ constexpr int32_t keyCount = 256;
 // Bit 0x8000 while the key is down; bit 0 when it was pressed since the previous query of this key.
 uint16_t asyncKeyState(int32_t key);
 
-struct Point {
-  int32_t x, y;
-};
 // Cursor position in game-screen pixels.
 void getCursorPos(Point* point);
 void setCursorPos(int32_t x, int32_t y);

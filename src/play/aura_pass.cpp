@@ -1,7 +1,7 @@
 // Charged units: clearing idle auras, and the growth, hold and end of every charged unit's aura.
 #include "combat/walking.h"
 #include "play/play.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "render/sprites.h"
 
 namespace {

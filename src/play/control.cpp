@@ -2,7 +2,7 @@
 #include "combat/movement.h"
 #include "platform/input.h"
 #include "play/play.h"
-#include "play/world/world.h"
+#include "world/world.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "gfx/bitmap.h"
 #include "platform/devices.h"
 #include "play/play.h"
-#include "play/world/world.h"
+#include "world/world.h"
 
 namespace {
 

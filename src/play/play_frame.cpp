@@ -11,7 +11,7 @@
 #include "platform/devices.h"
 #include "platform/input.h"
 #include "play/play.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "render/map.h"
 #include "render/panel.h"
 #include "render/sprites.h"

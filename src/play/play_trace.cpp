@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "play/play.h"
-#include "play/world/world.h"
+#include "world/world.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "gfx/bitmap.h"
 #include "platform/devices.h"
-#include "play/world/world.h"
+#include "world/world.h"
 
 namespace {
 

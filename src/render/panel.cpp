@@ -4,7 +4,7 @@
 #include "gfx/bitmap.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
-#include "play/world/world.h"
+#include "world/world.h"
 
 uint32_t lastSecondTick = 0;
 

@@ -1,7 +1,7 @@
 // Sprites of units, their markers and charge marks, and the pictures of auras and blasts.
 #pragma once
 
-#include "play/world/world.h"
+#include "world/world.h"
 
 void drawUnit(Actor* unit);
 void drawDeadUnit(const Actor* unit);

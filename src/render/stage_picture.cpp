@@ -7,7 +7,7 @@
 #include "gfx/bitmap.h"
 #include "platform/devices.h"
 #include "platform/screenshot.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "stage/stage.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "app/scenes.h"
 #include "gfx/bitmap.h"
 #include "platform/devices.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "render/map.h"
 #include "render/panel.h"
 #include "screens/screens.h"

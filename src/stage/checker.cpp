@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "play/world/world.h"
+#include "world/world.h"
 #include "stage/records.h"
 #include "stage/stage.h"
 

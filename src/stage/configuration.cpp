@@ -1,7 +1,7 @@
 // The configuration file "gamedata.txt": the stage count and the five stage file names.
 #include <cstdio>
 
-#include "play/world/world.h"
+#include "world/world.h"
 #include "stage/records.h"
 #include "stage/stage.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/input.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "stage/records.h"
 #include "stage/stage.h"
 

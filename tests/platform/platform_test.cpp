@@ -7,7 +7,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/window.h"
-#include "play/world/world.h"
+#include "world/world.h"
 
 namespace {
 

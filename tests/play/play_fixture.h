@@ -11,7 +11,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "play/play.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "render/panel.h"
 
 // Hit points, body boxes and reaches of unit and object kinds 0..4 as a stage load gives them.

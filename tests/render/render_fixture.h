@@ -9,7 +9,7 @@
 
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
-#include "play/world/world.h"
+#include "world/world.h"
 
 namespace rendertest {
 

@@ -6,7 +6,7 @@
 
 #include "platform/devices.h"
 #include "platform/input.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "screens/screens.h"
 #include "tests/screens/screen_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/devices.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "screens/screens.h"
 #include "tests/screens/screen_fixture.h"
 

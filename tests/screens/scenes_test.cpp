@@ -11,7 +11,7 @@
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
 #include "play/play.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
 #include "tests/screens/screen_fixture.h"

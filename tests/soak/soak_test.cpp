@@ -26,7 +26,7 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "play/play.h"
-#include "play/world/world.h"
+#include "world/world.h"
 #include "stage/stage.h"
 
 namespace {

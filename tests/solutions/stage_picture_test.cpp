@@ -12,7 +12,7 @@
 
 #include "platform/bitmap_file.h"
 #include "platform/headless/headless.h"
-#include "play/world/world.h"
+#include "world/world.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/input.h"
-#include "play/world/world.h"
+#include "world/world.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/display.h"
+#include "platform/geometry.h"
 
 constexpr int32_t mapColumns = 80;
 constexpr int32_t mapRows = 90;

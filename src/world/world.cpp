@@ -1,5 +1,5 @@
 // The world tables and globals, the angle tables and the random generator.
-#include "play/world/world.h"
+#include "world/world.h"
 
 #include <cmath>
 

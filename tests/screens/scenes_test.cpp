@@ -1,5 +1,5 @@
 // The scene sequencer: the stage counter, the slots each tear-down empties, the sound reset,
-// a stage the content lacks, and the names of the scene routines.
+// a stage the content lacks, the screens' reset, and the scene routines by identifier and name.
 #include "app/scenes.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "app/scenes.h"
+#include "platform/display.h"
 
 // What the test sees of one presented flip.
 struct FlipRecord {

@@ -21,7 +21,7 @@
 #include "platform/script.h"
 #include "play/play.h"
 #include "world/world.h"
-#include "render/stage_picture.h"
+#include "app/stage_picture.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
 #ifdef AURA_HAVE_SDL

@@ -78,7 +78,7 @@ void reportStage(int32_t stage) {
     std::printf("stage %d: warning: %s is the only unit: the stage fails in its first frame\n",
                 stage, units[0].kind == kindLeader ? "the leader" : "one unit");
   }
-  if (countOfKind(units, unitCount, 0) == 0) {
+  if (countOfKind(units, unitCount, kindLeader) == 0) {
     std::printf("stage %d: warning: no leader (unit of kind 0)\n", stage);
   }
   if (static_cast<int8_t>(clearRule & 0xff) != 1) {

@@ -7,53 +7,30 @@
 
 #include "combat/movement.h"
 #include "combat/walking.h"
+#include "stage/kinds.h"
 
 namespace {
 
-void clearWorld() {
-  for (Actor& unit : units) unit = Actor{};
-  for (Actor& object : objects) object = Actor{};
-  for (Aura& aura : auras) aura = Aura{};
-  for (Blast& blast : blasts) blast = Blast{};
-  for (int32_t& cell : tileMap.cells) cell = 0;
-}
-
-// An object with the hit points, tolerances, box and reach that the loader gives its kind.
+// An object or a unit with what a stage load gives its kind.
 Actor& placeObject(int32_t index, int8_t kind, double x, double y) {
-  struct Initial {
-    int32_t hp;
-    int8_t resistA, resistB;
-    Rect box, reach;
-  } const initial[5] = {{180, 0, 0, {-30, -30, 30, 30}, {-10, -10, 10, 10}},
-                        {600, 1, 2, {-15, -15, 15, 15}, {}},
-                        {20, 0, 0, {-15, -15, 15, 15}, {}},
-                        {1, 4, 4, {-5, -5, 5, 5}, {}},
-                        {10, 0, 0, {-15, -15, 15, 15}, {}}};
   Actor& object = objects[index];
   object = Actor{};
   object.state = objectActive;
   object.kind = kind;
   object.x = x;
   object.y = y;
-  object.hp = object.hpMax = initial[kind].hp;
-  object.resistA = initial[kind].resistA;
-  object.resistB = initial[kind].resistB;
-  object.box = initial[kind].box;
-  object.reach = initial[kind].reach;
+  setUpObject(&object);
   return object;
 }
 
 Actor& placeUnit(int32_t index, int8_t kind, double x, double y, int8_t state = unitNormal) {
-  const int32_t hp[5] = {1000, 500, 2000, 300, 100};
   Actor& unit = units[index];
   unit = Actor{};
   unit.state = state;
   unit.kind = kind;
   unit.x = x;
   unit.y = y;
-  unit.hp = unit.hpMax = hp[kind];
-  unit.box = kind == 0 ? Rect{-30, -30, 30, 30} : Rect{-10, -10, 10, 10};
-  if (kind == 4) unit.reach = Rect{-30, -30, 30, 30};
+  setUpUnit(&unit);
   return unit;
 }
 
@@ -72,9 +49,9 @@ class EffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fillAngleTables();
-    clearWorld();
+    resetWorld();
   }
-  void TearDown() override { clearWorld(); }
+  void TearDown() override { resetWorld(); }
 };
 
 TEST_F(EffectsTest, ObjectsTakeTheWorstCandidateOfAllThatReachThem) {
@@ -100,7 +77,7 @@ TEST_F(EffectsTest, ObjectsTakeTheWorstCandidateOfAllThatReachThem) {
       {"an aura of element 0 does nothing", 2, {}, 0, 0},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& object = placeObject(0, c.kind, 300, 300);
     object.blastEffect = -7;  // last frame's value is cleared first
     setBlasts(c.blastKinds, over);
@@ -153,7 +130,7 @@ TEST_F(EffectsTest, ReachIsTestedWithInclusiveEdges) {
       {"block's centre one pixel outside", 2, {301, 250, 400, 350}, false},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& object = placeObject(0, c.kind, 300.9, 300);  // the integer part counts
     setBlasts({5}, c.area);
     blastObjects();
@@ -172,7 +149,7 @@ TEST_F(EffectsTest, DestructionStartsOnTheFrameHitPointsRunOut) {
       {"goal under an aura of element 20", 0, 20, 18},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& goal = placeObject(0, 0, 300, 300);
     if (c.blastKind != 0) setBlasts({c.blastKind}, Rect{290, 290, 310, 310});
     if (c.auraElement != 0) setAura(0, c.auraElement, Rect{290, 290, 310, 310});
@@ -195,7 +172,7 @@ TEST_F(EffectsTest, CatcherFallsOnlyToStrengthFiveAndLetsItsUnitGo) {
     bool destroyed;
   } cases[] = {{5, true}, {10, true}, {11, true}, {4, false}, {9, false}};
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& unit = placeUnit(0, 1, 300, 300, unitCaught);
     Actor& catcher = placeObject(0, 3, 300, 300);
     catcher.order = 1;
@@ -224,7 +201,7 @@ TEST_F(EffectsTest, VanishingBlastsAndAurasRemoveObjectsAtOnce) {
       {"the aura scan runs after a removing blast", {40}, 3, -3},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& block = placeObject(0, 2, 300, 300);
     Actor& other = placeObject(1, 2, 900, 900);
     setBlasts(c.blastKinds, Rect{290, 290, 310, 310});
@@ -247,7 +224,7 @@ TEST_F(EffectsTest, ObjectPassesEndAtAnEmptyRecordAndAuraScanAtAnEmptyUnit) {
   EXPECT_EQ(objects[2].hp, 20);
   EXPECT_EQ(objects[2].blastEffect, 0);  // the clearing covers all 100 records
 
-  clearWorld();
+  resetWorld();
   placeObject(0, 2, 100, 100);
   setAura(2, 5, Rect{0, 0, 400, 400});  // unit 1 is empty: the aura scan stops before it
   units[1].state = unitEmpty;
@@ -279,7 +256,7 @@ TEST_F(EffectsTest, MixedAndVanishingBlastsOnUnits) {
       {"a lost unit is skipped", unitLost, 500, {11}, 0, unitLost, 500},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& unit = placeUnit(0, 1, 300.5, 310.9, c.state);
     unit.hp = c.hp;
     setBlasts(c.blastKinds, over);
@@ -311,7 +288,7 @@ TEST_F(EffectsTest, HealersMendUnitsInTheirReach) {
       {"a charged healer heals", 1, unitSpell2, 330, 400, 401},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& unit = placeUnit(0, 1, c.unitX, 300);
     unit.hp = c.hp;
     for (int32_t h = 1; h <= c.healers; h++) {

@@ -4,14 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "combat/movement.h"
+#include "stage/kinds.h"
 
 namespace {
-
-void clearWorld() {
-  for (Actor& unit : units) unit = Actor{};
-  for (Actor& object : objects) object = Actor{};
-  for (int32_t& cell : tileMap.cells) cell = 0;
-}
 
 Actor& placeUnit(int32_t index, int8_t kind, double x, double y, int8_t state = unitNormal) {
   Actor& unit = units[index];
@@ -20,8 +15,8 @@ Actor& placeUnit(int32_t index, int8_t kind, double x, double y, int8_t state = 
   unit.state = state;
   unit.x = x;
   unit.y = y;
+  setUpUnit(&unit);
   unit.hp = unit.hpMax = 100;
-  unit.box = kind == 0 ? Rect{-30, -30, 30, 30} : Rect{-10, -10, 10, 10};
   return unit;
 }
 
@@ -38,9 +33,9 @@ class WalkingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fillAngleTables();
-    clearWorld();
+    resetWorld();
   }
-  void TearDown() override { clearWorld(); }
+  void TearDown() override { resetWorld(); }
 };
 
 TEST_F(WalkingTest, EachKindWalksAtItsSpeed) {
@@ -50,7 +45,7 @@ TEST_F(WalkingTest, EachKindWalksAtItsSpeed) {
     double distance;
   } cases[] = {{0, 100, 100}, {1, 10, 30}, {2, 20, 30}, {3, 20, 100}, {4, 50, 100}, {5, 10, 0}};
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& unit = placeUnit(0, c.kind, 300, 300);
     sendTo(unit, 2000, 300);
     for (int32_t frame = 0; frame < c.frames; frame++) moveUnit(0);
@@ -81,7 +76,7 @@ TEST_F(WalkingTest, LivingUnitsBlockAndOthersDoNot) {
       {"cannot walk off a living unit beneath it", unitNormal, 100, 4, 100, 0},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& walker = placeUnit(0, 3, 100, 300);
     placeUnit(1, 1, c.otherX, 300, c.otherState);
     sendTo(walker, 140, 300);
@@ -102,7 +97,7 @@ TEST_F(WalkingTest, BlockingScanPassesLostUnitsAndEndsAtAnEmptyRecord) {
   EXPECT_EQ(units[0].order, 1);
 
   // A lost unit does not end the scan: the living one behind it blocks.
-  clearWorld();
+  resetWorld();
   Actor& second = placeUnit(0, 3, 100, 300);
   placeUnit(1, 1, 500, 500, unitLost);
   placeUnit(2, 1, 125, 300);
@@ -140,7 +135,7 @@ TEST_F(WalkingTest, ChaseAimsAtTheHeldUnit) {
       {"down and right", 400, 350, 334, 1.79759, 0.87674},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& unit = placeUnit(0, 1, c.unitX, c.unitY);
     Actor& grabber = objects[0];
     grabber.state = objectActive;
@@ -170,7 +165,7 @@ TEST_F(WalkingTest, GrabberLetsGoOfAUnitNoLongerAlive) {
       {"dead unit, neighbour being destroyed", unitDead, objectBreaking, false},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& unit = placeUnit(0, 1, 320, 300, c.unitState);
     Actor& grabber = objects[0];
     grabber.state = objectActive;

@@ -27,7 +27,7 @@ TEST_F(AuraTest, EachSpellGrowsHoldsAndRunsOutOnTime) {
   };
   for (const AuraLifeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    resetWorld();
+    startFieldStage();
     scrollX = scrollY = 400;
     Actor& unit = addUnit(c.kind, 600, 600);
     // A move order that the charged unit carries out, except under spell 3.

@@ -26,7 +26,7 @@ TEST_F(ControlTest, DragAndReleaseSendsTheUnitUntilItArrivesHitsAWallOrIsBlocked
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    resetWorld();
+    startFieldStage();
     scrollX = scrollY = c.scroll;
     if (c.wall) {
       for (int32_t row = 0; row < mapRows; row++) tileMap.cells[row * mapColumns + 13] = 54;
@@ -103,7 +103,7 @@ TEST_F(ControlTest, RightClickCastsTheCurrentSpellOnlyWhereAllowed) {
   };
   for (const CastCase& c : cases) {
     SCOPED_TRACE(c.name);
-    resetWorld();
+    startFieldStage();
     Actor& unit = addUnit(c.kind > 4 ? 1 : c.kind, 300, 300);
     unit.kind = c.kind;
     unit.state = c.state;

@@ -35,7 +35,7 @@ TEST_F(EndOfStageTest, ClearAndFailureRules) {
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
-    resetWorld();
+    startFieldStage();
     clearRule = c.clearRule;
     addObject(2, 1000, 1000);
     addObject(0, 1200, 1200).state = c.goalDestroyed ? objectDestroyed : objectActive;
@@ -105,7 +105,7 @@ TEST_F(EndOfStageTest, TheTimeLimitIsMetOnlyByEquality) {
   EXPECT_EQ(currentScene, enterStageFailed);
 
   // A limit that the clock has already passed is never met.
-  resetWorld();
+  startFieldStage();
   addUnit(0, 100, 100);
   addUnit(1, 150, 100);
   unitCount = 2;
@@ -137,7 +137,7 @@ TEST_F(EndOfStageTest, StageJumpKeysGoToAvailableStagesOnly) {
   EXPECT_EQ(surfaceSlotA, nullptr);
   EXPECT_EQ(surfaceSlotC, nullptr);
 
-  resetWorld();
+  startFieldStage();
   key(key0 + 1, true);
   key(key0 + 2, true);
   playFrame();
@@ -145,7 +145,7 @@ TEST_F(EndOfStageTest, StageJumpKeysGoToAvailableStagesOnly) {
   EXPECT_EQ(currentScene, enterStageStart);
 
   // "0" goes to the final message at once and leaves the stage counter alone.
-  resetWorld();
+  startFieldStage();
   stageIndex = 2;
   key(key0, true);
   playFrame();

@@ -62,7 +62,7 @@ TEST_F(ObjectPassTest, BlastsSlowTheGrabberAndAHardHitLeavesOnlyAJitter) {
   } cases[] = {{0, 1, 2.0}, {2, 1, 1.0}, {3, 1, 0.5}, {4, 0, 0}, {11, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.blastKind);
-    resetWorld();
+    startFieldStage();
     Actor& grabber = addObject(1, 300, 300);
     Actor& unit = addUnit(2, 305, 300);
     grabber.order = 1;
@@ -107,7 +107,7 @@ TEST_F(ObjectPassTest, CatcherCatchesWithinTwentyPixelsAndTakesTheUnitAfter1200F
                {unitSpell3, 5, true},  {unitSpell2, 5, false},    {unitDead, 5, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << int{c.state} << " at " << c.dx);
-    resetWorld();
+    startFieldStage();
     Actor& catcher = addObject(3, 300, 300);
     Actor& unit = addUnit(1, 300 + c.dx, 300);
     unit.state = c.state;
@@ -119,7 +119,7 @@ TEST_F(ObjectPassTest, CatcherCatchesWithinTwentyPixelsAndTakesTheUnitAfter1200F
     EXPECT_EQ(auras[0].active, 0);
   }
 
-  resetWorld();
+  startFieldStage();
   Actor& catcher = addObject(3, 300, 300);
   Actor& unit = addUnit(1, 310, 300);
   playFrame();
@@ -159,7 +159,7 @@ TEST_F(ObjectPassTest, GoalKillsEveryLivingUnitThatTouchesIt) {
                {unitLost, 0, unitLost}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << int{c.state} << " at " << c.dx);
-    resetWorld();
+    startFieldStage();
     addObject(0, 300, 300);
     Actor& unit = addUnit(1, 300 + c.dx, 300);
     unit.state = c.state;
@@ -207,7 +207,7 @@ TEST_F(ObjectPassTest, ObjectsShowTheirPicturesCentredAndAnimateAtTheirPeriods) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    resetWorld();
+    startFieldStage();
     fillSheet();
     scrollX = 100;
     scrollY = 50;

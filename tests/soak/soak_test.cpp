@@ -26,8 +26,8 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "play/play.h"
-#include "world/world.h"
 #include "stage/stage.h"
+#include "world/world.h"
 
 namespace {
 
@@ -223,10 +223,7 @@ void soakStage(int32_t stage, uint64_t flips) {
   releaseSceneSurfaces();
   releaseSlot(soundSlotA);
   releaseSlot(soundSlotB);
-  currentSpell = 0;
-  stageResult = 0;
-  leftButtonLatch = rightButtonLatch = zKeyLatch = xKeyLatch = 0;
-  std::memset(unitHover, 0, sizeof unitHover);
+  resetWorld(worldControls);
   stageIndex = stage;
   currentScene = enterStageStart;
   progress->stage = stage;

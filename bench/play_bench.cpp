@@ -113,7 +113,7 @@ void charge(int32_t index, int32_t spell, bool grown) {
 }
 
 void orderMove(Actor& unit, double x, double y) {
-  unit.order = 1;
+  unit.order = orderMoving;
   unit.targetX = x;
   unit.targetY = y;
   unit.targetBox = Rect{-5, -5, 5, 5};

@@ -109,7 +109,7 @@ TEST_F(EffectsTest, EffectsOnlyLowerAndMixedTakesTheWorseTolerance) {
   }
 
   // The same through a mixed blast on an object whose second tolerance is the lower one.
-  Actor& object = placeObject(0, 2, 300, 300);
+  Actor& object = placeObject(0, kindBlock, 300, 300);
   object.resistA = 3;
   object.resistB = 1;
   setBlasts({11}, Rect{290, 290, 310, 310});
@@ -150,7 +150,7 @@ TEST_F(EffectsTest, DestructionStartsOnTheFrameHitPointsRunOut) {
   };
   for (const Case& c : cases) {
     resetWorld();
-    Actor& goal = placeObject(0, 0, 300, 300);
+    Actor& goal = placeObject(0, kindGoal, 300, 300);
     if (c.blastKind != 0) setBlasts({c.blastKind}, Rect{290, 290, 310, 310});
     if (c.auraElement != 0) setAura(0, c.auraElement, Rect{290, 290, 310, 310});
     int32_t frame = 0;
@@ -173,9 +173,9 @@ TEST_F(EffectsTest, CatcherFallsOnlyToStrengthFiveAndLetsItsUnitGo) {
   } cases[] = {{5, true}, {10, true}, {11, true}, {4, false}, {9, false}};
   for (const Case& c : cases) {
     resetWorld();
-    Actor& unit = placeUnit(0, 1, 300, 300, unitCaught);
-    Actor& catcher = placeObject(0, 3, 300, 300);
-    catcher.order = 1;
+    Actor& unit = placeUnit(0, kindStriker, 300, 300, unitCaught);
+    Actor& catcher = placeObject(0, kindCatcher, 300, 300);
+    catcher.order = orderHolding;
     catcher.held = &unit;
     catcher.animFrame = 2;
     catcher.animTick = 500;
@@ -202,8 +202,8 @@ TEST_F(EffectsTest, VanishingBlastsAndAurasRemoveObjectsAtOnce) {
   };
   for (const Case& c : cases) {
     resetWorld();
-    Actor& block = placeObject(0, 2, 300, 300);
-    Actor& other = placeObject(1, 2, 900, 900);
+    Actor& block = placeObject(0, kindBlock, 300, 300);
+    Actor& other = placeObject(1, kindBlock, 900, 900);
     setBlasts(c.blastKinds, Rect{290, 290, 310, 310});
     if (c.auraElement != 0) setAura(0, c.auraElement, Rect{290, 290, 310, 310});
     blastObjects();
@@ -215,8 +215,8 @@ TEST_F(EffectsTest, VanishingBlastsAndAurasRemoveObjectsAtOnce) {
 }
 
 TEST_F(EffectsTest, ObjectPassesEndAtAnEmptyRecordAndAuraScanAtAnEmptyUnit) {
-  placeObject(0, 2, 100, 100);
-  placeObject(2, 2, 300, 300);  // behind the empty record 1: never reached
+  placeObject(0, kindBlock, 100, 100);
+  placeObject(2, kindBlock, 300, 300);  // behind the empty record 1: never reached
   setBlasts({5}, Rect{0, 0, 400, 400});
   objects[2].blastEffect = -3;
   blastObjects();
@@ -225,7 +225,7 @@ TEST_F(EffectsTest, ObjectPassesEndAtAnEmptyRecordAndAuraScanAtAnEmptyUnit) {
   EXPECT_EQ(objects[2].blastEffect, 0);  // the clearing covers all 100 records
 
   resetWorld();
-  placeObject(0, 2, 100, 100);
+  placeObject(0, kindBlock, 100, 100);
   setAura(2, 5, Rect{0, 0, 400, 400});  // unit 1 is empty: the aura scan stops before it
   units[1].state = unitEmpty;
   blastObjects();
@@ -257,7 +257,7 @@ TEST_F(EffectsTest, MixedAndVanishingBlastsOnUnits) {
   };
   for (const Case& c : cases) {
     resetWorld();
-    Actor& unit = placeUnit(0, 1, 300.5, 310.9, c.state);
+    Actor& unit = placeUnit(0, kindStriker, 300.5, 310.9, c.state);
     unit.hp = c.hp;
     setBlasts(c.blastKinds, over);
     // The aura belongs to unit 2, listed after an empty record: that scan skips, not stops.
@@ -289,10 +289,10 @@ TEST_F(EffectsTest, HealersMendUnitsInTheirReach) {
   };
   for (const Case& c : cases) {
     resetWorld();
-    Actor& unit = placeUnit(0, 1, c.unitX, 300);
+    Actor& unit = placeUnit(0, kindStriker, c.unitX, 300);
     unit.hp = c.hp;
     for (int32_t h = 1; h <= c.healers; h++) {
-      Actor& healer = placeUnit(h, 4, 300, 300, c.healerState);
+      Actor& healer = placeUnit(h, kindHealer, 300, 300, c.healerState);
       healer.hp = 50;
     }
     healUnits();
@@ -305,9 +305,9 @@ TEST_F(EffectsTest, HealersMendUnitsInTheirReach) {
 }
 
 TEST_F(EffectsTest, ADeadUnitComesBackWhenItsHitPointsReachTheMaximum) {
-  Actor& unit = placeUnit(0, 1, 300, 300);
-  placeUnit(1, 4, 320, 300);  // its reach holds the unit's centre and the bodies touch
-  placeUnit(2, 4, 600, 600);
+  Actor& unit = placeUnit(0, kindStriker, 300, 300);
+  placeUnit(1, kindHealer, 320, 300);  // its reach holds the unit's centre and the bodies touch
+  placeUnit(2, kindHealer, 600, 600);
   killUnit(&unit);
   int32_t frames = 0;
   while (unit.state == unitDead && frames < 1000) {
@@ -331,9 +331,9 @@ TEST_F(EffectsTest, ADeadUnitComesBackWhenItsHitPointsReachTheMaximum) {
 }
 
 TEST_F(EffectsTest, LostUnitsAreNeverBroughtBack) {
-  Actor& unit = placeUnit(0, 1, 300, 300, unitLost);
+  Actor& unit = placeUnit(0, kindStriker, 300, 300, unitLost);
   unit.hp = 0;
-  placeUnit(1, 4, 330, 300);
+  placeUnit(1, kindHealer, 330, 300);
   for (int32_t frame = 0; frame < 600; frame++) healUnits();
   EXPECT_EQ(unit.state, unitLost);
   EXPECT_EQ(unit.hp, 0);
@@ -341,10 +341,10 @@ TEST_F(EffectsTest, LostUnitsAreNeverBroughtBack) {
 
 TEST_F(EffectsTest, RevivalUnderAUnitThatCannotBeLeftStillEnds) {
   // No random step gets free of a body that covers the whole map: the push-free passes end.
-  Actor& unit = placeUnit(0, 1, 300, 300, unitDead);
+  Actor& unit = placeUnit(0, kindStriker, 300, 300, unitDead);
   unit.hp = 499;
-  placeUnit(1, 4, 300, 300);
-  Actor& wall = placeUnit(2, 2, 1200, 1350);
+  placeUnit(1, kindHealer, 300, 300);
+  Actor& wall = placeUnit(2, kindGuard, 1200, 1350);
   wall.box = Rect{-5000, -5000, 5000, 5000};
   healUnits();
   EXPECT_EQ(unit.state, unitNormal);

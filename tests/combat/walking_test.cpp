@@ -22,7 +22,7 @@ Actor& placeUnit(int32_t index, int8_t kind, double x, double y, int8_t state = 
 
 // Gives a unit a move order toward a point, aimed as the move order does.
 void sendTo(Actor& unit, double x, double y) {
-  unit.order = 1;
+  unit.order = orderMoving;
   unit.targetX = x;
   unit.targetY = y;
   unit.targetBox = Rect{-5, -5, 5, 5};
@@ -51,7 +51,7 @@ TEST_F(WalkingTest, EachKindWalksAtItsSpeed) {
     for (int32_t frame = 0; frame < c.frames; frame++) moveUnit(0);
     EXPECT_DOUBLE_EQ(units[0].x, 300 + c.distance) << int(c.kind);
     EXPECT_DOUBLE_EQ(units[0].y, 300) << int(c.kind);
-    EXPECT_EQ(units[0].order, 1) << int(c.kind);
+    EXPECT_EQ(units[0].order, orderMoving) << int(c.kind);
   }
 }
 
@@ -77,8 +77,8 @@ TEST_F(WalkingTest, LivingUnitsBlockAndOthersDoNot) {
   };
   for (const Case& c : cases) {
     resetWorld();
-    Actor& walker = placeUnit(0, 3, 100, 300);
-    placeUnit(1, 1, c.otherX, 300, c.otherState);
+    Actor& walker = placeUnit(0, kindScout, 100, 300);
+    placeUnit(1, kindStriker, c.otherX, 300, c.otherState);
     sendTo(walker, 140, 300);
     for (int32_t frame = 0; frame < c.frames; frame++) moveUnit(0);
     EXPECT_DOUBLE_EQ(units[0].x, c.expectedX) << c.name;
@@ -88,33 +88,33 @@ TEST_F(WalkingTest, LivingUnitsBlockAndOthersDoNot) {
 
 TEST_F(WalkingTest, BlockingScanPassesLostUnitsAndEndsAtAnEmptyRecord) {
   // The unit behind the empty record at index 2 would block, but the scan never reaches it.
-  Actor& walker = placeUnit(0, 3, 100, 300);
-  placeUnit(1, 1, 500, 500);
-  placeUnit(3, 1, 118, 300);
+  Actor& walker = placeUnit(0, kindScout, 100, 300);
+  placeUnit(1, kindStriker, 500, 500);
+  placeUnit(3, kindStriker, 118, 300);
   sendTo(walker, 1000, 300);
   moveUnit(0);
   EXPECT_DOUBLE_EQ(units[0].x, 105);
-  EXPECT_EQ(units[0].order, 1);
+  EXPECT_EQ(units[0].order, orderMoving);
 
   // A lost unit does not end the scan: the living one behind it blocks.
   resetWorld();
-  Actor& second = placeUnit(0, 3, 100, 300);
-  placeUnit(1, 1, 500, 500, unitLost);
-  placeUnit(2, 1, 125, 300);
+  Actor& second = placeUnit(0, kindScout, 100, 300);
+  placeUnit(1, kindStriker, 500, 500, unitLost);
+  placeUnit(2, kindStriker, 125, 300);
   sendTo(second, 1000, 300);
   moveUnit(0);
   EXPECT_DOUBLE_EQ(units[0].x, 100);
-  EXPECT_EQ(units[0].order, 0);
+  EXPECT_EQ(units[0].order, orderNone);
 }
 
 TEST_F(WalkingTest, AStepIntoANarrowGapStopsAtTheWall) {
   // Column 2 (x 60..89) solid: the right edge at 55 steps 5.0 into it and is pushed back 3.
   for (int32_t row = 0; row < mapRows; row++) tileMap.cells[row * mapColumns + 2] = 60;
-  Actor& unit = placeUnit(0, 3, 45, 300);
+  Actor& unit = placeUnit(0, kindScout, 45, 300);
   sendTo(unit, 500, 300);
   moveUnit(0);
   EXPECT_DOUBLE_EQ(units[0].x, 47);
-  EXPECT_EQ(units[0].order, 0);
+  EXPECT_EQ(units[0].order, orderNone);
   moveUnit(0);  // the order has ended: no further step
   EXPECT_DOUBLE_EQ(units[0].x, 47);
 }
@@ -136,20 +136,20 @@ TEST_F(WalkingTest, ChaseAimsAtTheHeldUnit) {
   };
   for (const Case& c : cases) {
     resetWorld();
-    Actor& unit = placeUnit(0, 1, c.unitX, c.unitY);
+    Actor& unit = placeUnit(0, kindStriker, c.unitX, c.unitY);
     Actor& grabber = objects[0];
     grabber.state = objectActive;
     grabber.kind = 1;
     grabber.x = 300;
     grabber.y = 300;
     grabber.box = Rect{-15, -15, 15, 15};
-    grabber.order = 1;
+    grabber.order = orderHolding;
     grabber.held = &unit;
     chaseHeldUnit(&unit, &grabber, 2.0);
     EXPECT_EQ(grabber.heading, c.expectedHeading) << c.name;
     EXPECT_NEAR(grabber.x - 300, c.expectedDx, 1e-4) << c.name;
     EXPECT_NEAR(grabber.y - 300, c.expectedDy, 1e-4) << c.name;
-    EXPECT_EQ(grabber.order, 1) << c.name;
+    EXPECT_EQ(grabber.order, orderHolding) << c.name;
   }
 }
 
@@ -166,14 +166,14 @@ TEST_F(WalkingTest, GrabberLetsGoOfAUnitNoLongerAlive) {
   };
   for (const Case& c : cases) {
     resetWorld();
-    Actor& unit = placeUnit(0, 1, 320, 300, c.unitState);
+    Actor& unit = placeUnit(0, kindStriker, 320, 300, c.unitState);
     Actor& grabber = objects[0];
     grabber.state = objectActive;
     grabber.kind = 1;
     grabber.x = 300;
     grabber.y = 300;
     grabber.box = Rect{-8, -8, 8, 8};
-    grabber.order = 1;
+    grabber.order = orderHolding;
     grabber.held = &unit;
     objects[1].state = c.neighbourState;
     objects[1].x = 310;
@@ -190,7 +190,7 @@ TEST_F(WalkingTest, GrabberLetsGoOfAUnitNoLongerAlive) {
     expected.y = 300;
     expected.box = Rect{-15, -15, 15, 15};
     if (c.steps) stepActor(direction, &expected, 5.0);
-    EXPECT_EQ(grabber.order, 0) << c.name;
+    EXPECT_EQ(grabber.order, orderFree) << c.name;
     EXPECT_EQ(grabber.box.left, -15) << c.name;
     EXPECT_EQ(grabber.box.bottom, 15) << c.name;
     EXPECT_DOUBLE_EQ(grabber.x, expected.x) << c.name;
@@ -200,7 +200,7 @@ TEST_F(WalkingTest, GrabberLetsGoOfAUnitNoLongerAlive) {
 }
 
 TEST_F(WalkingTest, KillUnitStopsAndClearsALife) {
-  Actor& unit = placeUnit(0, 1, 300, 300, unitSpell0);
+  Actor& unit = placeUnit(0, kindStriker, 300, 300, unitSpell0);
   unit.reach = Rect{-40, -40, 40, 40};
   unit.animFrame = 5;
   unit.animTick = 2;
@@ -210,7 +210,7 @@ TEST_F(WalkingTest, KillUnitStopsAndClearsALife) {
   EXPECT_EQ(unit.state, unitDead);
   EXPECT_EQ(unit.hp, 0);
   EXPECT_EQ(unit.hpMax, 100);
-  EXPECT_EQ(unit.order, 0);
+  EXPECT_EQ(unit.order, orderNone);
   EXPECT_EQ(unit.heading, 0);
   EXPECT_EQ(unit.animFrame, 0);
   EXPECT_EQ(unit.animTick, 0);

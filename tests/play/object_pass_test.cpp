@@ -8,10 +8,10 @@ namespace {
 using ObjectPassTest = PlayTest;
 
 TEST_F(ObjectPassTest, GrabberHoldsDrainsKillsAndLetsGoBeyondAHundredPixels) {
-  Actor& grabber = addObject(1, 300, 300);
-  Actor& unit = addUnit(2, 380, 300);
+  Actor& grabber = addObject(kindGrabber, 300, 300);
+  Actor& unit = addUnit(kindGuard, 380, 300);
   playFrame();
-  ASSERT_EQ(grabber.order, 1);
+  ASSERT_EQ(grabber.order, orderHolding);
   EXPECT_EQ(grabber.held, &unit);
   EXPECT_EQ(grabber.box.left, -8);
 
@@ -32,14 +32,14 @@ TEST_F(ObjectPassTest, GrabberHoldsDrainsKillsAndLetsGoBeyondAHundredPixels) {
   unit.x = 401;
   unit.y = 300;
   playFrame();
-  EXPECT_EQ(grabber.order, 0);
+  EXPECT_EQ(grabber.order, orderFree);
   EXPECT_EQ(grabber.box.left, -15);
   EXPECT_EQ(unit.hp, hp - 10);
   playFrame();
-  EXPECT_EQ(grabber.order, 0);
+  EXPECT_EQ(grabber.order, orderFree);
   unit.x = 400;  // bounds included
   playFrame();
-  EXPECT_EQ(grabber.order, 1);
+  EXPECT_EQ(grabber.order, orderHolding);
 
   // A unit drained to 0 is killed in the next frame and let go.
   unit.x = grabber.x;
@@ -50,7 +50,7 @@ TEST_F(ObjectPassTest, GrabberHoldsDrainsKillsAndLetsGoBeyondAHundredPixels) {
   EXPECT_EQ(unit.state, unitNormal);
   playFrame();
   EXPECT_EQ(unit.state, unitDead);
-  EXPECT_EQ(grabber.order, 0);
+  EXPECT_EQ(grabber.order, orderFree);
   EXPECT_EQ(grabber.box.right, 15);
 }
 
@@ -63,9 +63,9 @@ TEST_F(ObjectPassTest, BlastsSlowTheGrabberAndAHardHitLeavesOnlyAJitter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.blastKind);
     startFieldStage();
-    Actor& grabber = addObject(1, 300, 300);
-    Actor& unit = addUnit(2, 305, 300);
-    grabber.order = 1;
+    Actor& grabber = addObject(kindGrabber, 300, 300);
+    Actor& unit = addUnit(kindGuard, 305, 300);
+    grabber.order = orderHolding;
     grabber.held = &unit;
     grabber.box = Rect{-8, -8, 8, 8};
     // Blasts made in the last frame act at the start of this one; this one covers only the grabber.
@@ -86,15 +86,15 @@ TEST_F(ObjectPassTest, BlastsSlowTheGrabberAndAHardHitLeavesOnlyAJitter) {
 }
 
 TEST_F(ObjectPassTest, AGrabberWhoseUnitIsCaughtLetsGoAndGrabsAnotherInTheSameFrame) {
-  Actor& grabber = addObject(1, 300, 300);
-  Actor& caught = addUnit(1, 300, 300);
-  Actor& other = addUnit(2, 380, 300);
+  Actor& grabber = addObject(kindGrabber, 300, 300);
+  Actor& caught = addUnit(kindStriker, 300, 300);
+  Actor& other = addUnit(kindGuard, 380, 300);
   caught.state = unitCaught;
-  grabber.order = 1;
+  grabber.order = orderHolding;
   grabber.held = &caught;
   grabber.box = Rect{-8, -8, 8, 8};
   playFrame();
-  EXPECT_EQ(grabber.order, 1);
+  EXPECT_EQ(grabber.order, orderHolding);
   EXPECT_EQ(grabber.held, &other);
 }
 
@@ -108,8 +108,8 @@ TEST_F(ObjectPassTest, CatcherCatchesWithinTwentyPixelsAndTakesTheUnitAfter1200F
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << int{c.state} << " at " << c.dx);
     startFieldStage();
-    Actor& catcher = addObject(3, 300, 300);
-    Actor& unit = addUnit(1, 300 + c.dx, 300);
+    Actor& catcher = addObject(kindCatcher, 300, 300);
+    Actor& unit = addUnit(kindStriker, 300 + c.dx, 300);
     unit.state = c.state;
     if (c.state >= unitSpell0) auras[0] = Aura{1, 0, 0, 3, Rect{0, 0, 0, 0}};
     playFrame();
@@ -120,8 +120,8 @@ TEST_F(ObjectPassTest, CatcherCatchesWithinTwentyPixelsAndTakesTheUnitAfter1200F
   }
 
   startFieldStage();
-  Actor& catcher = addObject(3, 300, 300);
-  Actor& unit = addUnit(1, 310, 300);
+  Actor& catcher = addObject(kindCatcher, 300, 300);
+  Actor& unit = addUnit(kindStriker, 310, 300);
   playFrame();
   ASSERT_EQ(unit.state, unitCaught);
   frames(400);
@@ -137,7 +137,7 @@ TEST_F(ObjectPassTest, CatcherCatchesWithinTwentyPixelsAndTakesTheUnitAfter1200F
 }
 
 TEST_F(ObjectPassTest, PatrollerWalksBackToItsAnchor) {
-  Actor& patroller = addObject(4, 300, 300);
+  Actor& patroller = addObject(kindPatroller, 300, 300);
   patroller.x = 330;
   playFrame();
   EXPECT_NEAR(patroller.x, 328.5, 1e-3);
@@ -160,8 +160,8 @@ TEST_F(ObjectPassTest, GoalKillsEveryLivingUnitThatTouchesIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << int{c.state} << " at " << c.dx);
     startFieldStage();
-    addObject(0, 300, 300);
-    Actor& unit = addUnit(1, 300 + c.dx, 300);
+    addObject(kindGoal, 300, 300);
+    Actor& unit = addUnit(kindStriker, 300 + c.dx, 300);
     unit.state = c.state;
     if (c.state == unitSpell0) auras[0] = Aura{1, 1, 0, 2, Rect{0, 0, 0, 0}};
     playFrame();
@@ -243,7 +243,7 @@ TEST_F(ObjectPassTest, ObjectsShowTheirPicturesCentredAndAnimateAtTheirPeriods) 
 }
 
 TEST_F(ObjectPassTest, ABrokenObjectIsGoneAfterThreePicturesOfTwentyFrames) {
-  Actor& block = addObject(2, 300, 300);
+  Actor& block = addObject(kindBlock, 300, 300);
   block.hp = 1;
   blasts[0] = Blast{1, 3.0f, Rect{290, 290, 310, 310}};
   playFrame();

@@ -53,11 +53,11 @@ TEST_F(PlaySceneTest, TraceListsTheStateUpToTheFirstEmptyRecord) {
   scrollX = 14;
   scrollY = 7;
   currentSpell = 2;
-  playFrameResult = 1;
-  addUnit(1, 100.5, 200).order = 2;
-  addUnit(0, 0.1, 3).state = unitDead;
-  units[3] = makeUnit(2, 50, 50);  // after the first empty record: not listed
-  addObject(0, 300, 400).state = objectDestroyed;
+  playFrameResult = stageCleared;
+  addUnit(kindStriker, 100.5, 200).order = orderSelected;
+  addUnit(kindLeader, 0.1, 3).state = unitDead;
+  units[3] = makeUnit(kindGuard, 50, 50);  // after the first empty record: not listed
+  addObject(kindGoal, 300, 400).state = objectDestroyed;
   blasts[0] = Blast{1, 11.0f, Rect{1, 2, 3, 4}};
   spellStocks[3].remaining = 0;
   EXPECT_EQ(traceOf(),

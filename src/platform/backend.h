@@ -33,8 +33,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/geometry.h"
+
+struct PaletteEntry;
 
 class DisplayDriver {
  public:

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/files.h"
+
 bool writePng(const std::string& path, int32_t width, int32_t height, PngRowSource rows,
               void* context) {
   if (width <= 0 || height <= 0) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = openFile(path.c_str(), "wb");
   if (!file) return false;
   std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -356,8 +356,9 @@ TEST_F(StageFiles, ABrokenFileLoadsOnlyWhatItGave) {
       {{{"m.txt", "4,5,6,"}, {"u.txt", "100,100,0, 160,100"}}, 1, 1, {{0, 4}, {1, 5}, {2, 6}}},
       {{{"m.txt", "4,x"},
         {"u.txt", "100,100,0, 1e99,100,1, -1"},
+        // One byte-order mark is skipped; a second one stops the file.
         {"o.txt",
-         "\xef\xbb\xbf"
+         "\xef\xbb\xbf\xef\xbb\xbf"
          "400,400,0,-1"}},
        1,
        0,

@@ -1,7 +1,5 @@
 // The program as a whole, run as a child process in the headless backend: options, the main loop's
 // ways out, the trace, and a recording played back.
-#include "app/program.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows game headless under Wine against the native Linux game: the same traces for every
 # solution (the whole game reaching the ending), the same title sound byte for byte, the same
-# stage dump, screenshot pixels and blend cache, and the same message and status for missing
-# content.
+# stage dump, screenshot pixels and blend cache, the unpacked zip running from its folder, and the
+# same message and status for missing content.
 set -u
 . "$(dirname "$0")/common.sh"
 
@@ -66,6 +66,20 @@ if [ -f "$content/alpha.dat" ] && cmp -s "$content/alpha.dat" "$work/content/alp
   pass "alpha.dat replaced by the native one's bytes, no temporary file left"
 else
   fail "alpha.dat not replaced as on Linux"
+fi
+
+# The zip as a player unpacks it: the game started in its folder finds the content there.
+zip="$root/build-win/aura-tactics-windows.zip"
+if [ -f "$zip" ]; then
+  unzip -q "$zip" -d "$work/unpacked"
+  (cd "$work/unpacked/aura-tactics" && win --headless --seed 1 --frames 400 --trace "$work/zip.trace")
+  "$native" --headless --content "$content" --seed 1 --frames 400 --trace "$work/linux-zip.trace"
+  if [ -f "$work/unpacked/aura-tactics/README.txt" ] && [ -s "$work/zip.trace" ] &&
+    cmp -s "$work/zip.trace" "$work/linux-zip.trace"; then
+    pass "the unpacked zip runs from its own folder"
+  else
+    fail "the unpacked zip does not run as the native game"
+  fi
 fi
 
 # Missing content: the same message on the error output and the same status.

@@ -166,7 +166,7 @@ class Win32Backend : public DisplayDriver,
       picture_.colours[i] = RGBQUAD{palette[i].blue, palette[i].green, palette[i].red, 0};
     if (window_) {
       HDC dc = GetDC(window_);
-      draw(dc);
+      draw(window_, dc);
       ReleaseDC(window_, dc);
     }
     waitForRefresh();
@@ -279,7 +279,7 @@ class Win32Backend : public DisplayDriver,
       case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        draw(dc);
+        draw(window, dc);
         EndPaint(window, &paint);
         return 0;
       }
@@ -293,7 +293,10 @@ class Win32Backend : public DisplayDriver,
         break;
       case WM_ACTIVATE:
         focused_ = LOWORD(wParam) != WA_INACTIVE;
-        if (!focused_) releaseHeld();
+        if (!focused_) {
+          ReleaseCapture();
+          releaseHeld();
+        }
         applyConfinement();
         break;
       case WM_SIZE:
@@ -383,9 +386,9 @@ class Win32Backend : public DisplayDriver,
     return RECT{left, top, left + width, top + height};
   }
 
-  void draw(HDC dc) {
-    RECT client;
-    GetClientRect(window_, &client);
+  void draw(HWND window, HDC dc) {
+    RECT client{0, 0, 0, 0};
+    if (!GetClientRect(window, &client)) return;
     const Placement place = placeIn(client.right, client.bottom);
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, place.left, place.top, place.width, place.height, 0, 0, screenWidth,

@@ -1,40 +1,40 @@
 // The backend interface: four drivers (display, input, clock, sound) and a loop driver, and the
 // registry that starts a backend by its name.
 //
-// A backend lives in src/platform/<name>/ (the only code that includes a system's headers) and
-// offers one routine, `register<Name>Backend()`, that calls registerBackend() with its name and
-// its start and stop routines. The build lists the backends compiled into an executable and calls
-// their register routines from registerCompiledBackends() (a source the build generates); the
-// program then starts the one the options name ("sdl" by default, "headless" with --headless).
-// An unknown name is an error: nothing falls back to another backend.
+// A backend lives in src/platform/<name>/, the only code that includes a system's headers, and
+// offers one routine, register<Name>Backend(), that calls registerBackend() with its name and its
+// start and stop routines. CMakeLists.txt lists the backends of the game executable
+// (aura_backend(name library)) and generates its registerCompiledBackends(), which main() calls
+// first; the program then starts the backend the options name ("sdl" by default, "headless" with
+// --headless, any with --backend NAME). A name the build lacks is an error: nothing falls back.
 //
-// A backend's start routine makes its drivers and installs them with installBackend(); its stop
-// routine installs an empty Backend and frees them. The part names differ, so one class may be all
-// four drivers. The game never calls the drivers itself: the
-// platform's display, input, window, clock and sound device modules do.
+// A start routine makes the backend's drivers and installs them with installBackend(); a stop
+// routine installs an empty Backend and frees them. The drivers' routines have distinct names, so
+// one class may be all four. Game code never calls a driver: the platform's display, input,
+// window, clock and sound device modules do.
 //
-//   DisplayDriver  the window that shows the 640 x 480 picture: open and close it, present one
-//   frame
-//                  through its palette (waiting for the display's refresh), and the cursor: a warp,
-//                  its visibility and its confinement, in game pixels.
+//   DisplayDriver  openWindow(title) and closeWindow(); present(): shows the 640 x 480 8-bit
+//                  picture through its palette and waits for the display's refresh; the cursor's
+//                  warp, visibility and confinement, in game pixels.
 //   InputDriver    pumpEvents(): turns the system's pending events into input state
 //                  (inputKeyEvent, inputMouseMotion) and window messages (postWindowMessage).
-//   ClockDriver    milliseconds(): the clock's reading; sleep(): lets that much time pass (the
+//   ClockDriver    milliseconds(): the clock's reading; sleep(ms): lets that much time pass (the
 //                  headless backend only advances its virtual clock).
 //   SoundDriver    openOutput(): starts an output that calls mixSound() for 44100 Hz 16-bit
 //                  stereo; closeOutput(); lockOutput() and unlockOutput() keep the mixer out while
 //                  the game changes buffers.
-//   LoopDriver     run(turn, end): calls turn until it returns false, then end. Without one the
-//                  loop is a plain loop; a browser's backend returns at once instead and calls turn
-//                  once per animation frame, so start-up and shut-down run around it.
+//   LoopDriver     run(turn, end): calls turn until it returns false, then end once. Without one
+//                  the loop is a plain loop; a browser's backend returns at once and calls turn
+//                  from its animation frames, so start-up and shut-down run around the loop.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/geometry.h"
+
+struct PaletteEntry;
 
 class DisplayDriver {
  public:

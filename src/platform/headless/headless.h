@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/display.h"
 
 struct HeadlessOptions {
   std::vector<uint64_t> screenshotFlips;  // flips whose presented frame is written as PNG

@@ -18,7 +18,11 @@ const char* const usage =
 
 namespace {
 
-const std::string defaultBackend = "sdl";
+// The build names the default: "sdl" on Linux, "win32" in the Windows build.
+#ifndef AURA_DEFAULT_BACKEND
+#define AURA_DEFAULT_BACKEND "sdl"
+#endif
+const std::string defaultBackend = AURA_DEFAULT_BACKEND;
 
 // --headless and --backend may name the backend once, or twice alike.
 bool chooseBackend(const std::string& name) {

@@ -92,7 +92,7 @@ uint32_t startupClockReading() {
 
 bool startGame() {
   if (!options.tracePath.empty()) {
-    traceFile = openFile(options.tracePath.c_str(), "w");
+    traceFile = openFile(options.tracePath.c_str(), "wb");
     if (!traceFile) {
       std::fprintf(stderr, "aura-tactics: cannot write the trace %s\n", options.tracePath.c_str());
       return false;

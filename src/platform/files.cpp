@@ -116,7 +116,10 @@ bool enterDirectory(const char* path) {
 }
 
 std::string absolutePath(const std::string& path) {
-  if (path.empty() || fs::path(path).is_absolute()) return path;
+  // On Windows "/dir" (the current drive's root) and "C:dir" stand as given: only a path
+  // without a root is joined to the working directory.
+  const fs::path given(path);
+  if (path.empty() || given.has_root_directory() || given.has_root_name()) return path;
   std::string here = workingDirectory();
   if (here.empty()) return path;
   return here + "/" + path;

@@ -64,7 +64,7 @@ const InputSink recorderSink{heardKey, heardMouse, heardCursorWarp, heardCloseRe
 
 bool startRecording(const std::string& path) {
   stopRecording();
-  recordFile = openFile(path.c_str(), "w");
+  recordFile = openFile(path.c_str(), "wb");
   if (!recordFile) return false;
   std::fputs("# aura-tactics recording\n", recordFile);
   recordedFlip = 0;

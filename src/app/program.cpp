@@ -20,12 +20,15 @@
 #include "platform/input.h"
 #include "platform/script.h"
 #include "play/play.h"
-#include "world/world.h"
 #include "render/stage_picture.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
+#include "world/world.h"
 #ifdef AURA_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
+#endif
+#ifdef AURA_HAVE_WEB
+#include "platform/web/web_backend.h"
 #endif
 
 namespace {
@@ -196,9 +199,16 @@ bool installChosenBackend() {
     headless.audioOutPath = options.audioOutPath;
     headless.captureAudio = !options.audioOutPath.empty();
     installHeadlessBackend(headless);
+#ifdef AURA_HAVE_WEB
+    mirrorOnCanvas();
+#endif
     return true;
   }
-#ifdef AURA_HAVE_SDL
+#ifdef AURA_HAVE_WEB
+  installWebBackend();
+  if (!script.events.empty() || script.hasClock) startScript(script);
+  return true;
+#elif defined(AURA_HAVE_SDL)
   SdlOptions sdl;
   sdl.fullScreen = !options.window;
   sdl.scale = options.scale;

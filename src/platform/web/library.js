@@ -1,0 +1,170 @@
+// The page's side of the web backend: the canvas, animation-frame pacing, Web Audio fed by the
+// game's mixer, and the trace lines and captures that the page hands to its hooks.
+mergeInto(LibraryManager.library, {
+  $Aura: {
+    canvas: null,
+    context: null,
+    image: null,
+    period: 1000 / 60,
+    origin: undefined,
+    lastSlot: -1,
+    audio: null,
+    node: null,
+    traceOffset: 0,
+    tracePending: '',
+    hooks: function () {
+      return typeof window !== 'undefined' ? window : globalThis;
+    },
+  },
+
+  auraOpenCanvas__deps: ['$Aura'],
+  auraOpenCanvas: function () {
+    if (typeof document === 'undefined') return;
+    Aura.canvas = document.getElementById('canvas');
+    if (!Aura.canvas) return;
+    Aura.canvas.width = 640;
+    Aura.canvas.height = 480;
+    Aura.context = Aura.canvas.getContext('2d', {alpha: false});
+    Aura.image = Aura.context.createImageData(640, 480);
+  },
+
+  auraPutFrame__deps: ['$Aura'],
+  auraPutFrame: function (pointer, flip) {
+    if (!Aura.image) return;
+    Aura.image.data.set(HEAPU8.subarray(pointer, pointer + 640 * 480 * 4));
+    Aura.context.putImageData(Aura.image, 0, 0);
+    var hooks = Aura.hooks();
+    if (hooks.auraScreenshotFlips && hooks.auraScreenshotFlips.indexOf(flip) >= 0)
+      hooks.auraScreenshots[flip] = Aura.canvas.toDataURL('image/png');
+    if (hooks.auraFirstFrameTime === undefined && typeof performance !== 'undefined')
+      hooks.auraFirstFrameTime = performance.now();
+  },
+
+  // A flip per slot of 1/60 s: on a 60 Hz display every animation frame, on a faster one the
+  // first frame of each new slot. The slots start half a period before the first frame, so the
+  // frames of a 60 Hz display fall in the middle of theirs.
+  auraNextFrame__deps: ['$Aura'],
+  auraNextFrame: function () {
+    if (typeof requestAnimationFrame === 'undefined') return;
+    return Asyncify.handleSleep(function (wakeUp) {
+      function tick(now) {
+        if (Aura.origin === undefined) Aura.origin = now - Aura.period / 2;
+        var slot = Math.floor((now - Aura.origin) / Aura.period);
+        if (slot <= Aura.lastSlot) {
+          requestAnimationFrame(tick);
+          return;
+        }
+        Aura.lastSlot = slot;
+        wakeUp();
+      }
+      requestAnimationFrame(tick);
+    });
+  },
+
+  auraYield__deps: ['$Aura'],
+  auraYield: function () {
+    if (typeof requestAnimationFrame === 'undefined') return;
+    return Asyncify.handleSleep(function (wakeUp) {
+      requestAnimationFrame(function () {
+        wakeUp();
+      });
+    });
+  },
+
+  auraCanvasRect__deps: ['$Aura'],
+  auraCanvasRect: function (out) {
+    var r = Aura.canvas ? Aura.canvas.getBoundingClientRect() : {left: 0, top: 0, width: 0, height: 0};
+    HEAPF64[out >> 3] = r.left;
+    HEAPF64[(out >> 3) + 1] = r.top;
+    HEAPF64[(out >> 3) + 2] = r.width;
+    HEAPF64[(out >> 3) + 3] = r.height;
+  },
+
+  // Our mixer at 44.1 kHz stereo through a script node; the first click or key of the player
+  // resumes the context (browsers start it suspended). The tap keeps each block's mean level
+  // per channel for the page's tests.
+  auraOpenAudio__deps: ['$Aura'],
+  auraOpenAudio: function () {
+    if (typeof window === 'undefined') return 0;
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return 0;
+    var context;
+    try {
+      context = new Context({sampleRate: 44100});
+    } catch (e) {
+      try {
+        context = new Context();
+      } catch (e2) {
+        return 0;
+      }
+    }
+    var frames = 2048;
+    var node = context.createScriptProcessor(frames, 0, 2);
+    var step = 44100 / context.sampleRate;  // 1 unless the browser refused 44.1 kHz
+    var tap = {blocks: [], limit: 6000, sampleRate: context.sampleRate};
+    window.auraAudioTap = tap;
+    node.onaudioprocess = function (event) {
+      var left = event.outputBuffer.getChannelData(0);
+      var right = event.outputBuffer.getChannelData(1);
+      var n = left.length;
+      var need = Math.ceil(n * step) + 1;
+      var pointer = _auraMixAudio(need) >> 1;
+      var got = Math.min(need, 16384);
+      var sumLeft = 0, sumRight = 0;
+      for (var i = 0; i < n; i++) {
+        var at = Math.min(Math.floor(i * step), got - 1) * 2;
+        var l = HEAP16[pointer + at] / 32768;
+        var r = HEAP16[pointer + at + 1] / 32768;
+        left[i] = l;
+        right[i] = r;
+        sumLeft += Math.abs(l);
+        sumRight += Math.abs(r);
+      }
+      tap.blocks.push([sumLeft / n, sumRight / n]);
+      if (tap.blocks.length > tap.limit) tap.blocks.shift();
+    };
+    node.connect(context.destination);
+    Aura.audio = context;
+    Aura.node = node;
+    var resume = function () {
+      if (context.state !== 'running') context.resume();
+    };
+    window.addEventListener('keydown', resume, true);
+    window.addEventListener('mousedown', resume, true);
+    return 1;
+  },
+
+  auraCloseAudio__deps: ['$Aura'],
+  auraCloseAudio: function () {
+    if (Aura.node) Aura.node.disconnect();
+    if (Aura.audio) Aura.audio.close();
+    Aura.node = null;
+    Aura.audio = null;
+  },
+
+  // The trace file (named by the page as Module.auraTracePath) is read as it grows, one string
+  // per line into window.auraTrace.
+  auraCollectTrace__deps: ['$Aura'],
+  auraCollectTrace: function () {
+    var path = Module['auraTracePath'];
+    if (!path) return;
+    var hooks = Aura.hooks();
+    if (!hooks.auraTrace) hooks.auraTrace = [];
+    var size, bytes;
+    try {
+      size = FS.stat(path).size;
+      if (size <= Aura.traceOffset) return;
+      bytes = new Uint8Array(size - Aura.traceOffset);
+      var stream = FS.open(path, 'r');
+      FS.read(stream, bytes, 0, bytes.length, Aura.traceOffset);
+      FS.close(stream);
+    } catch (e) {
+      return;
+    }
+    Aura.traceOffset = size;
+    var text = Aura.tracePending + UTF8ArrayToString(bytes, 0, bytes.length);
+    var lines = text.split('\n');
+    Aura.tracePending = lines.pop();
+    for (var i = 0; i < lines.length; i++) hooks.auraTrace.push(lines[i]);
+  },
+});

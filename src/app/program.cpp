@@ -352,7 +352,7 @@ int runProgram(int argc, char** argv) {
                               options.renderShrink);
   }
   if (!options.tracePath.empty()) {
-    traceFile = std::fopen(options.tracePath.c_str(), "w");
+    traceFile = std::fopen(options.tracePath.c_str(), "wb");
     if (!traceFile) {
       std::fprintf(stderr, "aura-tactics: cannot write the trace %s\n", options.tracePath.c_str());
       return 1;

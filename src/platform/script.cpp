@@ -221,7 +221,7 @@ bool scriptClock(uint32_t* milliseconds) {
 }
 
 bool startRecording(const std::string& path) {
-  recordFile = std::fopen(path.c_str(), "w");
+  recordFile = std::fopen(path.c_str(), "wb");
   if (!recordFile) return false;
   std::fputs("# aura-tactics recording\n", recordFile);
   recordedFlip = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/decibels.h"
 
 struct SoundDevice {
   bool open = false;
@@ -85,7 +86,7 @@ bool playable(const WaveFormat& format, uint32_t bytes) {
 int32_t gainFor(int32_t attenuation) {
   if (attenuation <= volumeSilent) return 0;
   if (attenuation >= 0) return unityGain;
-  return static_cast<int32_t>(std::lround(unityGain * std::pow(10.0, attenuation / 2000.0)));
+  return static_cast<int32_t>(std::lround(unityGain * decibelScale(attenuation)));
 }
 
 // Pan attenuates the opposite channel; volume applies to both.

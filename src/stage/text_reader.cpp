@@ -187,6 +187,12 @@ bool readRealValue(TextReader* reader, double* value, bool position) {
 }  // namespace
 
 void openReaderOnText(TextReader* reader, const char* name, char* text, size_t size) {
+  // Notepad and other Windows editors start a UTF-8 file with a byte-order mark: no part of the
+  // text, so lines and columns count from after it.
+  if (size >= 3 && std::memcmp(text, "\xef\xbb\xbf", 3) == 0) {
+    text += 3;
+    size -= 3;
+  }
   *reader = TextReader{};
   reader->name = name;
   reader->text = text;

@@ -15,6 +15,10 @@ target_link_libraries(app PUBLIC platform_web)
 # wasm-ld finds symbols in any archive of the line, so the game's libraries need no link group.
 set(aura_web_game app screens play combat render stage sound gfx world platform_headless platform_web
     platform)
+# Debian's emscripten ships a libc++ without std::bit_cast; compat/ adds it under <bit>.
+foreach(target ${aura_web_game})
+  target_include_directories(${target} SYSTEM BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
+endforeach()
 set(aura_web_library ${CMAKE_SOURCE_DIR}/src/platform/web/library.js)
 set(aura_web_common_links
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1

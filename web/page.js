@@ -90,9 +90,16 @@
     canvas: canvas,
     auraTracePath: window.auraTrace ? tracePath : '',
     print: function (text) { console.log(text); },
+    // The program's messages: a warning shows in the bar and the game goes on; an error that
+    // stops the program shows in the middle of the page.
     printErr: function (text) {
       errors.push(text);
       console.warn(text);
+      if (text.indexOf('warning:') >= 0) {
+        notice.textContent = (notice.hidden ? '' : notice.textContent + '\n') + text;
+        notice.hidden = false;
+        window.auraWarnings = (window.auraWarnings || []).concat([text]);
+      }
     },
     setStatus: function (text) {
       // The packager reports "Downloading data... (loaded/total)".
@@ -103,7 +110,8 @@
       }
       if (text) statusLine.textContent = text.replace(/\.\.\..*/, '…');
     },
-    preRun: [function () {
+    // The packed content is in place now, just before the program starts.
+    onRuntimeInitialized: function () {
       var FS = Module.FS;
       if (window.auraInputScript !== undefined) FS.writeFile('/input.txt', window.auraInputScript);
       if (query.has('remove')) FS.unlink('/content/' + query.get('remove'));
@@ -112,8 +120,6 @@
         var bytes = FS.readFile(path);
         FS.writeFile(path, bytes.subarray(0, Math.min(bytes.length, 20)));
       }
-    }],
-    onRuntimeInitialized: function () {
       loading.hidden = true;
       canvas.focus();
     },
@@ -130,7 +136,7 @@
     },
   };
   window.addEventListener('error', function (event) {
-    show('The game failed: ' + event.message);
+    show('The game failed: ' + (event.message || event.error));
   });
 
   function start() {

@@ -11,6 +11,10 @@ mergeInto(LibraryManager.library, {
     audio: null,
     node: null,
     traceOffset: 0,
+    waited: 0,  // milliseconds spent waiting for the page, not running the game
+    // The time of each of the first flips and the game's running time by then, for benchmarks.
+    flipTimes: [],
+    flipBusy: [],
     tracePending: '',
     hooks: function () {
       return typeof window !== 'undefined' ? window : globalThis;
@@ -36,8 +40,16 @@ mergeInto(LibraryManager.library, {
     var hooks = Aura.hooks();
     if (hooks.auraScreenshotFlips && hooks.auraScreenshotFlips.indexOf(flip) >= 0)
       hooks.auraScreenshots[flip] = Aura.canvas.toDataURL('image/png');
-    if (hooks.auraFirstFrameTime === undefined && typeof performance !== 'undefined')
-      hooks.auraFirstFrameTime = performance.now();
+    var now = performance.now();
+    if (hooks.auraFirstFrameTime === undefined) {
+      hooks.auraFirstFrameTime = now;
+      hooks.auraFlipTimes = Aura.flipTimes;
+      hooks.auraFlipBusy = Aura.flipBusy;
+    }
+    if (Aura.flipTimes.length < 100000) {
+      Aura.flipTimes.push(now);
+      Aura.flipBusy.push(now - Aura.waited);
+    }
   },
 
   // A flip per slot of 1/60 s: on a 60 Hz display every animation frame, on a faster one the
@@ -47,6 +59,7 @@ mergeInto(LibraryManager.library, {
   auraNextFrame: function () {
     if (typeof requestAnimationFrame === 'undefined') return;
     return Asyncify.handleSleep(function (wakeUp) {
+      var start = performance.now();
       function tick(now) {
         if (Aura.origin === undefined) Aura.origin = now - Aura.period / 2;
         var slot = Math.floor((now - Aura.origin) / Aura.period);
@@ -55,6 +68,7 @@ mergeInto(LibraryManager.library, {
           return;
         }
         Aura.lastSlot = slot;
+        Aura.waited += performance.now() - start;
         wakeUp();
       }
       requestAnimationFrame(tick);
@@ -65,7 +79,9 @@ mergeInto(LibraryManager.library, {
   auraYield: function () {
     if (typeof requestAnimationFrame === 'undefined') return;
     return Asyncify.handleSleep(function (wakeUp) {
+      var start = performance.now();
       requestAnimationFrame(function () {
+        Aura.waited += performance.now() - start;
         wakeUp();
       });
     });

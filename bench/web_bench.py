@@ -11,7 +11,6 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -22,29 +21,23 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 NATIVE = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
 WEB = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build-web"))
-SCRIPT = os.path.join(ROOT, "content", "solutions", "stage5.txt")
+SCRIPT = os.path.join(WEB, "bench-stage5.txt")
 CONTENT = os.path.join(NATIVE, "content")
 PERIOD = 1000 / 60
 
 
-def play_stretch():
-    """The first and last flip of the longest stretch of play in the stage 5 solution."""
-    with tempfile.TemporaryDirectory() as work:
-        trace = os.path.join(work, "trace.jsonl")
-        subprocess.run([os.path.join(NATIVE, "aura-tactics"), "--headless", "--content", CONTENT,
-                        "--seed", "1", "--input", SCRIPT, "--frames", "3000", "--trace", trace],
-                       check=True)
-        with open(trace) as file:
-            play = [json.loads(line)["flip"] for line in file if '"playFrame"' in line]
-    first = last = play[0]
-    best = (first, first)
-    for flip in play[1:]:
-        if flip != last + 1:
-            first = flip
-        last = flip
-        if last - first > best[1] - best[0]:
-            best = (first, last)
-    return best
+# Into the title, stage 5 by its jump key, then play with the pointer sweeping the field: long
+# enough to time the play frame to a few per cent.
+FIRST, LAST = 1500, 7500
+
+
+def write_script(path):
+    lines = ["210 key Space down", "212 key Space up", "214 key Space down", "216 key Space up",
+             "218 key Space down", "220 key Space up", "500 key 5 down", "502 key 5 up"]
+    for flip in range(600, LAST + 1):
+        lines.append(f"{flip} mouse {(flip * 7) % 540} {100 + (flip * 3) % 300}")
+    with open(path, "w") as file:
+        file.write("\n".join(lines) + "\n")
 
 
 def run_seconds(command, frames):
@@ -64,10 +57,13 @@ def frame_cost(command, first, last, repeats=5):
 def page_frame_cost(driver, base, first, last, repeats=3):
     costs = []
     for _ in range(repeats):
-        driver.get(base + f"index.html?seed=1&input=solutions/stage5.txt&frames={last}")
+        driver.get(base + f"index.html?seed=1&input=bench-stage5.txt&frames={last}")
         wait_for(driver, "window.auraFinished", timeout=300)
         busy = driver.execute_script("return window.auraFlipBusy")
-        costs.append((busy[last - 1] - busy[first - 1]) / (last - first))
+        put = driver.execute_script("return window.auraFlipPut")
+        whole = (busy[last - 1] - busy[first - 1]) / (last - first)
+        canvas = (put[last - 1] - put[first - 1]) / (last - first)
+        costs.append((whole, canvas))
     return min(costs)
 
 
@@ -103,32 +99,44 @@ def busy_minute(driver, base, seconds=60):
     wait_for(driver, "(window.auraTrace || []).slice(-1)[0].indexOf('\"stage\":4') >= 0 && "
                      "window.auraTrace.slice(-1)[0].indexOf('playFrame') >= 0", 20)
     start = driver.execute_script("return window.auraFlipTimes.length")
-    end_time = time.monotonic() + seconds
-    x = 0
-    while time.monotonic() < end_time:
-        # Sweep the pointer over the field so the hover marks and cursor change every frame.
-        driver.execute_script(
-            "var c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
-            "c.dispatchEvent(new MouseEvent('mousemove', {bubbles: true,"
-            " clientX: r.left + arguments[0] * r.width / 640, clientY: r.top + r.height / 2}));", x)
-        x = (x + 7) % 540
-        time.sleep(0.05)
+    # The page itself sweeps the pointer over the field each 16 ms (hover marks and the cursor
+    # change every frame) and notes every animation frame, to tell the browser's gaps from ours.
+    driver.execute_script("""
+        var c = document.getElementById('canvas'), x = 0;
+        window.benchFrames = [];
+        window.benchSweep = setInterval(function () {
+          var r = c.getBoundingClientRect();
+          x = (x + 7) % 540;
+          c.dispatchEvent(new MouseEvent('mousemove', {bubbles: true,
+              clientX: r.left + x * r.width / 640, clientY: r.top + r.height / 2}));
+        }, 16);
+        requestAnimationFrame(function note(t) {
+          window.benchFrames.push(t);
+          requestAnimationFrame(note);
+        });""")
+    time.sleep(seconds)
+    driver.execute_script("clearInterval(window.benchSweep)")
+    frames = driver.execute_script("return window.benchFrames")
+    frame_gaps = [b - a for a, b in zip(frames, frames[1:])]
     times = driver.execute_script("return window.auraFlipTimes")[start:]
     busy = driver.execute_script("return window.auraFlipBusy")[start:]
     scenes = [json.loads(line)["scene"] for line in driver.execute_script(
         "return window.auraTrace")[start:start + len(times)]]
     gaps = [b - a for a, b in zip(times, times[1:])]
     missed = sum(max(0, round(gap / PERIOD) - 1) for gap in gaps)
+    browser_missed = sum(max(0, round(gap / PERIOD) - 1) for gap in frame_gaps)
     costs = [b - a for a, b in zip(busy, busy[1:])]
     return {"flips": len(times), "seconds": (times[-1] - times[0]) / 1000,
             "missed_slots": missed, "longest_gap_ms": max(gaps),
+            "animation_frames": len(frames), "browser_missed": browser_missed,
             "all_play": all(scene == "playFrame" for scene in scenes),
             "mean_cost_ms": statistics.mean(costs), "max_cost_ms": max(costs)}
 
 
 def main():
-    first, last = play_stretch()
-    print(f"play stretch of stage 5's solution: flips {first}..{last}")
+    write_script(SCRIPT)
+    first, last = FIRST, LAST
+    print(f"stage 5's play, flips {first}..{last}, the pointer moving each flip")
     native = frame_cost([os.path.join(NATIVE, "aura-tactics")], first, last)
     node = frame_cost(["node", "--no-experimental-fetch", os.path.join(WEB, "aura-tactics-node.js")],
                       first, last)
@@ -136,9 +144,10 @@ def main():
     print(f"play frame, WebAssembly under Node.js: {node:.3f} ms  ({node / native:.2f}x native)")
     with serve(WEB) as base:
         with chromium() as driver:
-            page = page_frame_cost(driver, base, first, last)
-            print(f"play frame, page in Chromium (with the canvas): {page:.3f} ms  "
-                  f"({page / native:.2f}x native)")
+            page, canvas = page_frame_cost(driver, base, first, last)
+            print(f"play frame, page in Chromium: {page:.3f} ms  ({page / native:.2f}x native), "
+                  f"of which putting the picture on the canvas {canvas:.3f} ms; the game alone "
+                  f"{page - canvas:.3f} ms ({(page - canvas) / native:.2f}x native)")
         loads = load_times(base)
         print("page load to first frame: median %.0f ms (%s)" %
               (statistics.median(loads), ", ".join("%.0f" % t for t in loads)))
@@ -151,7 +160,8 @@ def main():
             minute = busy_minute(driver, base)
         print("60 s of stage 5's play: %(flips)d flips in %(seconds).1f s, %(missed_slots)d slots "
               "missed, longest gap %(longest_gap_ms).1f ms, frame cost mean %(mean_cost_ms).2f ms "
-              "max %(max_cost_ms).2f ms, all play %(all_play)s" % minute)
+              "max %(max_cost_ms).2f ms, all play %(all_play)s; the browser's own animation "
+              "frames: %(animation_frames)d, %(browser_missed)d slots missed" % minute)
 
 
 if __name__ == "__main__":

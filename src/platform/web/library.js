@@ -15,6 +15,8 @@ mergeInto(LibraryManager.library, {
     // The time of each of the first flips and the game's running time by then, for benchmarks.
     flipTimes: [],
     flipBusy: [],
+    flipPut: [],  // milliseconds spent putting pictures on the canvas, by each flip
+    putMs: 0,
     tracePending: '',
     hooks: function () {
       return typeof window !== 'undefined' ? window : globalThis;
@@ -35,7 +37,13 @@ mergeInto(LibraryManager.library, {
   auraPutFrame__deps: ['$Aura'],
   auraPutFrame: function (pointer, flip) {
     if (!Aura.image) return;
-    Aura.image.data.set(HEAPU8.subarray(pointer, pointer + 640 * 480 * 4));
+    var start = performance.now();
+    // The picture is read where the game wrote it; a grown memory needs a new view.
+    if (Aura.imageBuffer !== HEAPU8.buffer || Aura.imagePointer !== pointer) {
+      Aura.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, 640 * 480 * 4), 640, 480);
+      Aura.imageBuffer = HEAPU8.buffer;
+      Aura.imagePointer = pointer;
+    }
     Aura.context.putImageData(Aura.image, 0, 0);
     var hooks = Aura.hooks();
     if (hooks.auraScreenshotFlips && hooks.auraScreenshotFlips.indexOf(flip) >= 0)
@@ -45,10 +53,13 @@ mergeInto(LibraryManager.library, {
       hooks.auraFirstFrameTime = now;
       hooks.auraFlipTimes = Aura.flipTimes;
       hooks.auraFlipBusy = Aura.flipBusy;
+      hooks.auraFlipPut = Aura.flipPut;
     }
+    Aura.putMs += now - start;
     if (Aura.flipTimes.length < 100000) {
       Aura.flipTimes.push(now);
       Aura.flipBusy.push(now - Aura.waited);
+      Aura.flipPut.push(Aura.putMs);
     }
   },
 

@@ -16,11 +16,13 @@ target_link_libraries(app PUBLIC platform_web)
 set(aura_web_game app screens play combat render stage sound gfx world platform_headless platform_web
     platform)
 # Debian's emscripten ships a libc++ without std::bit_cast; compat/ adds it under <bit>.
+# Wasm SIMD (every current browser has it) lets the blits and conversions vectorise as natively.
 foreach(target ${aura_web_game})
   target_include_directories(${target} SYSTEM BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
+  target_compile_options(${target} PRIVATE -msimd128)
 endforeach()
 set(aura_web_library ${CMAKE_SOURCE_DIR}/src/platform/web/library.js)
-set(aura_web_common_links
+set(aura_web_common_links -msimd128
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=['FS']" --js-library ${aura_web_library})
 

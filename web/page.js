@@ -67,6 +67,7 @@
     return;
   }
   if (frames) args.push('--headless', '--frames', frames);
+  else args.push('--backend', 'web');
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('input')) args.push('--input', '/input.txt');
   if (frames || query.get('trace') === '1') {

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/script.h"
 
 struct DisplayDevice {
   bool modeSet = false;
@@ -60,8 +59,7 @@ void holdPalette(Palette* palette) {
 }  // namespace
 
 DisplayDevice* createDisplayDevice() {
-  Backend* backend = currentBackend();
-  if (!backend) return nullptr;
+  if (!displayDriver()) return nullptr;
   return new DisplayDevice;
 }
 
@@ -192,11 +190,9 @@ int32_t flip(Surface* primary) {
   if (!primary || !primary->backBuffer) return displayInvalidObject;
   Surface* back = primary->backBuffer;
   std::swap(primary->pixels, back->pixels);
-  recordFlip(flipsPresented + 1);
   flipsPresented++;
-  if (Backend* backend = currentBackend())
-    backend->present(primary->pixels, primary->pitch, installedPaletteEntries(primary));
-  applyScriptEvents(flipsPresented);
+  if (DisplayDriver* display = displayDriver())
+    display->present(primary->pixels, primary->pitch, installedPaletteEntries(primary));
   if (flipHook) flipHook();
   return displayOk;
 }

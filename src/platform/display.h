@@ -95,7 +95,8 @@ void releasePalette(Palette* palette);
 // The palette the screen shows (all black before any is installed).
 const PaletteEntry* installedPaletteEntries(Surface* primary);
 
-// Called after every presented flip (trace, frame limits, scripted input).
+// Called after every presented flip: the program's frame boundary (the recorder, playback, the
+// trace and the frame limit).
 using FlipHook = void (*)();
 void setFlipHook(FlipHook hook);
 uint64_t flipCount();

@@ -2,8 +2,6 @@
 #include "platform/input.h"
 
 #include "platform/backend.h"
-#include "platform/script.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -13,6 +11,7 @@ Point cursor{0, 0};
 bool confined = false;
 Rect confinement{0, 0, 0, 0};
 int32_t showCounter = 0;
+const InputSink* sink = nullptr;
 
 bool validKey(int32_t key) {
   return key >= 0 && key < keyCount;
@@ -43,8 +42,8 @@ void getCursorPos(Point* point) {
 void setCursorPos(int32_t x, int32_t y) {
   cursor = Point{x, y};
   confine(&cursor);
-  recordCursorWarp(cursor.x, cursor.y);
-  if (Backend* backend = currentBackend()) backend->warpCursor(cursor.x, cursor.y);
+  if (sink) sink->cursorWarp(cursor.x, cursor.y);
+  if (DisplayDriver* display = displayDriver()) display->warpCursor(cursor.x, cursor.y);
 }
 
 void clipCursor(const Rect* rect) {
@@ -53,18 +52,18 @@ void clipCursor(const Rect* rect) {
     confinement = *rect;
     confine(&cursor);
   }
-  if (Backend* backend = currentBackend()) backend->setCursorConfinement(rect);
+  if (DisplayDriver* display = displayDriver()) display->setCursorConfinement(rect);
 }
 
 int32_t showCursor(bool show) {
   showCounter += show ? 1 : -1;
-  if (Backend* backend = currentBackend()) backend->setCursorVisible(showCounter >= 0);
+  if (DisplayDriver* display = displayDriver()) display->setCursorVisible(showCounter >= 0);
   return showCounter;
 }
 
 void inputKeyEvent(int32_t key, bool down) {
   if (!validKey(key)) return;
-  recordKey(key, down);
+  if (sink) sink->key(key, down);
   if (down) keyPressedSinceQuery[key] = true;
   keyIsDown[key] = down;
 }
@@ -72,7 +71,7 @@ void inputKeyEvent(int32_t key, bool down) {
 void inputMouseMotion(int32_t x, int32_t y) {
   cursor = Point{x, y};
   confine(&cursor);
-  recordMouse(cursor.x, cursor.y);
+  if (sink) sink->mouse(cursor.x, cursor.y);
 }
 
 void inputReset() {
@@ -85,15 +84,15 @@ void inputReset() {
   showCounter = 0;
 }
 
-bool inputKeyDown(int32_t key) {
-  return validKey(key) && keyIsDown[key];
-}
-
-int32_t cursorShowCounter() {
-  return showCounter;
-}
-
 bool cursorConfined(Rect* rect) {
   if (confined && rect) *rect = confinement;
   return confined;
+}
+
+void setInputSink(const InputSink* listener) {
+  sink = listener;
+}
+
+const InputSink* inputSink() {
+  return sink;
 }

@@ -1,4 +1,5 @@
-// Polled input: asynchronous key and button state, the cursor position, confinement and visibility.
+// Polled input: asynchronous key and button state, the cursor position, confinement and visibility,
+// and the sink that hears the input the game is given.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,20 @@ void clipCursor(const Rect* rect);
 // Show / hide counter: the pointer shows while the counter is 0 or more. Returns the new counter.
 int32_t showCursor(bool show);
 
-// Fed by the backends.
+// Fed by the backends and by playback.
 void inputKeyEvent(int32_t key, bool down);
 void inputMouseMotion(int32_t x, int32_t y);
 void inputReset();
-bool inputKeyDown(int32_t key);
-int32_t cursorShowCounter();
 bool cursorConfined(Rect* rect);
+
+// Hears the input as the game is given it: the recorder listens here. Every routine must be set.
+struct InputSink {
+  void (*key)(int32_t key, bool down);
+  void (*mouse)(int32_t x, int32_t y);       // the cursor after a motion, confined
+  void (*cursorWarp)(int32_t x, int32_t y);  // the game moved the cursor itself
+  void (*closeRequest)();                    // the window was asked to close
+  void (*clockReading)(uint32_t milliseconds);
+};
+// Null: nobody listens.
+void setInputSink(const InputSink* sink);
+const InputSink* inputSink();

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/files.h"
+
 #ifdef AURA_HAVE_LIBPNG
 
 bool writePng(const std::string& path, int32_t width, int32_t height, PngRowSource rows,
               void* context) {
   if (width <= 0 || height <= 0) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = openFile(path.c_str(), "wb");
   if (!file) return false;
   std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -77,7 +79,7 @@ void putChunk(std::FILE* file, const char* type, const std::vector<uint8_t>& dat
 bool writePng(const std::string& path, int32_t width, int32_t height, PngRowSource rows,
               void* context) {
   if (width <= 0 || height <= 0 || width > (1 << 20) || height > (1 << 20)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = openFile(path.c_str(), "wb");
   if (!file) return false;
   static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::fwrite(signature, 1, sizeof signature, file);

@@ -13,7 +13,7 @@
 
 struct SoundDevice {
   bool open = false;
-  Backend* backend = nullptr;  // the backend whose audio output was opened
+  SoundDriver* driver = nullptr;  // the driver whose output was opened
 };
 
 struct SoundBuffer {
@@ -133,13 +133,13 @@ int16_t saturate(int64_t value) {
 }  // namespace
 
 SoundDevice* createSoundDevice() {
-  Backend* backend = currentBackend();
-  if (!backend) return nullptr;
-  if (device.open && device.backend == backend) return &device;
-  if (!backend->openAudio()) return nullptr;
+  SoundDriver* driver = soundDriver();
+  if (!driver) return nullptr;
+  if (device.open && device.driver == driver) return &device;
+  if (!driver->openOutput()) return nullptr;
   AudioLock lock;
   device.open = true;
-  device.backend = backend;
+  device.driver = driver;
   return &device;
 }
 
@@ -151,8 +151,8 @@ void releaseSoundDevice(SoundDevice* released) {
     for (SoundBuffer& buffer : buffers) buffer.playing = false;
   }
   // The audio output is closed outside the lock: closing waits for its thread.
-  if (device.backend == currentBackend()) device.backend->closeAudio();
-  device.backend = nullptr;
+  if (device.driver == soundDriver()) device.driver->closeOutput();
+  device.driver = nullptr;
 }
 
 int32_t createSoundBuffer(SoundDevice* owner, const SoundBufferDescription* description,

@@ -6,6 +6,7 @@
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/script.h"
 #include "platform/window.h"
 #include "world/world.h"
 

@@ -3,18 +3,19 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/bitmap_file.h"
+#include "platform/files.h"
 #include "platform/input.h"
+#include "platform/playback.h"
 #include "platform/present.h"
 #include "platform/screenshot.h"
-#include "platform/script.h"
 #include "platform/sound_device.h"
 #include "platform/window.h"
 
@@ -52,16 +53,17 @@ void audioCallback(void*, Uint8* stream, int length) {
   mixSound(reinterpret_cast<int16_t*>(stream), length / 4);
 }
 
-}  // namespace
-
-class SdlBackend : public Backend {
+class SdlBackend : public DisplayDriver,
+                   public InputDriver,
+                   public ClockDriver,
+                   public SoundDriver {
  public:
-  explicit SdlBackend(const SdlOptions& options) : options_(options) {
+  explicit SdlBackend(const BackendSettings& settings) : settings_(settings) {
     buildColourLookup(lastPalette_, lookup_);
   }
   ~SdlBackend() override {
-    closeAudio();
-    closeDisplay();
+    closeOutput();
+    closeWindow();
     SDL_Quit();
   }
 
@@ -83,12 +85,10 @@ class SdlBackend : public Backend {
     return true;
   }
 
-  const char* name() const override { return "sdl"; }
-
-  bool openDisplay(const char* title) override {
-    Uint32 flags = options_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    int width = screenWidth * (options_.fullScreen ? 1 : options_.scale);
-    int height = screenHeight * (options_.fullScreen ? 1 : options_.scale);
+  bool openWindow(const char* title) override {
+    Uint32 flags = settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    int width = screenWidth * (settings_.fullScreen ? 1 : settings_.scale);
+    int height = screenHeight * (settings_.fullScreen ? 1 : settings_.scale);
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                flags);
     if (!window_) {
@@ -116,7 +116,7 @@ class SdlBackend : public Backend {
     return true;
   }
 
-  void closeDisplay() override {
+  void closeWindow() override {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -150,9 +150,10 @@ class SdlBackend : public Backend {
     while (SDL_PollEvent(&event)) handle(event);
   }
 
-  uint32_t clockMs() override { return SDL_GetTicks(); }
+  uint32_t milliseconds() override { return SDL_GetTicks(); }
+  void sleep(uint32_t milliseconds) override { SDL_Delay(milliseconds); }
 
-  bool openAudio() override {
+  bool openOutput() override {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       std::fprintf(stderr, "aura-tactics: warning: %s\n", SDL_GetError());
       return false;
@@ -174,14 +175,14 @@ class SdlBackend : public Backend {
     return true;
   }
 
-  void closeAudio() override {
+  void closeOutput() override {
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
   }
-  void lockAudio() override {
+  void lockOutput() override {
     if (audio_) SDL_LockAudioDevice(audio_);
   }
-  void unlockAudio() override {
+  void unlockOutput() override {
     if (audio_) SDL_UnlockAudioDevice(audio_);
   }
 
@@ -224,7 +225,7 @@ class SdlBackend : public Backend {
 
   void handle(const SDL_Event& event) {
     // While a recording plays, the game's input comes from it; quitting still works.
-    bool replaying = scriptActive();
+    bool replaying = playbackActive();
     switch (event.type) {
       case SDL_QUIT:
         postWindowMessage(messageClose, 0);
@@ -308,7 +309,7 @@ class SdlBackend : public Backend {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (full) {
       SDL_SetWindowFullscreen(window_, 0);
-      SDL_SetWindowSize(window_, screenWidth * options_.scale, screenHeight * options_.scale);
+      SDL_SetWindowSize(window_, screenWidth * settings_.scale, screenHeight * settings_.scale);
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     } else {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -317,14 +318,13 @@ class SdlBackend : public Backend {
   }
 
   void screenshot() {
-    std::string dir = options_.screenshotDir;
-    mkdir(dir.c_str(), 0777);
+    const std::string& dir = settings_.screenshotDir;
+    makeDirectory(dir.c_str());
     for (int number = 1; number < 100000; number++) {
       char name[32];
       std::snprintf(name, sizeof name, "/shot-%05d.png", number);
       std::string path = dir + name;
-      struct stat existing;
-      if (stat(path.c_str(), &existing) == 0) continue;
+      if (fileExists(path.c_str())) continue;
       if (writeFramePng(path, shown_, lastPalette_)) {
         std::fprintf(stderr, "aura-tactics: screenshot %s\n", path.c_str());
       } else {
@@ -356,7 +356,7 @@ class SdlBackend : public Backend {
     lastPresent_ = target;
   }
 
-  SdlOptions options_;
+  BackendSettings settings_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -371,16 +371,27 @@ class SdlBackend : public Backend {
   uint8_t shown_[screenWidth * screenHeight] = {};
 };
 
-namespace {
 std::unique_ptr<SdlBackend> sdl;
+
+void stop() {
+  installBackend(Backend{});
+  sdl.reset();
 }
 
-Backend* installSdlBackend(const SdlOptions& options) {
-  sdl = std::make_unique<SdlBackend>(options);
+bool start(const BackendSettings& settings) {
+  stop();
+  sdl = std::make_unique<SdlBackend>(settings);
   if (!sdl->start()) {
     sdl.reset();
-    return nullptr;
+    return false;
   }
-  installBackend(sdl.get());
-  return sdl.get();
+  SdlBackend* all = sdl.get();
+  installBackend(Backend{"sdl", all, all, all, all, nullptr});
+  return true;
+}
+
+}  // namespace
+
+void registerSdlBackend() {
+  registerBackend("sdl", start, stop);
 }

@@ -1,5 +1,5 @@
-// The page's side of the web backend: the canvas, animation-frame pacing, Web Audio fed by the
-// game's mixer, and the trace lines and captures that the page hands to its hooks.
+// The page's side of the web backend: the canvas, Web Audio fed by the game's mixer, the timing
+// of the game's turns, and the trace lines and captures that the page hands to its hooks.
 mergeInto(LibraryManager.library, {
   $Aura: {
     canvas: null,
@@ -11,7 +11,8 @@ mergeInto(LibraryManager.library, {
     audio: null,
     node: null,
     traceOffset: 0,
-    waited: 0,  // milliseconds spent waiting for the page, not running the game
+    busy: 0,  // milliseconds spent in the game's turns, before the running frame
+    stepStart: 0,
     // The time of each of the first flips and the game's running time by then, for benchmarks.
     flipTimes: [],
     flipBusy: [],
@@ -58,44 +59,23 @@ mergeInto(LibraryManager.library, {
     Aura.putMs += now - start;
     if (Aura.flipTimes.length < 100000) {
       Aura.flipTimes.push(now);
-      Aura.flipBusy.push(now - Aura.waited);
+      Aura.flipBusy.push(Aura.busy + (now - Aura.stepStart));
       Aura.flipPut.push(Aura.putMs);
     }
   },
 
-  // A flip per slot of 1/60 s: on a 60 Hz display every animation frame, on a faster one the
-  // first frame of each new slot. The slots start half a period before the first frame, so the
-  // frames of a 60 Hz display fall in the middle of theirs.
-  auraNextFrame__deps: ['$Aura'],
-  auraNextFrame: function () {
-    if (typeof requestAnimationFrame === 'undefined') return;
-    return Asyncify.handleSleep(function (wakeUp) {
-      var start = performance.now();
-      function tick(now) {
-        if (Aura.origin === undefined) Aura.origin = now - Aura.period / 2;
-        var slot = Math.floor((now - Aura.origin) / Aura.period);
-        if (slot <= Aura.lastSlot) {
-          requestAnimationFrame(tick);
-          return;
-        }
-        Aura.lastSlot = slot;
-        Aura.waited += performance.now() - start;
-        wakeUp();
-      }
-      requestAnimationFrame(tick);
-    });
+  auraInPage: function () {
+    return typeof document !== 'undefined' ? 1 : 0;
   },
 
-  auraYield__deps: ['$Aura'],
-  auraYield: function () {
-    if (typeof requestAnimationFrame === 'undefined') return;
-    return Asyncify.handleSleep(function (wakeUp) {
-      var start = performance.now();
-      requestAnimationFrame(function () {
-        Aura.waited += performance.now() - start;
-        wakeUp();
-      });
-    });
+  // The game's running time: each animation frame's turns are timed from their start.
+  auraStepBegin__deps: ['$Aura'],
+  auraStepBegin: function () {
+    Aura.stepStart = performance.now();
+  },
+  auraStepEnd__deps: ['$Aura'],
+  auraStepEnd: function () {
+    Aura.busy += performance.now() - Aura.stepStart;
   },
 
   auraCanvasRect__deps: ['$Aura'],

@@ -1,6 +1,6 @@
 // The web backend: the 640 x 480 picture put on the page's canvas through the palette, key and
-// mouse events of the page turned into input state, the browser's clock, flips paced by animation
-// frames (at most one per 1/60 s), and Web Audio fed by the mixer.
+// mouse events of the page turned into input state, the browser's clock, Web Audio fed by the
+// mixer, and the main loop's turns run from animation frames (at most one flip per 1/60 s).
 #include "platform/web/web_backend.h"
 
 #include <emscripten/emscripten.h>
@@ -11,22 +11,22 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/playback.h"
 #include "platform/present.h"
-#include "platform/script.h"
 #include "platform/sound_device.h"
 #include "platform/window.h"
 
 // The page's side, in src/platform/web/library.js.
 extern "C" {
+// True in a page (false under Node.js).
+int auraInPage();
 void auraOpenCanvas();
 // Puts an RGBA picture of 640 x 480 on the canvas; flip names the flip shown (for captures).
 void auraPutFrame(const uint32_t* rgba, uint32_t flip);
-// Waits for the next animation frame of a new 1/60 s slot (the page runs meanwhile).
-void auraNextFrame();
-// Lets the page run until its next animation frame, whatever its slot.
-void auraYield();
 // The canvas's rectangle on the page: left, top, width, height in CSS pixels.
 void auraCanvasRect(double* rect);
 // Opens the Web Audio output; 0 when the browser has none.
@@ -34,6 +34,9 @@ int auraOpenAudio();
 void auraCloseAudio();
 // Reads what the trace file gained since the last call into the page's trace lines.
 void auraCollectTrace();
+// Around each animation frame's turns (the page's timings).
+void auraStepBegin();
+void auraStepEnd();
 }
 
 namespace {
@@ -45,7 +48,7 @@ int16_t mixBuffer[2 * mixFramesMax];
 struct PageEvent {
   enum Type : uint8_t { key, motion, button } type;
   bool down;
-  int32_t code;  // virtual key, or mouse button key
+  int32_t code;  // virtual key (negative for a held key's repeat), or mouse button key
   int32_t x, y;  // game pixels
 };
 constexpr int32_t eventCapacity = 256;
@@ -159,16 +162,96 @@ class CanvasPicture {
   uint32_t rgba_[screenWidth * screenHeight] = {};
 };
 
-// Idle loop turns (no flip) before the page gets its turn: a screen waiting for its clock.
-constexpr int32_t idleTurnsBeforeYield = 8;
+// Runs the main loop's turns from the page's animation frames. Paced: one flip in each slot of
+// 1/60 s (on a 60 Hz display every frame, on a faster one the first frame of each new slot; the
+// slots start half a period before the first frame, so a 60 Hz display's frames fall in their
+// middle), with idle turns (a screen waiting for its clock) ended for the frame. Unpaced (the
+// headless virtual clock): turns for most of each frame, then the page draws and answers.
+class PageLoop : public LoopDriver {
+ public:
+  explicit PageLoop(bool paced) : paced_(paced) {}
+  void run(LoopTurn turn, LoopEnd end) override {
+    turn_ = turn;
+    end_ = end;
+    running_ = this;
+    emscripten_set_main_loop(frame, 0, EM_FALSE);
+  }
+  // Called by present: the turn that flips ends a paced frame.
+  void flipped() { flipped_ = true; }
+
+  static PageLoop* running_;
+  static void (*whenEnded_)();
+
+ private:
+  static constexpr double period = 1000.0 / 60;
+  static constexpr int32_t idleTurnsPerFrame = 8;
+  static constexpr double unpacedBudgetMs = 12;
+
+  static void frame() { running_->step(); }
+
+  void step() {
+    auraStepBegin();
+    runTurns();
+    auraStepEnd();
+  }
+
+  void runTurns() {
+    const double start = emscripten_get_now();
+    if (paced_) {
+      if (!started_) origin_ = start - period / 2;
+      started_ = true;
+      const double slot = static_cast<double>(static_cast<int64_t>((start - origin_) / period));
+      if (slot <= lastSlot_) return;
+      lastSlot_ = slot;
+    }
+    flipped_ = false;
+    for (int32_t idle = 0;;) {
+      if (!turn_()) {
+        finish();
+        return;
+      }
+      if (paced_) {
+        if (flipped_) break;
+        if (++idle >= idleTurnsPerFrame) break;
+      } else if (emscripten_get_now() - start >= unpacedBudgetMs) {
+        break;
+      }
+    }
+    std::fflush(nullptr);
+    auraCollectTrace();
+  }
+
+  void finish() {
+    emscripten_cancel_main_loop();
+    end_();
+    std::fflush(nullptr);
+    auraCollectTrace();
+    running_ = nullptr;
+    if (whenEnded_) whenEnded_();
+  }
+
+  bool paced_;
+  LoopTurn turn_ = nullptr;
+  LoopEnd end_ = nullptr;
+  bool flipped_ = false;
+  bool started_ = false;
+  double origin_ = 0;
+  double lastSlot_ = -1;
+};
+
+PageLoop* PageLoop::running_ = nullptr;
+void (*PageLoop::whenEnded_)() = nullptr;
 
 }  // namespace
 
-class WebBackend : public Backend {
+class WebBackend : public DisplayDriver,
+                   public InputDriver,
+                   public ClockDriver,
+                   public SoundDriver {
  public:
-  const char* name() const override { return "web"; }
+  WebBackend() : loop_(true) {}
 
-  bool openDisplay(const char*) override {
+  bool openWindow(const char*) override {
     auraOpenCanvas();
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, EM_TRUE, onKey);
@@ -176,29 +259,19 @@ class WebBackend : public Backend {
     emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, onMouse);
     emscripten_set_mousemove_callback(window, nullptr, EM_TRUE, onMouse);
     emscripten_set_mouseup_callback(window, nullptr, EM_TRUE, onMouse);
-    start_ = emscripten_get_now();
     return true;
   }
+  void closeWindow() override { emscripten_html5_remove_all_event_listeners(); }
 
-  void closeDisplay() override { emscripten_html5_remove_all_event_listeners(); }
-
+  // The page shows the picture at its next animation frame; the loop waits for that.
   void present(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) override {
     picture_.show(pixels, pitch, palette);
-    idleTurns_ = 0;
-    std::fflush(nullptr);
-    auraCollectTrace();
-    auraNextFrame();
+    loop_.flipped();
   }
 
   void pumpEvents() override {
-    if (++idleTurns_ > idleTurnsBeforeYield) {
-      idleTurns_ = 0;
-      std::fflush(nullptr);
-      auraCollectTrace();
-      auraNextFrame();
-    }
     // While a recording plays, the game's input comes from it; Escape still quits.
-    bool replaying = scriptActive();
+    bool replaying = playbackActive();
     for (; eventCount > 0; eventCount--, eventHead = (eventHead + 1) % eventCapacity) {
       const PageEvent& event = events[eventHead];
       switch (event.type) {
@@ -221,80 +294,103 @@ class WebBackend : public Backend {
     }
   }
 
-  uint32_t clockMs() override { return static_cast<uint32_t>(emscripten_get_now() - start_); }
+  uint32_t milliseconds() override {
+    return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now() - start_));
+  }
+  // A page cannot block; the loop gives the time back between its animation frames.
+  void sleep(uint32_t) override {}
 
-  bool openAudio() override {
+  bool openOutput() override {
     if (!auraOpenAudio()) {
       std::fprintf(stderr, "aura-tactics: warning: this browser has no Web Audio\n");
       return false;
     }
     return true;
   }
-  void closeAudio() override { auraCloseAudio(); }
+  void closeOutput() override { auraCloseAudio(); }
+
+  PageLoop loop_;
 
  private:
   CanvasPicture picture_;
-  double start_ = 0;
-  int32_t idleTurns_ = 0;
+  double start_ = emscripten_get_now();
 };
 
-// The headless backend with its frames put on the canvas: the run is the headless run, the page
-// gets its turn about once an animation frame.
-class CanvasMirror : public Backend {
+// The headless drivers with every frame put on the canvas too: the run is the headless run.
+class CanvasMirror : public DisplayDriver {
  public:
-  explicit CanvasMirror(Backend* inner) : inner_(inner) {}
-  const char* name() const override { return inner_->name(); }
-  bool openDisplay(const char* title) override {
+  explicit CanvasMirror(DisplayDriver* inner) : inner_(inner) {}
+  bool openWindow(const char* title) override {
     auraOpenCanvas();
-    lastYield_ = emscripten_get_now();
-    return inner_->openDisplay(title);
+    return inner_->openWindow(title);
   }
-  void closeDisplay() override { inner_->closeDisplay(); }
+  void closeWindow() override { inner_->closeWindow(); }
   void present(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) override {
     inner_->present(pixels, pitch, palette);
     picture_.show(pixels, pitch, palette);
-    yieldWhenDue();
   }
-  void pumpEvents() override {
-    inner_->pumpEvents();
-    yieldWhenDue();
-  }
-  uint32_t clockMs() override { return inner_->clockMs(); }
-  bool openAudio() override { return inner_->openAudio(); }
-  void closeAudio() override { inner_->closeAudio(); }
 
  private:
-  // Runs frames for most of an animation frame, then lets the page draw and answer.
-  void yieldWhenDue() {
-    if (emscripten_get_now() - lastYield_ < 12) return;
-    std::fflush(nullptr);
-    auraCollectTrace();
-    auraYield();
-    lastYield_ = emscripten_get_now();
-  }
-
-  Backend* inner_;
+  DisplayDriver* inner_;
   CanvasPicture picture_;
-  double lastYield_ = 0;
 };
 
 namespace {
+
 std::unique_ptr<WebBackend> web;
 std::unique_ptr<CanvasMirror> mirror;
-}  // namespace
+std::unique_ptr<PageLoop> headlessLoop;
+std::string audioOutPath;
 
-Backend* installWebBackend() {
+bool startWeb(const BackendSettings&) {
+  inputReset();
   web = std::make_unique<WebBackend>();
-  installBackend(web.get());
-  return web.get();
+  WebBackend* all = web.get();
+  installBackend(Backend{"web", all, all, all, all, &all->loop_});
+  return true;
 }
 
-Backend* mirrorOnCanvas() {
-  Backend* inner = currentBackend();
-  if (!inner) return nullptr;
-  mirror = std::make_unique<CanvasMirror>(inner);
-  installBackend(mirror.get());
-  return mirror.get();
+void stopWeb() {
+  installBackend(Backend{});
+}
+
+// "headless" in a page: as the native one starts it, then wrapped.
+bool startPageHeadless(const BackendSettings& settings) {
+  HeadlessOptions options;
+  options.screenshotFlips = settings.screenshotFlips;
+  options.screenshotDir = settings.screenshotDir;
+  options.audioOutPath = audioOutPath = settings.audioOutPath;
+  options.captureAudio = !settings.audioOutPath.empty();
+  installHeadlessBackend(options);
+  Backend backend = currentBackend();
+  mirror = std::make_unique<CanvasMirror>(backend.display);
+  headlessLoop = std::make_unique<PageLoop>(false);
+  backend.display = mirror.get();
+  backend.loop = headlessLoop.get();
+  installBackend(backend);
+  return true;
+}
+
+void stopPageHeadless() {
+  installBackend(Backend{});
+  if (!audioOutPath.empty() && !writeCapturedAudio(audioOutPath))
+    std::fprintf(stderr, "aura-tactics: warning: cannot write %s\n", audioOutPath.c_str());
+  audioOutPath.clear();
+}
+
+}  // namespace
+
+void registerWebBackend() {
+  registerBackend("web", startWeb, stopWeb);
+  if (auraInPage()) registerBackend("headless", startPageHeadless, stopPageHeadless);
+}
+
+bool webLoopRunning() {
+  return PageLoop::running_ != nullptr;
+}
+
+void whenWebLoopEnds(void (*callback)()) {
+  PageLoop::whenEnded_ = callback;
 }
 
 // Called by the page's audio node: mixes the next frames and returns where they are.

@@ -43,12 +43,14 @@ def write_script(path):
 def run_seconds(command, frames):
     start = time.perf_counter()
     subprocess.run([*command, "--headless", "--content", CONTENT, "--seed", "1", "--input",
-                    SCRIPT, "--frames", str(frames)], check=True, stdout=subprocess.DEVNULL)
+                    SCRIPT, "--frames", str(frames), "--trace", os.devnull], check=True,
+                   stdout=subprocess.DEVNULL)
     return time.perf_counter() - start
 
 
 def frame_cost(command, first, last, repeats=5):
-    """Milliseconds per play flip: the run to the stretch's end less the run to its start."""
+    """Milliseconds per play flip: the run to the stretch's end less the run to its start (with a
+    trace, as the page keeps one)."""
     short = min(run_seconds(command, first) for _ in range(repeats))
     long = min(run_seconds(command, last) for _ in range(repeats))
     return (long - short) * 1000 / (last - first)
@@ -61,8 +63,9 @@ def page_frame_cost(driver, base, first, last, repeats=3):
         wait_for(driver, "window.auraFinished", timeout=300)
         busy = driver.execute_script("return window.auraFlipBusy")
         put = driver.execute_script("return window.auraFlipPut")
-        whole = (busy[last - 1] - busy[first - 1]) / (last - first)
-        canvas = (put[last - 1] - put[first - 1]) / (last - first)
+        # The median flip: a flip that ends a frame also pays for handing the trace to the page.
+        whole = statistics.median(busy[i] - busy[i - 1] for i in range(first, last))
+        canvas = statistics.median(put[i] - put[i - 1] for i in range(first, last))
         costs.append((whole, canvas))
     return min(costs)
 

@@ -7,42 +7,10 @@
 #include <sstream>
 
 #include "platform/input.h"
+#include "platform/key_names.h"
 #include "platform/window.h"
 
 namespace {
-
-struct KeyName {
-  const char* name;
-  int32_t key;
-};
-const KeyName keyNames[] = {{"Escape", keyEscape}, {"Space", keySpace}, {"Up", keyUp},
-                            {"Down", keyDown},     {"Left", keyLeft},   {"Right", keyRight},
-                            {"Z", keyZ},           {"X", keyX}};
-
-bool keyByName(const std::string& name, int32_t* key) {
-  for (const KeyName& entry : keyNames) {
-    if (name == entry.name) {
-      *key = entry.key;
-      return true;
-    }
-  }
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-    *key = key0 + (name[0] - '0');
-    return true;
-  }
-  return false;
-}
-
-const char* nameOfKey(int32_t key) {
-  static char digit[2];
-  for (const KeyName& entry : keyNames)
-    if (entry.key == key) return entry.name;
-  if (key >= key0 && key <= key0 + 9) {
-    digit[0] = static_cast<char>('0' + key - key0);
-    return digit;
-  }
-  return nullptr;
-}
 
 bool parseInt(const std::string& word, int32_t* value) {
   bool negative = !word.empty() && word[0] == '-';

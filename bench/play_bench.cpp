@@ -12,10 +12,10 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "play/play.h"
-#include "world/world.h"
 #include "render/map.h"
 #include "render/panel.h"
 #include "stage/stage.h"
+#include "world/world.h"
 
 namespace {
 
@@ -85,6 +85,7 @@ bool startPlayDevices() {
   HeadlessOptions options;
   options.captureAudio = false;
   startHeadlessDevices(options);
+  installScenes();
   if (!enterContent()) return false;
   readConfiguration();
   fillAngleTables();

@@ -20,10 +20,10 @@
 #include "platform/input.h"
 #include "platform/script.h"
 #include "play/play.h"
-#include "world/world.h"
 #include "render/stage_picture.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
+#include "world/world.h"
 #ifdef AURA_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
 #endif
@@ -385,7 +385,8 @@ int runProgram(int argc, char** argv) {
   stageIndex = 0;
   loadStage();
   setFlipHook(onFlip);
-  currentScene = enterTeamLogo;
+  installScenes();
+  goToScene(SceneId::enterTeamLogo);
   int status = mainLoop();
   finish();
   return status;

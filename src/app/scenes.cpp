@@ -1,13 +1,12 @@
-// The scene sequencer: the transitions between screens, the slot releases and the stage counter.
+// The scene sequencer: the table of scene routines, the transitions between screens and the stage
+// counter.
 #include "app/scenes.h"
 
 #include "platform/devices.h"
 #include "play/play.h"
-#include "world/world.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
-
-SceneRoutine currentScene = nullptr;
+#include "world/world.h"
 
 namespace {
 
@@ -18,52 +17,13 @@ void resetPrimarySound() {
   setSoundPan(primarySoundBuffer, panCentre);
 }
 
-struct SceneNameEntry {
-  SceneRoutine routine;
-  const char* name;
-};
-
-const SceneNameEntry sceneNames[] = {
-    {enterTeamLogo, "enterTeamLogo"},
-    {teamLogoFrame, "teamLogoFrame"},
-    {leaveTeamLogo, "leaveTeamLogo"},
-    {enterTitle, "enterTitle"},
-    {titleFrame, "titleFrame"},
-    {leaveTitle, "leaveTitle"},
-    {enterStageStart, "enterStageStart"},
-    {stageStartFrame, "stageStartFrame"},
-    {leaveStageStart, "leaveStageStart"},
-    {enterPlay, "enterPlay"},
-    {playFrame, "playFrame"},
-    {leavePlay, "leavePlay"},
-    {finishGame, "finishGame"},
-    {enterStageClear, "enterStageClear"},
-    {stageClearFrame, "stageClearFrame"},
-    {leaveStageClear, "leaveStageClear"},
-    {enterStageFailed, "enterStageFailed"},
-    {stageFailedFrame, "stageFailedFrame"},
-    {leaveStageFailed, "leaveStageFailed"},
-    {enterFinalMessage, "enterFinalMessage"},
-    {finalMessageFrame, "finalMessageFrame"},
-    {leaveFinalMessage, "leaveFinalMessage"},
-    {enterEnding, "enterEnding"},
-    {endingFrame, "endingFrame"},
-    {leaveEnding, "leaveEnding"},
-};
-
 }  // namespace
-
-void releaseSceneSurfaces() {
-  releaseSlot(surfaceSlotA);
-  releaseSlot(surfaceSlotB);
-  releaseSlot(surfaceSlotC);
-}
 
 void leaveTeamLogo() {
   resetPrimarySound();
   releaseSlot(surfaceSlotA);
   releaseSlot(soundSlotA);
-  currentScene = enterTitle;
+  goToScene(SceneId::enterTitle);
 }
 
 void leaveTitle() {
@@ -71,7 +31,7 @@ void leaveTitle() {
   releaseSlot(surfaceSlotA);
   releaseSlot(soundSlotA);
   releaseSlot(soundSlotB);
-  currentScene = enterStageStart;
+  goToScene(SceneId::enterStageStart);
 }
 
 // A stage the content does not hold (a stage-jump key past the last stage) is never loaded: the
@@ -83,28 +43,28 @@ void enterStageStart() {
   }
   loadStage();
   createMessageSurfaces();
-  currentScene = stageStartFrame;
+  goToScene(SceneId::stageStartFrame);
 }
 
 void leaveStageStart() {
   releaseSceneSurfaces();
-  currentScene = enterPlay;
+  goToScene(SceneId::enterPlay);
 }
 
 void enterStageClear() {
   createMessageSurfaces();
-  currentScene = stageClearFrame;
+  goToScene(SceneId::stageClearFrame);
 }
 
 void leaveStageClear() {
   releaseSceneSurfaces();
   stageIndex = stageIndex + 1;
-  currentScene = stageIndex == stageCount ? enterFinalMessage : enterStageStart;
+  goToScene(stageIndex == stageCount ? SceneId::enterFinalMessage : SceneId::enterStageStart);
 }
 
 void enterStageFailed() {
   createMessageSurfaces();
-  currentScene = stageFailedFrame;
+  goToScene(SceneId::stageFailedFrame);
 }
 
 // The failed screen's frame routine calls this and then names the next scene itself.
@@ -114,12 +74,12 @@ void leaveStageFailed() {
 
 void enterFinalMessage() {
   createMessageSurfaces();
-  currentScene = finalMessageFrame;
+  goToScene(SceneId::finalMessageFrame);
 }
 
 void leaveFinalMessage() {
   releaseSceneSurfaces();
-  currentScene = enterEnding;
+  goToScene(SceneId::enterEnding);
 }
 
 void leaveEnding() {
@@ -127,11 +87,39 @@ void leaveEnding() {
   releaseSlot(soundSlotA);
   stageIndex = 0;
   loadStage();
-  currentScene = enterTeamLogo;
+  goToScene(SceneId::enterTeamLogo);
 }
 
-const char* sceneName(SceneRoutine routine) {
-  for (const SceneNameEntry& entry : sceneNames)
-    if (entry.routine == routine) return entry.name;
-  return "unknown";
+void installScenes() {
+  const struct {
+    SceneId id;
+    SceneRoutine routine;
+  } entries[] = {
+      {SceneId::enterTeamLogo, enterTeamLogo},
+      {SceneId::teamLogoFrame, teamLogoFrame},
+      {SceneId::leaveTeamLogo, leaveTeamLogo},
+      {SceneId::enterTitle, enterTitle},
+      {SceneId::titleFrame, titleFrame},
+      {SceneId::leaveTitle, leaveTitle},
+      {SceneId::enterStageStart, enterStageStart},
+      {SceneId::stageStartFrame, stageStartFrame},
+      {SceneId::leaveStageStart, leaveStageStart},
+      {SceneId::enterPlay, enterPlay},
+      {SceneId::playFrame, playFrame},
+      {SceneId::leavePlay, leavePlay},
+      {SceneId::finishGame, finishGame},
+      {SceneId::enterStageClear, enterStageClear},
+      {SceneId::stageClearFrame, stageClearFrame},
+      {SceneId::leaveStageClear, leaveStageClear},
+      {SceneId::enterStageFailed, enterStageFailed},
+      {SceneId::stageFailedFrame, stageFailedFrame},
+      {SceneId::leaveStageFailed, leaveStageFailed},
+      {SceneId::enterFinalMessage, enterFinalMessage},
+      {SceneId::finalMessageFrame, finalMessageFrame},
+      {SceneId::leaveFinalMessage, leaveFinalMessage},
+      {SceneId::enterEnding, enterEnding},
+      {SceneId::endingFrame, endingFrame},
+      {SceneId::leaveEnding, leaveEnding},
+  };
+  for (const auto& entry : entries) sceneRoutines[static_cast<int32_t>(entry.id)] = entry.routine;
 }

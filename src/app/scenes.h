@@ -1,11 +1,12 @@
-// The scene sequencer: the current scene routine and the transitions between screens.
+// The scene sequencer: the table of scene routines and the transitions between screens.
 #pragma once
 
-using SceneRoutine = void (*)();
+#include "scene/scene.h"
 
-extern SceneRoutine currentScene;
+// Fills the scene module's table with the routine of every SceneId; start-up calls it before the
+// first scene, and so does anything else that runs scenes (tests, benchmarks).
+void installScenes();
 
-void releaseSceneSurfaces();
 void leaveTeamLogo();
 void leaveTitle();
 void enterStageStart();
@@ -17,6 +18,3 @@ void leaveStageFailed();
 void enterFinalMessage();
 void leaveFinalMessage();
 void leaveEnding();
-
-// The name of a scene routine for traces ("teamLogoFrame"); "unknown" when it is not one.
-const char* sceneName(SceneRoutine routine);

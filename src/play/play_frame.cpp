@@ -2,7 +2,6 @@
 // stage-jump keys.
 #include <cstring>
 
-#include "app/scenes.h"
 #include "combat/effects.h"
 #include "combat/meeting.h"
 #include "combat/movement.h"
@@ -11,11 +10,12 @@
 #include "platform/devices.h"
 #include "platform/input.h"
 #include "play/play.h"
-#include "world/world.h"
 #include "render/map.h"
 #include "render/panel.h"
 #include "render/sprites.h"
+#include "scene/scene.h"
 #include "stage/stage.h"
+#include "world/world.h"
 
 uint8_t playFrameResult;
 
@@ -129,11 +129,11 @@ void testEndOfStage() {
   playFrameResult = stageResult;
   if (stageResult == 1) {
     resetControlState();
-    currentScene = leavePlay;
+    goToScene(SceneId::leavePlay);
   } else if (stageResult == 2) {
     resetControlState();
     leavePlay();
-    currentScene = enterStageFailed;
+    goToScene(SceneId::enterStageFailed);
   }
 }
 
@@ -148,7 +148,7 @@ void testStageJumpKeys() {
     if (!stageAvailable(stage)) continue;
     stageIndex = stage;
     leavePlay();
-    currentScene = enterStageStart;
+    goToScene(SceneId::enterStageStart);
   }
 }
 

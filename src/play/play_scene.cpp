@@ -1,8 +1,8 @@
 // Set-up and tear-down of the play scene: the three surfaces it draws from, and its exits.
-#include "app/scenes.h"
 #include "gfx/bitmap.h"
 #include "platform/devices.h"
 #include "play/play.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -20,16 +20,16 @@ void enterPlay() {
   loadBitmap(surfaceSlotB, "char.BMP");
   loadBitmap(surfaceSlotA, "back.BMP");
   loadBitmap(surfaceSlotC, "area.BMP");
-  currentScene = playFrame;
+  goToScene(SceneId::playFrame);
 }
 
 void leavePlay() {
   releaseSlot(surfaceSlotA);
   releaseSlot(surfaceSlotB);
   releaseSlot(surfaceSlotC);
-  currentScene = enterStageClear;
+  goToScene(SceneId::enterStageClear);
 }
 
 void finishGame() {
-  enterFinalMessage();
+  runScene(SceneId::enterFinalMessage);
 }

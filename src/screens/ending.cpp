@@ -1,11 +1,11 @@
 // The ending: five pages of lines faded in and out, a repeating sound panned from side to side
 // and turned down on the last page.
-#include "app/scenes.h"
 #include "gfx/bitmap.h"
 #include "gfx/fade.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/input.h"
+#include "scene/scene.h"
 #include "screens/screens.h"
 #include "sound/sound.h"
 
@@ -44,29 +44,35 @@ constexpr EndingPage endingPages[pageCount] = {
     {{noLine, 8, noLine}, volumeDown},
 };
 
-uint32_t endingLastFrameTime = 0;
-int32_t endingFadeStep = 0;
-int32_t endingFadeDirection = 1;
-uint8_t endingPhase = 0;  // 0 fading in, 1 held, 2 fading out
-uint8_t endingHoldCounter = 0;
-uint8_t endingPage = 0;
-int32_t endingPan = 0;
-int32_t endingVolume = 0;
+// The end of a showing sets the page, the fade and the volume back; the pan and the frame time
+// carry over to the next showing.
+struct EndingState {
+  uint32_t lastFrameTime = 0;
+  int32_t fadeStep = 0;
+  int32_t fadeDirection = 1;
+  uint8_t phase = 0;  // 0 fading in, 1 held, 2 fading out
+  uint8_t holdCounter = 0;
+  uint8_t page = 0;
+  int32_t pan = 0;
+  int32_t volume = 0;
+};
+
+EndingState ending;
 
 void applySoundChange(SoundChange change) {
   switch (change) {
     case panUp:
-      endingPan = endingPan + soundStep > panRight ? panRight : endingPan + soundStep;
-      if (primarySoundBuffer) setSoundPan(primarySoundBuffer, endingPan);
+      ending.pan = ending.pan + soundStep > panRight ? panRight : ending.pan + soundStep;
+      if (primarySoundBuffer) setSoundPan(primarySoundBuffer, ending.pan);
       break;
     case panDown:
-      endingPan = endingPan - soundStep < panLeft ? panLeft : endingPan - soundStep;
-      if (primarySoundBuffer) setSoundPan(primarySoundBuffer, endingPan);
+      ending.pan = ending.pan - soundStep < panLeft ? panLeft : ending.pan - soundStep;
+      if (primarySoundBuffer) setSoundPan(primarySoundBuffer, ending.pan);
       break;
     case volumeDown:
-      endingVolume =
-          endingVolume - soundStep < volumeSilent ? volumeSilent : endingVolume - soundStep;
-      if (primarySoundBuffer) setSoundVolume(primarySoundBuffer, endingVolume);
+      ending.volume =
+          ending.volume - soundStep < volumeSilent ? volumeSilent : ending.volume - soundStep;
+      if (primarySoundBuffer) setSoundVolume(primarySoundBuffer, ending.volume);
       break;
   }
 }
@@ -81,22 +87,26 @@ void drawPage(const EndingPage& page) {
 }
 
 void finishEnding() {
-  endingPage = 0;
-  endingFadeStep = 0;
-  endingPhase = 0;
-  endingHoldCounter = 0;
-  endingFadeDirection = 1;
+  ending.page = 0;
+  ending.fadeStep = 0;
+  ending.phase = 0;
+  ending.holdCounter = 0;
+  ending.fadeDirection = 1;
   if (soundSlotA) stopSoundBuffer(soundSlotA);
   if (primarySoundBuffer) {
     setSoundVolume(primarySoundBuffer, volumeFull);
     setSoundPan(primarySoundBuffer, panCentre);
   }
   // The next showing turns the sound down from full volume again.
-  endingVolume = volumeFull;
-  currentScene = leaveEnding;
+  ending.volume = volumeFull;
+  goToScene(SceneId::leaveEnding);
 }
 
 }  // namespace
+
+void resetEnding() {
+  ending = EndingState{};
+}
 
 void enterEnding() {
   releaseSlot(surfaceSlotB);
@@ -107,38 +117,38 @@ void enterEnding() {
   releaseSlot(soundSlotA);
   loadSound(soundSlotA, "Beep001@11.wav");
   blackenFadePalette();
-  currentScene = endingFrame;
+  goToScene(SceneId::endingFrame);
 }
 
 void endingFrame() {
   uint32_t now = millisecondClock();
-  if (now - endingLastFrameTime < framePeriodMs) return;
-  endingLastFrameTime = now;
+  if (now - ending.lastFrameTime < framePeriodMs) return;
+  ending.lastFrameTime = now;
 
   clearBackBuffer();
-  const EndingPage& page = endingPages[endingPage < pageCount ? endingPage : pageCount - 1];
+  const EndingPage& page = endingPages[ending.page < pageCount ? ending.page : pageCount - 1];
   drawPage(page);
   applySoundChange(page.change);
 
-  if (endingPhase == 0 || endingPhase == 2) {
-    stepFade(&endingFadeStep, fadeSteps, fadePalette, basePalette, &endingFadeDirection);
+  if (ending.phase == 0 || ending.phase == 2) {
+    stepFade(&ending.fadeStep, fadeSteps, fadePalette, basePalette, &ending.fadeDirection);
     installPalette(fadePalette);
-    if (endingPhase == 0 && endingFadeDirection == 0) {
-      endingPhase = 1;
-    } else if (endingPhase == 2 && endingFadeDirection == 1) {
-      endingPhase = 0;
-      endingPage++;
-      if (endingPage >= pageCount) finishEnding();
+    if (ending.phase == 0 && ending.fadeDirection == 0) {
+      ending.phase = 1;
+    } else if (ending.phase == 2 && ending.fadeDirection == 1) {
+      ending.phase = 0;
+      ending.page++;
+      if (ending.page >= pageCount) finishEnding();
     }
   } else {
-    endingHoldCounter++;
-    if (endingHoldCounter > holdFrames) {
-      endingPhase = 2;
-      endingHoldCounter = 0;
+    ending.holdCounter++;
+    if (ending.holdCounter > holdFrames) {
+      ending.phase = 2;
+      ending.holdCounter = 0;
     }
   }
 
   if (soundSlotA) playSoundBuffer(soundSlotA, 0, 0, 0);
-  if (asyncKeyState(keySpace) & 0x8000) endingPage = pageCount - 1;
+  if (asyncKeyState(keySpace) & 0x8000) ending.page = pageCount - 1;
   flip(primarySurface);
 }

@@ -1,12 +1,12 @@
 // The stage message screens: stage start, stage cleared, stage failed and the final message,
 // drawn over the stage's map with the empty side panel.
-#include "app/scenes.h"
 #include "gfx/bitmap.h"
 #include "platform/devices.h"
-#include "world/world.h"
 #include "render/map.h"
 #include "render/panel.h"
+#include "scene/scene.h"
 #include "screens/screens.h"
+#include "world/world.h"
 
 namespace {
 
@@ -32,10 +32,15 @@ constexpr int32_t startScreenFiveLeft = 97;
 constexpr DigitEdges smallDigits[10] = {{0, 14},  {16, 28},  {29, 44},   {45, 60},   {60, 75},
                                         {75, 89}, {90, 104}, {105, 119}, {120, 134}, {135, 148}};
 
-int32_t stageStartCounter = 0;
-int32_t stageClearCounter = 0;
-int32_t stageFailedCounter = 0;
-int32_t finalMessageCounter = 0;
+// Flips shown so far by each message screen.
+struct MessageCounters {
+  int32_t stageStart = 0;
+  int32_t stageClear = 0;
+  int32_t stageFailed = 0;
+  int32_t finalMessage = 0;
+};
+
+MessageCounters counters;
 
 void drawWord(const Rect& rect, int32_t x, int32_t y) {
   bltFast(backBuffer, x, y, surfaceSlotC, &rect, keyedBlit);
@@ -86,6 +91,16 @@ void drawCommonStart() {
 
 }  // namespace
 
+void resetMessages() {
+  counters = MessageCounters{};
+}
+
+void releaseSceneSurfaces() {
+  releaseSlot(surfaceSlotA);
+  releaseSlot(surfaceSlotB);
+  releaseSlot(surfaceSlotC);
+}
+
 void createMessageSurfaces() {
   releaseSceneSurfaces();
   createSlotSurface(surfaceSlotA, 540, 150, surfaceOffscreenPlain, false);
@@ -100,13 +115,13 @@ void createMessageSurfaces() {
 
 void stageStartFrame() {
   drawCommonStart();
-  int32_t& c = stageStartCounter;
+  int32_t& c = counters.stageStart;
   if (c >= 60) drawStageNumber(true);
   if (c >= 120) drawTimeLimit();
   if (c >= 200) drawWord(startWord, 233, 330);
   if (c >= 260) {
     c = 0;
-    currentScene = leaveStageStart;
+    goToScene(SceneId::leaveStageStart);
   }
   c++;
   flip(primarySurface);
@@ -114,12 +129,12 @@ void stageStartFrame() {
 
 void stageClearFrame() {
   drawCommonStart();
-  int32_t& c = stageClearCounter;
+  int32_t& c = counters.stageClear;
   if (c >= 60) drawStageNumber(false);
   if (c >= 120) drawWord(clearWord, 233, 260);
   if (c >= 180) {
     c = 0;
-    currentScene = leaveStageClear;
+    goToScene(SceneId::leaveStageClear);
   }
   c++;
   flip(primarySurface);
@@ -127,28 +142,28 @@ void stageClearFrame() {
 
 void stageFailedFrame() {
   drawCommonStart();
-  int32_t& c = stageFailedCounter;
+  int32_t& c = counters.stageFailed;
   drawWord(secondHeading, 228, 160);
   drawWord(failureWord, 233, 200);
   c++;
   flip(primarySurface);
   if (c >= 30) {
     c = 0;
-    leaveStageFailed();
-    currentScene = enterStageStart;
+    runScene(SceneId::leaveStageFailed);
+    goToScene(SceneId::enterStageStart);
   }
 }
 
 void finalMessageFrame() {
   drawCommonStart();
-  int32_t& c = finalMessageCounter;
+  int32_t& c = counters.finalMessage;
   if (c >= 30) {
     drawWord(secondHeading, 228, 160);
     drawWord(clearWord, 233, 200);
   }
   if (c >= 240) {
     c = 0;
-    currentScene = leaveFinalMessage;
+    goToScene(SceneId::leaveFinalMessage);
   }
   c++;
   flip(primarySurface);

@@ -6,9 +6,19 @@ void teamLogoFrame();
 void enterTitle();
 void titleFrame();
 void createMessageSurfaces();
+// Empties surfaceSlotA, surfaceSlotB and surfaceSlotC, in this order.
+void releaseSceneSurfaces();
 void stageStartFrame();
 void stageClearFrame();
 void stageFailedFrame();
 void finalMessageFrame();
 void enterEnding();
 void endingFrame();
+
+// Each screen's own variables back to their program-start values.
+void resetTeamLogo();
+void resetTitle();
+void resetMessages();
+void resetEnding();
+// All four of the above.
+void resetScreens();

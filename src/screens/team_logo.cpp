@@ -1,9 +1,9 @@
 // The team logo screen: one picture on black, faded in, held and faded out.
-#include "app/scenes.h"
 #include "gfx/bitmap.h"
 #include "gfx/fade.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
+#include "scene/scene.h"
 #include "screens/screens.h"
 #include "sound/sound.h"
 
@@ -14,14 +14,22 @@ constexpr int32_t fadeSteps = 90;
 constexpr int32_t holdFrames = 30;
 constexpr Rect logoRect{0, 0, 464, 122};
 
-uint32_t logoLastFrameTime = 0;
-int32_t logoFadeStep = 0;
-int32_t logoFadeDirection = 1;
-uint8_t logoPhase = 0;  // 0 fading in, 1 held or fading out
-int32_t logoHoldFlag = 0;
-int32_t logoHoldCounter = 0;
+struct TeamLogoState {
+  uint32_t lastFrameTime = 0;
+  int32_t fadeStep = 0;
+  int32_t fadeDirection = 1;
+  uint8_t phase = 0;  // 0 fading in, 1 held or fading out
+  int32_t holdFlag = 0;
+  int32_t holdCounter = 0;
+};
+
+TeamLogoState logo;
 
 }  // namespace
+
+void resetTeamLogo() {
+  logo = TeamLogoState{};
+}
 
 void enterTeamLogo() {
   clearBackBuffer();
@@ -32,40 +40,35 @@ void enterTeamLogo() {
   releaseSlot(soundSlotA);
   loadSound(soundSlotA, "@Beep005@22St.wav");
   blackenFadePalette();
-  currentScene = teamLogoFrame;
+  goToScene(SceneId::teamLogoFrame);
 }
 
 void teamLogoFrame() {
   uint32_t now = millisecondClock();
-  if (now - logoLastFrameTime < framePeriodMs) return;
-  logoLastFrameTime = now;
+  if (now - logo.lastFrameTime < framePeriodMs) return;
+  logo.lastFrameTime = now;
 
   clearBackBuffer();
-  if (logoPhase == 0 || logoPhase == 1) {
+  if (logo.phase == 0 || logo.phase == 1) {
     bltClipped(backBuffer, 88, 193, surfaceSlotA, logoRect, blitSourceColorKey | blitWait);
-    if (logoHoldFlag == 0) {
-      stepFade(&logoFadeStep, fadeSteps, fadePalette, basePalette, &logoFadeDirection);
+    if (logo.holdFlag == 0) {
+      stepFade(&logo.fadeStep, fadeSteps, fadePalette, basePalette, &logo.fadeDirection);
       installPalette(fadePalette);
-      if (logoPhase == 0 && logoFadeDirection == 0) {
-        logoPhase = 1;
-        logoHoldFlag = 1;
-      } else if (logoPhase == 1 && logoFadeDirection == 1) {
+      if (logo.phase == 0 && logo.fadeDirection == 0) {
+        logo.phase = 1;
+        logo.holdFlag = 1;
+      } else if (logo.phase == 1 && logo.fadeDirection == 1) {
         clearBackBuffer();
-        logoLastFrameTime = 0;
-        logoFadeStep = 0;
-        logoPhase = 0;
-        logoHoldFlag = 0;
-        logoHoldCounter = 0;
-        logoFadeDirection = 1;
-        currentScene = leaveTeamLogo;
+        resetTeamLogo();
+        goToScene(SceneId::leaveTeamLogo);
       }
     }
   }
-  if (logoHoldFlag == 1) {
-    logoHoldCounter++;
-    if (logoHoldCounter == holdFrames) {
-      logoHoldCounter = 0;
-      logoHoldFlag = 0;
+  if (logo.holdFlag == 1) {
+    logo.holdCounter++;
+    if (logo.holdCounter == holdFrames) {
+      logo.holdCounter = 0;
+      logo.holdFlag = 0;
     }
   }
   flip(primarySurface);

@@ -1,11 +1,11 @@
 // The title screen: the logo fading in, a pulsing prompt, then a two-item menu (start, quit).
-#include "app/scenes.h"
 #include "gfx/alpha.h"
 #include "gfx/bitmap.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "scene/scene.h"
 #include "screens/screens.h"
 #include "sound/sound.h"
 
@@ -24,13 +24,17 @@ constexpr Rect cursorRect{1, 367, 20, 387};
 
 enum : uint8_t { titleLogo = 0, titlePrompt = 1, titleStartSelected = 2, titleQuitSelected = 3 };
 
-uint8_t titleState = titleLogo;
-int32_t titlePulse = 0;
-int32_t titlePulseDirection = 0;  // 0 counting up, 1 counting down
-int32_t spaceLatch = 0;
-int32_t upLatch = 0;
-int32_t downLatch = 0;
-uint32_t titleLastFrameTime = 0;
+struct TitleState {
+  uint8_t state = titleLogo;
+  int32_t pulse = 0;
+  int32_t pulseDirection = 0;  // 0 counting up, 1 counting down
+  int32_t spaceLatch = 0;
+  int32_t upLatch = 0;
+  int32_t downLatch = 0;
+  uint32_t lastFrameTime = 0;
+};
+
+TitleState title;
 
 bool isDown(int32_t key) {
   return (asyncKeyState(key) & 0x8000) != 0;
@@ -68,26 +72,30 @@ void drawBackdrop() {
 
 // 0, 1, ..., 49, 45, 44, ..., 1, 0, 1, ...
 void advancePulse() {
-  if (titlePulseDirection == 0) {
-    titlePulse++;
-    if (titlePulse == 50) {
-      titlePulse = 45;
-      titlePulseDirection = 1;
+  if (title.pulseDirection == 0) {
+    title.pulse++;
+    if (title.pulse == 50) {
+      title.pulse = 45;
+      title.pulseDirection = 1;
     }
   } else {
-    titlePulse--;
-    if (titlePulse == 0) titlePulseDirection = 0;
+    title.pulse--;
+    if (title.pulse == 0) title.pulseDirection = 0;
   }
 }
 
 void selectItem(uint8_t state) {
   playSlot(soundSlotA);
-  titleState = state;
-  titlePulseDirection = 0;
-  titlePulse = 0;
+  title.state = state;
+  title.pulseDirection = 0;
+  title.pulse = 0;
 }
 
 }  // namespace
+
+void resetTitle() {
+  title = TitleState{};
+}
 
 void enterTitle() {
   clearBackBuffer();
@@ -100,67 +108,61 @@ void enterTitle() {
   loadSound(soundSlotB, "@MagicC@11.wav");
   blackenFadePalette();
   loadAlphaTables();
-  currentScene = titleFrame;
+  goToScene(SceneId::titleFrame);
 }
 
 void titleFrame() {
   uint32_t now = millisecondClock();
-  if (now - titleLastFrameTime < framePeriodMs) return;
-  titleLastFrameTime = now;
+  if (now - title.lastFrameTime < framePeriodMs) return;
+  title.lastFrameTime = now;
 
   clearBackBuffer();
   playSlot(soundSlotB);
   bool closing = false;
 
-  if (titleState == titleLogo) {
+  if (title.state == titleLogo) {
     drawTiles();
-    drawBlended(logoRect, 110, 0, 9 - titlePulse / 4);
-    titlePulse++;
-    if (titlePulse == 40) {
-      titlePulse = 0;
-      titleState = titlePrompt;
+    drawBlended(logoRect, 110, 0, 9 - title.pulse / 4);
+    title.pulse++;
+    if (title.pulse == 40) {
+      title.pulse = 0;
+      title.state = titlePrompt;
     }
-    if (accepted(keySpace, &spaceLatch)) {
-      titlePulse = 0;
-      titleState = titlePrompt;
+    if (accepted(keySpace, &title.spaceLatch)) {
+      title.pulse = 0;
+      title.state = titlePrompt;
     }
   }
-  if (titleState == titlePrompt) {
+  if (title.state == titlePrompt) {
     drawBackdrop();
-    drawBlended(promptRect, 225, 336, titlePulse / 5);
+    drawBlended(promptRect, 225, 336, title.pulse / 5);
     advancePulse();
-    if (accepted(keySpace, &spaceLatch)) selectItem(titleStartSelected);
+    if (accepted(keySpace, &title.spaceLatch)) selectItem(titleStartSelected);
   }
-  if (titleState == titleStartSelected) {
+  if (title.state == titleStartSelected) {
     drawBackdrop();
-    drawBlended(startRect, 267, 297, titlePulse / 5);
+    drawBlended(startRect, 267, 297, title.pulse / 5);
     drawKeyed(quitRect, 237, 382);
     drawKeyed(cursorRect, 237, 297);
     advancePulse();
-    if (accepted(keyUp, &upLatch)) selectItem(titleQuitSelected);
-    if (accepted(keyDown, &downLatch)) selectItem(titleQuitSelected);
-    if (accepted(keySpace, &spaceLatch)) {
+    if (accepted(keyUp, &title.upLatch)) selectItem(titleQuitSelected);
+    if (accepted(keyDown, &title.downLatch)) selectItem(titleQuitSelected);
+    if (accepted(keySpace, &title.spaceLatch)) {
       playSlot(soundSlotA);
       clearBackBuffer();
-      titleLastFrameTime = 0;
-      titleState = titleLogo;
-      titlePulse = 0;
-      titlePulseDirection = 0;
-      spaceLatch = 0;
-      upLatch = 0;
-      downLatch = 0;
-      currentScene = leaveTitle;
+      resetTitle();
+      goToScene(SceneId::leaveTitle);
     }
   }
-  if (titleState == titleQuitSelected) {
+  if (title.state == titleQuitSelected) {
     drawBackdrop();
     drawKeyed(startRect, 267, 297);
-    drawBlended(quitRect, 237, 382, titlePulse / 5);
+    drawBlended(quitRect, 237, 382, title.pulse / 5);
     drawKeyed(cursorRect, 207, 382);
     advancePulse();
-    if (accepted(keyUp, &upLatch)) selectItem(titleStartSelected);
-    if (accepted(keyDown, &downLatch)) selectItem(titleStartSelected);
-    if (accepted(keySpace, &spaceLatch)) {
+    if (accepted(keyUp, &title.upLatch)) selectItem(titleStartSelected);
+    if (accepted(keyDown, &title.downLatch)) selectItem(titleStartSelected);
+    if (accepted(keySpace, &title.spaceLatch)) {
       playSlot(soundSlotA);
       clearBackBuffer();
       // The window procedure shuts the program down inside this call.
@@ -169,8 +171,8 @@ void titleFrame() {
     }
   }
 
-  if (!isDown(keyUp)) upLatch = 0;
-  if (!isDown(keyDown)) downLatch = 0;
-  if (!isDown(keySpace)) spaceLatch = 0;
+  if (!isDown(keyUp)) title.upLatch = 0;
+  if (!isDown(keyDown)) title.downLatch = 0;
+  if (!isDown(keySpace)) title.spaceLatch = 0;
   if (!closing) flip(primarySurface);
 }

@@ -11,8 +11,8 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "play/play.h"
-#include "world/world.h"
 #include "render/panel.h"
+#include "world/world.h"
 
 // Hit points, body boxes and reaches of unit and object kinds 0..4 as a stage load gives them.
 inline Actor makeUnit(int8_t kind, double x, double y) {
@@ -59,6 +59,7 @@ class PlayTest : public ::testing::Test {
     HeadlessOptions options;
     options.captureAudio = false;
     startHeadlessDevices(options);
+    installScenes();
     fillAngleTables();
     resetWorld();
   }
@@ -101,7 +102,7 @@ class PlayTest : public ::testing::Test {
     if (!surfaceSlotB) createSlotSurface(surfaceSlotB, 640, 600, surfaceOffscreenPlain, true);
     if (!surfaceSlotC)
       createSlotSurface(surfaceSlotC, 400, 4800, surfaceOffscreenPlain | surfaceSystemMemory, true);
-    currentScene = playFrame;
+    goToScene(SceneId::playFrame);
     lastSecondTick = millisecondClock();
   }
 

@@ -6,9 +6,9 @@
 
 #include "platform/devices.h"
 #include "platform/input.h"
-#include "world/world.h"
 #include "screens/screens.h"
 #include "tests/screens/screen_fixture.h"
+#include "world/world.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void startEnding(const std::string& content, const std::vector<KeyEvent>& keys) 
   clearFlips();
   flipSampler = sampleEnding;
   scheduleKeys(keys);
-  currentScene = enterEnding;
+  goToScene(SceneId::enterEnding);
 }
 
 void runEnding() {
@@ -55,107 +55,99 @@ void runEnding() {
 
 TEST(Ending, FivePagesPanRightLeftBackAndFadeTheVolume) {
   std::string content = makeScreenContent();
-  inFreshProcess([&] {
-    startEnding(content, {});
-    runEnding();
-    ASSERT_EQ(flips.size(), 835u);
-    EXPECT_EQ(flipsOf(endingFrame), 835);
-    for (int32_t page = 0; page < 5; page++) {
-      size_t first = 167 * static_cast<size_t>(page) + 1;
-      SCOPED_TRACE("page " + std::to_string(page));
-      for (size_t n = first; n < first + 167; n++)
-        ASSERT_EQ(flips[n - 1].samples, pageLines[page]) << "flip " << n;
-      // In 50 flips, held 67, out 50.
-      const std::array<std::pair<size_t, int32_t>, 6> strengths = {
-          {{0, 0}, {49, 49}, {50, 49}, {116, 49}, {117, 50}, {166, 1}}};
-      for (auto [offset, strength] : strengths)
-        EXPECT_EQ(fadeStrength(flips[first - 1 + offset]), strength) << "flip " << first + offset;
-    }
-    // Pan +10 a flip on page 0, -10 on pages 1 and 2, +10 on page 3; then the volume falls.
-    const struct {
-      size_t flip;
-      int32_t pan, volume;
-    } sound[] = {{1, 10, 0},      {167, 1670, 0}, {168, 1660, 0}, {334, 0, 0},     {501, -1670, 0},
-                 {502, -1660, 0}, {668, 0, 0},    {669, 0, -10},  {834, 0, -1660}, {835, 0, 0}};
-    for (const auto& s : sound) {
-      EXPECT_EQ(flips[s.flip - 1].pan, s.pan) << "flip " << s.flip;
-      EXPECT_EQ(flips[s.flip - 1].volume, s.volume) << "flip " << s.flip;
-    }
-    // Heard: the right channel louder late on page 0, the left late on page 2, and page 4
-    // fading out.
-    EXPECT_GT(channelLevel(120, 167, 1), 2 * channelLevel(120, 167, 0));
-    EXPECT_GT(channelLevel(450, 501, 0), 2 * channelLevel(450, 501, 1));
-    EXPECT_GT(channelLevel(670, 700, 0), 3 * channelLevel(800, 834, 0));
-    EXPECT_GT(channelLevel(800, 834, 0), 0);
-  });
+  startEnding(content, {});
+  runEnding();
+  ASSERT_EQ(flips.size(), 835u);
+  EXPECT_EQ(flipsOf(endingFrame), 835);
+  for (int32_t page = 0; page < 5; page++) {
+    size_t first = 167 * static_cast<size_t>(page) + 1;
+    SCOPED_TRACE("page " + std::to_string(page));
+    for (size_t n = first; n < first + 167; n++)
+      ASSERT_EQ(flips[n - 1].samples, pageLines[page]) << "flip " << n;
+    // In 50 flips, held 67, out 50.
+    const std::array<std::pair<size_t, int32_t>, 6> strengths = {
+        {{0, 0}, {49, 49}, {50, 49}, {116, 49}, {117, 50}, {166, 1}}};
+    for (auto [offset, strength] : strengths)
+      EXPECT_EQ(fadeStrength(flips[first - 1 + offset]), strength) << "flip " << first + offset;
+  }
+  // Pan +10 a flip on page 0, -10 on pages 1 and 2, +10 on page 3; then the volume falls.
+  const struct {
+    size_t flip;
+    int32_t pan, volume;
+  } sound[] = {{1, 10, 0},      {167, 1670, 0}, {168, 1660, 0}, {334, 0, 0},     {501, -1670, 0},
+               {502, -1660, 0}, {668, 0, 0},    {669, 0, -10},  {834, 0, -1660}, {835, 0, 0}};
+  for (const auto& s : sound) {
+    EXPECT_EQ(flips[s.flip - 1].pan, s.pan) << "flip " << s.flip;
+    EXPECT_EQ(flips[s.flip - 1].volume, s.volume) << "flip " << s.flip;
+  }
+  // Heard: the right channel louder late on page 0, the left late on page 2, and page 4
+  // fading out.
+  EXPECT_GT(channelLevel(120, 167, 1), 2 * channelLevel(120, 167, 0));
+  EXPECT_GT(channelLevel(450, 501, 0), 2 * channelLevel(450, 501, 1));
+  EXPECT_GT(channelLevel(670, 700, 0), 3 * channelLevel(800, 834, 0));
+  EXPECT_GT(channelLevel(800, 834, 0), 0);
 }
 
 TEST(Ending, SpaceHeldFromTheStartShowsOnlyTheLastPage) {
   std::string content = makeScreenContent();
-  inFreshProcess([&] {
-    startEnding(content, {{0, keySpace, true}});
-    runEnding();
-    ASSERT_EQ(flips.size(), 167u);
-    EXPECT_EQ(flips[0].samples, pageLines[0]) << "the first flip still draws page 0";
-    EXPECT_EQ(fadeStrength(flips[0]), 0);
-    EXPECT_EQ(flips[0].pan, 10);
-    for (size_t n = 2; n <= 166; n++) {
-      ASSERT_EQ(flips[n - 1].samples, pageLines[4]) << "flip " << n;
-      ASSERT_EQ(flips[n - 1].volume, -10 * static_cast<int32_t>(n - 1)) << "flip " << n;
-      ASSERT_EQ(flips[n - 1].pan, 10) << "flip " << n;
-    }
-    EXPECT_EQ(flips.back().volume, 0);
-    EXPECT_EQ(flips.back().pan, 0);
-  });
+  startEnding(content, {{0, keySpace, true}});
+  runEnding();
+  ASSERT_EQ(flips.size(), 167u);
+  EXPECT_EQ(flips[0].samples, pageLines[0]) << "the first flip still draws page 0";
+  EXPECT_EQ(fadeStrength(flips[0]), 0);
+  EXPECT_EQ(flips[0].pan, 10);
+  for (size_t n = 2; n <= 166; n++) {
+    ASSERT_EQ(flips[n - 1].samples, pageLines[4]) << "flip " << n;
+    ASSERT_EQ(flips[n - 1].volume, -10 * static_cast<int32_t>(n - 1)) << "flip " << n;
+    ASSERT_EQ(flips[n - 1].pan, 10) << "flip " << n;
+  }
+  EXPECT_EQ(flips.back().volume, 0);
+  EXPECT_EQ(flips.back().pan, 0);
 }
 
 // A later showing keeps the pan value but turns the volume down from full again; Space held in
 // the final frame starts it on the last page.
 TEST(Ending, LaterShowingsCarryThePanAndStartTheVolumeFromFull) {
   std::string content = makeScreenContent();
-  inFreshProcess([&] {
-    startEnding(content, {{0, keySpace, true}});
-    runEnding();
-    ASSERT_EQ(flips.size(), 167u);
-    releaseSlot(surfaceSlotB);
-    releaseSlot(soundSlotA);
+  startEnding(content, {{0, keySpace, true}});
+  runEnding();
+  ASSERT_EQ(flips.size(), 167u);
+  releaseSlot(surfaceSlotB);
+  releaseSlot(soundSlotA);
 
-    // Space still down in the final frame: the next showing opens on page 4.
-    clearFlips();
-    scheduleKeys({{1, keySpace, false}});
-    currentScene = enterEnding;
-    runEnding();
-    ASSERT_EQ(flips.size(), 167u);
-    EXPECT_EQ(flips[0].samples, pageLines[4]);
-    EXPECT_EQ(flips[0].volume, -10);
-    EXPECT_EQ(flips[0].pan, 0);
-    releaseSlot(surfaceSlotB);
-    releaseSlot(soundSlotA);
+  // Space still down in the final frame: the next showing opens on page 4.
+  clearFlips();
+  scheduleKeys({{1, keySpace, false}});
+  goToScene(SceneId::enterEnding);
+  runEnding();
+  ASSERT_EQ(flips.size(), 167u);
+  EXPECT_EQ(flips[0].samples, pageLines[4]);
+  EXPECT_EQ(flips[0].volume, -10);
+  EXPECT_EQ(flips[0].pan, 0);
+  releaseSlot(surfaceSlotB);
+  releaseSlot(soundSlotA);
 
-    // A full showing after that: page 0 pans on from the value the last showing left (10).
-    clearFlips();
-    currentScene = enterEnding;
-    runEnding();
-    ASSERT_EQ(flips.size(), 835u);
-    EXPECT_EQ(flips[0].pan, 20);
-    EXPECT_EQ(flips[668].volume, -10);
-  });
+  // A full showing after that: page 0 pans on from the value the last showing left (10).
+  clearFlips();
+  goToScene(SceneId::enterEnding);
+  runEnding();
+  ASSERT_EQ(flips.size(), 835u);
+  EXPECT_EQ(flips[0].pan, 20);
+  EXPECT_EQ(flips[668].volume, -10);
 }
 
 TEST(Ending, TearDownReloadsTheFirstStageAndReturnsToTheTeamLogo) {
   std::string content = makeScreenContent();
-  inFreshProcess([&] {
-    startEnding(content, {{0, keySpace, true}});
-    runEnding();
-    EXPECT_NE(surfaceSlotB, nullptr);
-    EXPECT_NE(soundSlotA, nullptr);
-    stageIndex = 3;
-    leaveEnding();
-    EXPECT_EQ(stageIndex, 0);
-    EXPECT_EQ(surfaceSlotB, nullptr);
-    EXPECT_EQ(soundSlotA, nullptr);
-    EXPECT_EQ(currentScene, enterTeamLogo);
-  });
+  startEnding(content, {{0, keySpace, true}});
+  runEnding();
+  EXPECT_NE(surfaceSlotB, nullptr);
+  EXPECT_NE(soundSlotA, nullptr);
+  stageIndex = 3;
+  leaveEnding();
+  EXPECT_EQ(stageIndex, 0);
+  EXPECT_EQ(surfaceSlotB, nullptr);
+  EXPECT_EQ(soundSlotA, nullptr);
+  EXPECT_EQ(currentScene, enterTeamLogo);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/devices.h"
-#include "world/world.h"
 #include "screens/screens.h"
 #include "tests/screens/screen_fixture.h"
+#include "world/world.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void startMessages(const std::string& content) {
 // Set-up for the start screen without a stage load (that is the sequencer's part).
 void enterStartScreenOnly() {
   createMessageSurfaces();
-  currentScene = stageStartFrame;
+  goToScene(SceneId::stageStartFrame);
 }
 
 TEST(MessageScreens, LastTheirFlipsAndShowTheirPicturesOnTime) {
@@ -104,26 +104,24 @@ TEST(MessageScreens, LastTheirFlipsAndShowTheirPicturesOnTime) {
   std::string content = makeScreenContent();
   for (const auto& s : screens) {
     SCOPED_TRACE(s.name);
-    inFreshProcess([&] {
-      startMessages(content);
-      for (int showing = 0; showing < 2; showing++) {
-        clearFlips();
-        currentScene = s.setUp;
-        SceneRoutine next = s.next;
-        runLoop([next] { return currentScene == next; });
-        EXPECT_EQ(flipsOf(s.frame), showing == 0 ? s.firstLength : s.laterLength);
-        if (showing == 0) {
-          for (auto [flip, caption, pixel] : s.pictures)
-            EXPECT_EQ(flips.at(flip - 1).samples[caption], pixel)
-                << "flip " << flip << " caption " << caption;
-        }
-        // The failed screen empties its slots itself; the others leave that to the next routine.
-        if (s.release) s.release();
-        EXPECT_EQ(surfaceSlotA, nullptr);
-        EXPECT_EQ(surfaceSlotB, nullptr);
-        EXPECT_EQ(surfaceSlotC, nullptr);
+    startMessages(content);
+    for (int showing = 0; showing < 2; showing++) {
+      clearFlips();
+      currentScene = s.setUp;
+      SceneRoutine next = s.next;
+      runLoop([next] { return currentScene == next; });
+      EXPECT_EQ(flipsOf(s.frame), showing == 0 ? s.firstLength : s.laterLength);
+      if (showing == 0) {
+        for (auto [flip, caption, pixel] : s.pictures)
+          EXPECT_EQ(flips.at(flip - 1).samples[caption], pixel)
+              << "flip " << flip << " caption " << caption;
       }
-    });
+      // The failed screen empties its slots itself; the others leave that to the next routine.
+      if (s.release) s.release();
+      EXPECT_EQ(surfaceSlotA, nullptr);
+      EXPECT_EQ(surfaceSlotB, nullptr);
+      EXPECT_EQ(surfaceSlotC, nullptr);
+    }
   }
 }
 
@@ -139,54 +137,50 @@ TEST(MessageScreens, DrawTheStageNumberAndWholeMinutes) {
       {4, 59, 150, 155, 1, 170},  {1, 6000, 150, 152, 179, 179}, {2, -120, 150, 153, 1, 170},
   };
   std::string content = makeScreenContent();
-  inFreshProcess([&] {
-    startMessages(content);
-    for (const auto& c : cases) {
-      SCOPED_TRACE("stage index " + std::to_string(c.stageIndex) + ", limit " +
-                   std::to_string(c.timeLimit));
-      stageIndex = c.stageIndex;
-      timeLimit = c.timeLimit;
-      clearFlips();
-      flipSampler = [](FlipRecord& f) {
-        f.samples = {framePixel(245, 205), framePixel(265, 205), framePixel(161, 268),
-                     framePixel(181, 268), framePixel(265 + 17, 205)};
-      };
-      currentScene = enterStartScreenOnly;
-      runLoop([] { return currentScene == leaveStageStart; });
-      const std::vector<int32_t>& shown = flips.at(130).samples;
-      EXPECT_EQ(shown[0], c.tens);
-      EXPECT_EQ(shown[1], c.units);
-      EXPECT_EQ(shown[2], c.minuteTens);
-      EXPECT_EQ(shown[3], c.minuteUnits);
-      leaveStageStart();
-    }
-  });
+  startMessages(content);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("stage index " + std::to_string(c.stageIndex) + ", limit " +
+                 std::to_string(c.timeLimit));
+    stageIndex = c.stageIndex;
+    timeLimit = c.timeLimit;
+    clearFlips();
+    flipSampler = [](FlipRecord& f) {
+      f.samples = {framePixel(245, 205), framePixel(265, 205), framePixel(161, 268),
+                   framePixel(181, 268), framePixel(265 + 17, 205)};
+    };
+    currentScene = enterStartScreenOnly;
+    runLoop([] { return currentScene == leaveStageStart; });
+    const std::vector<int32_t>& shown = flips.at(130).samples;
+    EXPECT_EQ(shown[0], c.tens);
+    EXPECT_EQ(shown[1], c.units);
+    EXPECT_EQ(shown[2], c.minuteTens);
+    EXPECT_EQ(shown[3], c.minuteUnits);
+    leaveStageStart();
+  }
 }
 
 // The large 5 starts at column 97 on the start screen and at 95 on the cleared screen.
 TEST(MessageScreens, LargeFiveHasTwoLeftEdges) {
   std::string content = makeScreenContent();
-  inFreshProcess([&] {
-    startMessages(content);
-    stageIndex = 4;
-    flipSampler = [](FlipRecord& f) {
-      f.samples = {framePixel(265, 205), framePixel(265 + 16, 205), framePixel(265 + 17, 205),
-                   framePixel(265 + 18, 205)};
-    };
-    const struct {
-      SceneRoutine setUp, next;
-      std::vector<int32_t> pixels;
-    } cases[] = {{enterStartScreenOnly, leaveStageStart, {155, 155, 1, 1}},
-                 {enterStageClear, leaveStageClear, {140, 155, 155, 155}}};
-    for (const auto& c : cases) {
-      clearFlips();
-      currentScene = c.setUp;
-      SceneRoutine next = c.next;
-      runLoop([next] { return currentScene == next; });
-      EXPECT_EQ(flips.at(100).samples, c.pixels);
-      releaseSceneSurfaces();
-    }
-  });
+  startMessages(content);
+  stageIndex = 4;
+  flipSampler = [](FlipRecord& f) {
+    f.samples = {framePixel(265, 205), framePixel(265 + 16, 205), framePixel(265 + 17, 205),
+                 framePixel(265 + 18, 205)};
+  };
+  const struct {
+    SceneRoutine setUp, next;
+    std::vector<int32_t> pixels;
+  } cases[] = {{enterStartScreenOnly, leaveStageStart, {155, 155, 1, 1}},
+               {enterStageClear, leaveStageClear, {140, 155, 155, 155}}};
+  for (const auto& c : cases) {
+    clearFlips();
+    currentScene = c.setUp;
+    SceneRoutine next = c.next;
+    runLoop([next] { return currentScene == next; });
+    EXPECT_EQ(flips.at(100).samples, c.pixels);
+    releaseSceneSurfaces();
+  }
 }
 
 }  // namespace

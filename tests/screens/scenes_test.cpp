@@ -1,20 +1,18 @@
 // The scene sequencer: the stage counter, the slots each tear-down empties, the sound reset,
-// a stage the content lacks, and the names of the scene routines.
+// a stage the content lacks, the screens' reset, and the scene routines by identifier and name.
 #include "app/scenes.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <set>
 #include <string>
 
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
 #include "play/play.h"
-#include "world/world.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
 #include "tests/screens/screen_fixture.h"
+#include "world/world.h"
 
 namespace {
 
@@ -27,9 +25,7 @@ TEST(Sequencer, StageClearedAdvancesUntilTheLastStage) {
                {3, 2, enterFinalMessage},
                {1, 0, enterFinalMessage},
                {3, 4, enterStageStart}};
-  std::string content = makeScreenContent();
-  ASSERT_EQ(chdir(content.c_str()), 0);
-  startHeadlessDevices();
+  startScreens(makeScreenContent());
   for (const auto& c : cases) {
     stageCount = c.count;
     stageIndex = c.index;
@@ -52,7 +48,7 @@ TEST(Sequencer, TearDownsEmptyTheirSlotsAndCentreTheSound) {
                {"title", leaveTitle, enterStageStart},
                {"stage start", leaveStageStart, enterPlay},
                {"final message", leaveFinalMessage, enterEnding}};
-  startHeadlessDevices();
+  startScreens(makeScreenContent());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     createSlotSurface(surfaceSlotA, 8, 8, surfaceOffscreenPlain, true);
@@ -81,37 +77,90 @@ TEST(Sequencer, TearDownsEmptyTheirSlotsAndCentreTheSound) {
 // goes on to the final message.
 TEST(Sequencer, StageTheContentLacksLeadsToTheFinalMessage) {
   std::string content = makeScreenContent();
-  inFreshProcess([&] {
-    startScreens(content);
-    readConfiguration();  // the directory holds no configuration: no stage at all
-    stageIndex = 5;
-    ASSERT_FALSE(stageAvailable(stageIndex));
-    currentScene = enterStageStart;
-    currentScene();
-    EXPECT_EQ(currentScene, finalMessageFrame);
-    EXPECT_EQ(stageIndex, 5);
-    EXPECT_NE(surfaceSlotC, nullptr);
-  });
+  startScreens(content);
+  readConfiguration();  // the directory holds no configuration: no stage at all
+  stageIndex = 5;
+  ASSERT_FALSE(stageAvailable(stageIndex));
+  goToScene(SceneId::enterStageStart);
+  currentScene();
+  EXPECT_EQ(currentScene, finalMessageFrame);
+  EXPECT_EQ(stageIndex, 5);
+  EXPECT_NE(surfaceSlotC, nullptr);
 }
 
-TEST(Sequencer, NamesEverySceneRoutine) {
-  const SceneRoutine routines[] = {
-      enterTeamLogo,     teamLogoFrame,     leaveTeamLogo,    enterTitle,       titleFrame,
-      leaveTitle,        enterStageStart,   stageStartFrame,  leaveStageStart,  enterPlay,
-      playFrame,         leavePlay,         finishGame,       enterStageClear,  stageClearFrame,
-      leaveStageClear,   enterStageFailed,  stageFailedFrame, leaveStageFailed, enterFinalMessage,
-      finalMessageFrame, leaveFinalMessage, enterEnding,      endingFrame,      leaveEnding};
-  std::set<std::string> names;
-  for (SceneRoutine r : routines) {
-    std::string name = sceneName(r);
-    EXPECT_NE(name, "unknown");
-    names.insert(name);
+// A screen left half-way (a test that stops early) starts over from its program-start values
+// once the screens are reset: its first showing is as long as in a fresh program.
+TEST(ScreenReset, AScreenLeftHalfWayStartsOver) {
+  const struct {
+    const char* name;
+    SceneId setUp;
+    SceneRoutine frame, next;
+    int64_t firstLength;
+  } cases[] = {
+      {"team logo", SceneId::enterTeamLogo, teamLogoFrame, leaveTeamLogo, 209},
+      {"stage cleared", SceneId::enterStageClear, stageClearFrame, leaveStageClear, 181},
+      {"stage failed", SceneId::enterStageFailed, stageFailedFrame, enterStageStart, 30},
+      {"final message", SceneId::enterFinalMessage, finalMessageFrame, leaveFinalMessage, 241},
+      {"ending", SceneId::enterEnding, endingFrame, leaveEnding, 835}};
+  std::string content = makeScreenContent();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startScreens(content);
+    goToScene(c.setUp);
+    const size_t halfWay = static_cast<size_t>(c.firstLength / 2);
+    runLoop([halfWay] { return flips.size() >= halfWay; });
+    startScreens(content);
+    goToScene(c.setUp);
+    SceneRoutine next = c.next;
+    runLoop([next] { return currentScene == next; });
+    EXPECT_EQ(flipsOf(c.frame), c.firstLength);
   }
-  EXPECT_EQ(names.size(), std::size(routines));
-  EXPECT_STREQ(sceneName(teamLogoFrame), "teamLogoFrame");
-  EXPECT_STREQ(sceneName(finishGame), "finishGame");
+}
+
+// Every identifier leads to its own routine, under the name that traces write.
+TEST(Sequencer, NamesEverySceneRoutine) {
+  installScenes();
+  const struct {
+    SceneRoutine routine;
+    const char* name;
+  } scenes[sceneCount] = {{enterTeamLogo, "enterTeamLogo"},
+                          {teamLogoFrame, "teamLogoFrame"},
+                          {leaveTeamLogo, "leaveTeamLogo"},
+                          {enterTitle, "enterTitle"},
+                          {titleFrame, "titleFrame"},
+                          {leaveTitle, "leaveTitle"},
+                          {enterStageStart, "enterStageStart"},
+                          {stageStartFrame, "stageStartFrame"},
+                          {leaveStageStart, "leaveStageStart"},
+                          {enterPlay, "enterPlay"},
+                          {playFrame, "playFrame"},
+                          {leavePlay, "leavePlay"},
+                          {finishGame, "finishGame"},
+                          {enterStageClear, "enterStageClear"},
+                          {stageClearFrame, "stageClearFrame"},
+                          {leaveStageClear, "leaveStageClear"},
+                          {enterStageFailed, "enterStageFailed"},
+                          {stageFailedFrame, "stageFailedFrame"},
+                          {leaveStageFailed, "leaveStageFailed"},
+                          {enterFinalMessage, "enterFinalMessage"},
+                          {finalMessageFrame, "finalMessageFrame"},
+                          {leaveFinalMessage, "leaveFinalMessage"},
+                          {enterEnding, "enterEnding"},
+                          {endingFrame, "endingFrame"},
+                          {leaveEnding, "leaveEnding"}};
+  for (int32_t i = 0; i < sceneCount; i++) {
+    SceneId id = static_cast<SceneId>(i);
+    SCOPED_TRACE(scenes[i].name);
+    EXPECT_EQ(sceneRoutine(id), scenes[i].routine);
+    EXPECT_STREQ(sceneName(scenes[i].routine), scenes[i].name);
+    EXPECT_STREQ(sceneIdName(id), scenes[i].name);
+    goToScene(id);
+    EXPECT_EQ(currentScene, scenes[i].routine);
+  }
   EXPECT_STREQ(sceneName(createMessageSurfaces), "unknown");
   EXPECT_STREQ(sceneName(nullptr), "unknown");
+  EXPECT_STREQ(sceneIdName(static_cast<SceneId>(sceneCount)), "unknown");
+  EXPECT_EQ(sceneRoutine(static_cast<SceneId>(sceneCount)), nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-// Test support for the front-end screens: content files, the logged main loop, child processes.
+// Test support for the front-end screens: content files, the logged main loop, fresh starts.
 #include "tests/screens/screen_fixture.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -18,14 +17,14 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "screens/screens.h"
 
 std::vector<FlipRecord> flips;
 std::function<void(FlipRecord&)> flipSampler;
 
 namespace {
 
-// The content directories made by this process, removed when it ends (the scenario processes
-// leave through _exit and remove nothing).
+// The content directories made by this process, removed when it ends.
 struct ContentDirectories {
   std::vector<std::string> paths;
   ~ContentDirectories() {
@@ -191,25 +190,17 @@ std::string makeScreenContent() {
   return dir;
 }
 
-void inFreshProcess(const std::function<void()>& scenario) {
-  std::fflush(nullptr);
-  pid_t pid = fork();
-  ASSERT_NE(pid, -1);
-  if (pid == 0) {
-    scenario();
-    std::fflush(nullptr);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "the scenario failed in its own process (its messages are above)";
-}
-
 void startScreens(const std::string& contentDir) {
+  stopHeadlessDevices();
+  resetScreens();
+  clearFlips();
+  flipSampler = nullptr;
+  pendingKeys.clear();
+  runningScene = nullptr;
   ASSERT_FALSE(contentDir.empty());
   ASSERT_EQ(chdir(contentDir.c_str()), 0);
   startHeadlessDevices();
+  installScenes();
   ASSERT_TRUE(registerWindowClass("Generic Game SDK Window", gameWindowProc));
   gameWindow = createWindow("Generic Game SDK Window", "Direct X", screenWidth, screenHeight);
   ASSERT_NE(gameWindow, nullptr);

@@ -1,5 +1,5 @@
 // Test support for the front-end screens: small content files, a copy of the main loop that logs
-// every presented flip, scripted keys, and scenarios run in their own process.
+// every presented flip, scripted keys, and a fresh start for every scenario.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +32,9 @@ std::string makeScreenContent();
 // The palette written into every test picture: entry i is {i, 255 - i, 7i mod 256}.
 PaletteEntry contentColour(int32_t index);
 
-// Runs the scenario in a child process, so every screen's own variables hold their
-// program-start values; a failure inside it fails the calling test.
-void inFreshProcess(const std::function<void()>& scenario);
-
-// Enters the content directory and creates the devices and the game window.
+// Starts a scenario afresh: releases whatever the last one left, resets every screen's own
+// variables, enters the content directory, installs the scene routines and creates the devices
+// and the game window.
 void startScreens(const std::string& contentDir);
 
 struct LoopResult {

@@ -52,7 +52,7 @@ void startTitle(const std::string& content, const std::vector<KeyEvent>& keys) {
   clearFlips();
   flipSampler = sampleTitle;
   scheduleKeys(keys);
-  currentScene = enterTitle;
+  goToScene(SceneId::enterTitle);
 }
 
 LoopResult runFlips(size_t count) {
@@ -61,30 +61,27 @@ LoopResult runFlips(size_t count) {
 
 TEST(Title, LogoFadesInThenThePromptPulses) {
   std::string content = makeScreenContent();
-  inFreshProcess([&] {
-    startTitle(content, {});
-    runFlips(40 + 200);
-    ASSERT_EQ(flips.size(), 240u);
-    // flip, view: the logo from level 9 to 0 over 40 flips, the 40th already showing the
-    // prompt; then the prompt's counter 0..49, 45..0, 1.. drawn at level counter / 5.
-    const struct {
-      size_t flip;
-      TitleView view;
-    } expected[] = {{1, {0, 9}},   {4, {0, 9}},   {5, {0, 8}},   {36, {0, 1}},  {37, {0, 0}},
-                    {39, {0, 0}},  {40, {1, 0}},  {44, {1, 0}},  {45, {1, 1}},  {89, {1, 9}},
-                    {90, {1, 9}},  {91, {1, 8}},  {95, {1, 8}},  {130, {1, 1}}, {134, {1, 0}},
-                    {135, {1, 0}}, {136, {1, 0}}, {140, {1, 1}}, {184, {1, 9}}, {225, {1, 1}},
-                    {229, {1, 0}}};
-    for (const auto& e : expected)
-      EXPECT_EQ(viewOf(flips[e.flip - 1]), e.view) << "flip " << e.flip;
-    for (size_t n = 0; n + 1 < flips.size(); n++)
-      ASSERT_GE(flips[n + 1].clockMs - flips[n].clockMs, 33u) << "flip " << n + 2;
-    // The title keeps its own picture's palette: no fade is installed.
-    for (int32_t i = 0; i < 256; i++) {
-      EXPECT_EQ(flips.back().palette[i].red, contentColour(i).red);
-      EXPECT_EQ(flips.back().palette[i].blue, contentColour(i).blue);
-    }
-  });
+  startTitle(content, {});
+  runFlips(40 + 200);
+  ASSERT_EQ(flips.size(), 240u);
+  // flip, view: the logo from level 9 to 0 over 40 flips, the 40th already showing the
+  // prompt; then the prompt's counter 0..49, 45..0, 1.. drawn at level counter / 5.
+  const struct {
+    size_t flip;
+    TitleView view;
+  } expected[] = {{1, {0, 9}},   {4, {0, 9}},   {5, {0, 8}},   {36, {0, 1}},  {37, {0, 0}},
+                  {39, {0, 0}},  {40, {1, 0}},  {44, {1, 0}},  {45, {1, 1}},  {89, {1, 9}},
+                  {90, {1, 9}},  {91, {1, 8}},  {95, {1, 8}},  {130, {1, 1}}, {134, {1, 0}},
+                  {135, {1, 0}}, {136, {1, 0}}, {140, {1, 1}}, {184, {1, 9}}, {225, {1, 1}},
+                  {229, {1, 0}}};
+  for (const auto& e : expected) EXPECT_EQ(viewOf(flips[e.flip - 1]), e.view) << "flip " << e.flip;
+  for (size_t n = 0; n + 1 < flips.size(); n++)
+    ASSERT_GE(flips[n + 1].clockMs - flips[n].clockMs, 33u) << "flip " << n + 2;
+  // The title keeps its own picture's palette: no fade is installed.
+  for (int32_t i = 0; i < 256; i++) {
+    EXPECT_EQ(flips.back().palette[i].red, contentColour(i).red);
+    EXPECT_EQ(flips.back().palette[i].blue, contentColour(i).blue);
+  }
 }
 
 // Keys pressed after a flip act in the next one.
@@ -119,18 +116,16 @@ TEST(Title, KeysMoveOneStepPerPress) {
   std::string content = makeScreenContent();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    inFreshProcess([&] {
-      startTitle(content, c.keys);
-      runFlips(100);
-      ASSERT_EQ(flips.size(), 100u);
-      for (auto [flip, state] : c.states)
-        EXPECT_EQ(viewOf(flips[flip - 1]).state, state) << "flip " << flip;
-      std::vector<size_t> clicks;
-      for (size_t n = 0; n < flips.size(); n++)
-        if (clickSounding(flips[n]) && (n == 0 || !clickSounding(flips[n - 1])))
-          clicks.push_back(n + 1);
-      EXPECT_EQ(clicks, c.clicks);
-    });
+    startTitle(content, c.keys);
+    runFlips(100);
+    ASSERT_EQ(flips.size(), 100u);
+    for (auto [flip, state] : c.states)
+      EXPECT_EQ(viewOf(flips[flip - 1]).state, state) << "flip " << flip;
+    std::vector<size_t> clicks;
+    for (size_t n = 0; n < flips.size(); n++)
+      if (clickSounding(flips[n]) && (n == 0 || !clickSounding(flips[n - 1])))
+        clicks.push_back(n + 1);
+    EXPECT_EQ(clicks, c.clicks);
   }
 }
 
@@ -156,32 +151,29 @@ TEST(Title, SpaceOnTheStartItemStartsTheGameWithABlackFrame) {
   std::string content = makeScreenContent();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    inFreshProcess([&] {
-      startTitle(content, c.keys);
-      runFlips(50);
-      ASSERT_EQ(currentScene, leaveTitle);
-      ASSERT_EQ(flips.size(), 6u);
-      EXPECT_EQ(viewOf(flips[4]).state, 2);
-      const uint8_t* frame = headlessFramePixels();
-      EXPECT_EQ(std::count(frame, frame + screenWidth * screenHeight, 0),
-                screenWidth * screenHeight);
-      EXPECT_TRUE(clickSounding(flips.back()));
+    startTitle(content, c.keys);
+    runFlips(50);
+    ASSERT_EQ(currentScene, leaveTitle);
+    ASSERT_EQ(flips.size(), 6u);
+    EXPECT_EQ(viewOf(flips[4]).state, 2);
+    const uint8_t* frame = headlessFramePixels();
+    EXPECT_EQ(std::count(frame, frame + screenWidth * screenHeight, 0), screenWidth * screenHeight);
+    EXPECT_TRUE(clickSounding(flips.back()));
 
-      // The tear-down empties the title's slots; the next showing starts over at the logo and
-      // draws its first frame without waiting.
-      leaveTitle();
-      EXPECT_EQ(currentScene, enterStageStart);
-      EXPECT_EQ(surfaceSlotA, nullptr);
-      EXPECT_EQ(soundSlotA, nullptr);
-      EXPECT_EQ(soundSlotB, nullptr);
-      inputKeyEvent(keySpace, false);
-      inputKeyEvent(keyUp, false);
-      clearFlips();
-      enterTitle();
-      titleFrame();
-      ASSERT_EQ(flips.size(), 1u);
-      EXPECT_EQ(viewOf(flips[0]), (TitleView{0, 9}));
-    });
+    // The tear-down empties the title's slots; the next showing starts over at the logo and
+    // draws its first frame without waiting.
+    leaveTitle();
+    EXPECT_EQ(currentScene, enterStageStart);
+    EXPECT_EQ(surfaceSlotA, nullptr);
+    EXPECT_EQ(soundSlotA, nullptr);
+    EXPECT_EQ(soundSlotB, nullptr);
+    inputKeyEvent(keySpace, false);
+    inputKeyEvent(keyUp, false);
+    clearFlips();
+    enterTitle();
+    titleFrame();
+    ASSERT_EQ(flips.size(), 1u);
+    EXPECT_EQ(viewOf(flips[0]), (TitleView{0, 9}));
   }
 }
 
@@ -210,39 +202,35 @@ TEST(Title, SpaceOnTheQuitItemClosesTheProgramWithoutAnotherFlip) {
   std::string content = makeScreenContent();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    inFreshProcess([&] {
-      startTitle(content, c.keys);
-      LoopResult result = runFlips(50);
-      EXPECT_TRUE(result.quit);
-      EXPECT_EQ(result.exitCode, 0);
-      EXPECT_EQ(flips.size(), 7u) << "the quitting frame is not flipped";
-      EXPECT_EQ(viewOf(flips.back()).state, 3);
-      EXPECT_EQ(primarySurface, nullptr) << "the devices are released";
-      EXPECT_EQ(surfaceSlotA, nullptr);
-    });
+    startTitle(content, c.keys);
+    LoopResult result = runFlips(50);
+    EXPECT_TRUE(result.quit);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(flips.size(), 7u) << "the quitting frame is not flipped";
+    EXPECT_EQ(viewOf(flips.back()).state, 3);
+    EXPECT_EQ(primarySurface, nullptr) << "the devices are released";
+    EXPECT_EQ(surfaceSlotA, nullptr);
   }
 }
 
 TEST(Title, BackgroundSoundStartsOverWheneverItEnds) {
   std::string content = makeScreenContent();
-  inFreshProcess([&] {
-    startTitle(content, {});
-    runFlips(60);  // about two seconds; the sound lasts 0.1 s
-    const std::vector<int16_t>& audio = headlessAudio();
-    size_t from = flips.front().audioSamples, to = flips.back().audioSamples;
-    int starts = 0;
-    bool sounding = false;
-    size_t silentRun = 0;
-    for (size_t i = from; i < to; i += 2) {
-      bool now = audio[i] != 0;
-      if (now && !sounding) starts++;
-      silentRun = now ? 0 : silentRun + 1;
-      sounding = now;
-    }
-    // Every ~34 ms frame plays it again once it has ended: at least one start per 134 ms.
-    EXPECT_GE(starts, 13);
-    EXPECT_LT(silentRun, 44100u * 34 / 1000 + 1);
-  });
+  startTitle(content, {});
+  runFlips(60);  // about two seconds; the sound lasts 0.1 s
+  const std::vector<int16_t>& audio = headlessAudio();
+  size_t from = flips.front().audioSamples, to = flips.back().audioSamples;
+  int starts = 0;
+  bool sounding = false;
+  size_t silentRun = 0;
+  for (size_t i = from; i < to; i += 2) {
+    bool now = audio[i] != 0;
+    if (now && !sounding) starts++;
+    silentRun = now ? 0 : silentRun + 1;
+    sounding = now;
+  }
+  // Every ~34 ms frame plays it again once it has ended: at least one start per 134 ms.
+  EXPECT_GE(starts, 13);
+  EXPECT_LT(silentRun, 44100u * 34 / 1000 + 1);
 }
 
 }  // namespace

@@ -26,8 +26,9 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "play/play.h"
-#include "world/world.h"
+#include "screens/screens.h"
 #include "stage/stage.h"
+#include "world/world.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ void soakStage(int32_t stage, uint64_t flips) {
   leftButtonLatch = rightButtonLatch = zKeyLatch = xKeyLatch = 0;
   std::memset(unitHover, 0, sizeof unitHover);
   stageIndex = stage;
-  currentScene = enterStageStart;
+  goToScene(SceneId::enterStageStart);
   progress->stage = stage;
   flipsWanted = flips;
   flipsDone = 0;
@@ -262,6 +263,7 @@ int soakSeed(const fs::path& content, uint32_t seed, uint64_t flips) {
   HeadlessOptions options;
   options.captureAudio = false;
   startHeadlessDevices(options);
+  installScenes();
   setFlipHook(afterFlip);
   readConfiguration();
   char message[512];

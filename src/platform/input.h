@@ -37,7 +37,11 @@ enum Key : int32_t {
 constexpr int32_t keyCount = 256;
 
 // Bit 0x8000 while the key is down; bit 0 when it was pressed since the previous query of this key.
+// A key that went down and up again since the last frame ended (a tap shorter than a frame) reads
+// as down until the next frame ends.
 uint16_t asyncKeyState(int32_t key);
+// The end of a frame (every flip): taps seen by that frame are over.
+void inputFrameEnded();
 
 // Cursor position in game-screen pixels.
 void getCursorPos(Point* point);
@@ -51,6 +55,10 @@ int32_t showCursor(bool show);
 void inputKeyEvent(int32_t key, bool down);
 void inputMouseMotion(int32_t x, int32_t y);
 void inputReset();
+// The window lost the focus while the player wants play to pause then; takeFocusLoss reports
+// such a loss once.
+void inputFocusLost();
+bool takeFocusLoss();
 bool inputKeyDown(int32_t key);
 int32_t cursorShowCounter();
 bool cursorConfined(Rect* rect);

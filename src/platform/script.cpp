@@ -1,5 +1,5 @@
-// Input scripts and recordings: one event per line, "<flip> key|mouse|button|close|clock ...",
-// and a "seed <n>" line in recordings.
+// Input scripts and recordings: one event per line, "<flip> key|mouse|button|close|focus|clock
+// ...", and a "seed <n>" line in recordings.
 #include "platform/script.h"
 
 #include <algorithm>
@@ -95,6 +95,9 @@ bool parseInputScript(const std::string& text, ParsedScript* script, std::string
       } else if (ok && w[1] == "close") {
         event.type = ScriptEvent::closeEvent;
         ok = w.size() == 2;
+      } else if (ok && w[1] == "focus") {
+        event.type = ScriptEvent::focusLossEvent;
+        ok = w.size() == 3 && w[2] == "lost";
       } else if (ok && w[1] == "clock") {
         event.type = ScriptEvent::clockEvent;
         ok = w.size() == 3 && parseDecimal(w[2], UINT32_MAX, &number);
@@ -174,6 +177,9 @@ void applyScriptEvents(uint64_t presentedFlips) {
       case ScriptEvent::clockEvent:
         scriptedClock = event.clock;
         break;
+      case ScriptEvent::focusLossEvent:
+        inputFocusLost();
+        break;
     }
   }
 }
@@ -230,6 +236,11 @@ void recordCursorWarp(int32_t x, int32_t y) {
 void recordClose() {
   if (recordFile)
     std::fprintf(recordFile, "%llu close\n", static_cast<unsigned long long>(recordedFlip));
+}
+
+void recordFocusLoss() {
+  if (recordFile)
+    std::fprintf(recordFile, "%llu focus lost\n", static_cast<unsigned long long>(recordedFlip));
 }
 
 void recordClock(uint32_t milliseconds) {

@@ -93,11 +93,21 @@ TEST(InputTest, KeyBitsForPressHoldTapAndRelease) {
   inputKeyEvent(keySpace, true);
   EXPECT_EQ(asyncKeyState(keySpace), 0x8001);  // pressed since the last query, and down
   EXPECT_EQ(asyncKeyState(keySpace), 0x8000);  // held
+  inputFrameEnded();
   inputKeyEvent(keySpace, false);
   EXPECT_EQ(asyncKeyState(keySpace), 0);  // released
   inputKeyEvent(keySpace, true);
   inputKeyEvent(keySpace, false);
-  EXPECT_EQ(asyncKeyState(keySpace), 1);  // a tap between two queries: neither down nor up
+  // A tap shorter than a frame reads as down until the frame ends.
+  EXPECT_EQ(asyncKeyState(keySpace), 0x8001);
+  EXPECT_EQ(asyncKeyState(keySpace), 0x8000);
+  inputFrameEnded();
+  EXPECT_EQ(asyncKeyState(keySpace), 0);
+  // A press that a frame saw down and that ends in the next is an ordinary release.
+  inputKeyEvent(keySpace, true);
+  inputFrameEnded();
+  EXPECT_EQ(asyncKeyState(keySpace), 0x8001);
+  inputKeyEvent(keySpace, false);
   EXPECT_EQ(asyncKeyState(keySpace), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
+#include "gfx/sheets.h"
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
 #include "platform/present.h"
@@ -33,19 +34,21 @@ struct Sheets {
 };
 
 bool enterContent() {
-  return chdir(AURA_CONTENT_DIR) == 0 && access("char.BMP", R_OK) == 0;
+  return chdir(AURA_CONTENT_DIR) == 0 && access(spriteSheet.fileName, R_OK) == 0;
 }
 
 Sheets openSheets() {
   startHeadlessDevices();
   Sheets sheets;
   if (!enterContent()) return sheets;
-  createSlotSurface(surfaceSlotA, 540, 150, surfaceOffscreenPlain, true);
-  createSlotSurface(surfaceSlotB, 640, 600, surfaceOffscreenPlain, true);
-  createSlotSurface(surfaceSlotC, 400, 4800, surfaceOffscreenPlain | surfaceSystemMemory, true);
-  loadBitmap(surfaceSlotB, "char.BMP");
-  loadBitmap(surfaceSlotA, "back.BMP");
-  loadBitmap(surfaceSlotC, "area.BMP");
+  createSlotSurface(surfaceSlotA, tileSheet.width, tileSheet.height, surfaceOffscreenPlain, true);
+  createSlotSurface(surfaceSlotB, spriteSheet.width, spriteSheet.height, surfaceOffscreenPlain,
+                    true);
+  createSlotSurface(surfaceSlotC, bandSheet.width, bandSheet.height,
+                    surfaceOffscreenPlain | surfaceSystemMemory, true);
+  loadBitmap(surfaceSlotB, spriteSheet.fileName);
+  loadBitmap(surfaceSlotA, tileSheet.fileName);
+  loadBitmap(surfaceSlotC, bandSheet.fileName);
   sheets = Sheets{true, surfaceSlotA, surfaceSlotB, surfaceSlotC};
   return sheets;
 }

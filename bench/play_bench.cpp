@@ -7,6 +7,7 @@
 
 #include "app/scenes.h"
 #include "gfx/bitmap.h"
+#include "gfx/sheets.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
@@ -14,6 +15,7 @@
 #include "play/play.h"
 #include "render/map.h"
 #include "render/panel.h"
+#include "stage/kinds.h"
 #include "stage/stage.h"
 #include "world/world.h"
 
@@ -77,7 +79,7 @@ void restoreWorld() {
 
 bool enterContent() {
   return chdir(AURA_CONTENT_DIR) == 0 && access("gamedata.txt", R_OK) == 0 &&
-         access("char.BMP", R_OK) == 0;
+         access(spriteSheet.fileName, R_OK) == 0;
 }
 
 // Headless devices, the content folder, the configuration and the play surfaces.
@@ -112,7 +114,7 @@ void charge(int32_t index, int32_t spell, bool grown) {
 }
 
 void orderMove(Actor& unit, double x, double y) {
-  unit.order = 1;
+  unit.order = orderMoving;
   unit.targetX = x;
   unit.targetY = y;
   unit.targetBox = Rect{-5, -5, 5, 5};
@@ -209,10 +211,7 @@ BENCHMARK(BM_PlayFrameContentNoPixels)->DenseRange(0, 4)->Unit(benchmark::kMicro
 // among and beside them. The goals stand clear of the units and the catchers just out of reach,
 // so no unit leaves its charge; every frame starts again from the same state.
 void setUpWorstCase() {
-  std::memset(units, 0, sizeof units);
-  std::memset(objects, 0, sizeof objects);
-  std::memset(auras, 0, sizeof auras);
-  std::memset(blasts, 0, sizeof blasts);
+  resetWorld();
   for (int32_t i = 0; i < mapRows * mapColumns; i++) {
     const int32_t row = i / mapColumns, column = i % mapColumns;
     const bool border = row == 0 || column == 0 || row == mapRows - 1 || column == mapColumns - 1;
@@ -223,64 +222,51 @@ void setUpWorstCase() {
   scrollX = 930;
   scrollY = 1110;
   timeLimit = 1 << 30;
-  clearRule = 1;
-  playSeconds = 0;
+  clearRule = clearByGoal;
   for (SpellStock& stock : spellStocks) stock = SpellStock{9, 9};
-  currentSpell = 0;
-  static const int32_t unitHp[5] = {1000, 500, 2000, 300, 100};
-  auto place = [](Actor& actor, int8_t kind, double x, double y, int32_t hp, int32_t half) {
-    actor = Actor{};
-    actor.x = x;
-    actor.y = y;
-    actor.kind = kind;
-    actor.hp = actor.hpMax = hp;
-    actor.box = Rect{-half, -half, half, half};
+  // Placed as a stage load places them: the kind's hit points, boxes and tolerances.
+  auto placeUnit = [](Actor& unit, int8_t kind, double x, double y) {
+    unit.x = x;
+    unit.y = y;
+    unit.kind = kind;
+    unit.state = unitNormal;
+    setUpUnit(&unit);
   };
-  place(units[0], 0, 1440, 1560, unitHp[0], 30);  // the leader, in a corner of the view
-  place(units[1], 4, 1175, 1285, unitHp[4], 10);  // a healer in the middle of the grid
-  units[0].state = units[1].state = unitNormal;
-  units[1].reach = Rect{-30, -30, 30, 30};
+  auto placeObject = [](Actor& object, int8_t kind, double x, double y) {
+    object.x = x;
+    object.y = y;
+    object.kind = kind;
+    object.state = objectActive;
+    setUpObject(&object);
+  };
+  placeUnit(units[0], kindLeader, 1440, 1560);  // the leader, in a corner of the view
+  placeUnit(units[1], kindHealer, 1175, 1285);  // a healer in the middle of the grid
   for (int32_t n = 0; n < 48; n++) {
     Actor& unit = units[2 + n];
-    const int8_t kind = static_cast<int8_t>(1 + n % 3);
+    const int8_t kind = static_cast<int8_t>(kindStriker + n % 3);
     const double x = 1000 + 50 * (n % 8), y = 1160 + 50 * (n / 8);
-    place(unit, kind, x, y, unitHp[kind], 10);
+    placeUnit(unit, kind, x, y);
     orderMove(unit, x + 120, y + 40);
     charge(2 + n, (n / 3) % 2, true);
   }
   unitCount = maxUnits;
-  static const int32_t objectHp[5] = {180, 600, 20, 1, 10};
-  static const int32_t objectHalf[5] = {30, 15, 15, 5, 15};
   for (int32_t n = 0; n < maxObjects; n++) {
-    const int8_t kind = static_cast<int8_t>(n % 5);
-    const int32_t k = n / 5;  // 0..19 within the kind
+    const int8_t kind = static_cast<int8_t>(n % kindCount);
+    const int32_t k = n / kindCount;  // 0..19 within the kind
     double x, y;
-    if (kind == 0) {
+    if (kind == kindGoal) {
       // Two rows below the grid, more than 40 pixels from every unit.
       x = 985 + 40 * (k % 10);
       y = 1475 + 55 * (k / 10);
     } else {
       // The middles of the grid's cells, 25 pixels from the nearest units in both directions.
       const int32_t cell = (k * 7 + kind * 5) % 35;
-      x = 1025 + 50 * (cell % 7) + (kind == 3 ? 0 : 3 * kind);
+      x = 1025 + 50 * (cell % 7) + (kind == kindCatcher ? 0 : 3 * kind);
       y = 1185 + 50 * (cell / 7);
     }
-    Actor& object = objects[n];
-    place(object, kind, x, y, objectHp[kind], objectHalf[kind]);
-    object.state = objectActive;
-    if (kind == 0) object.reach = Rect{-10, -10, 10, 10};
-    if (kind == 1) object.resistA = 1, object.resistB = 2;
-    if (kind == 3) object.resistA = 4, object.resistB = 4;
-    if (kind == 4) {
-      object.targetX = x;
-      object.targetY = y;
-      object.targetBox = Rect{-15, -15, 15, 15};
-    }
+    placeObject(objects[n], kind, x, y);
   }
   objectCount = maxObjects;
-  std::memset(unitHover, 0, sizeof unitHover);
-  stageResult = 0;
-  leftButtonLatch = rightButtonLatch = zKeyLatch = xKeyLatch = 0;
   inputMouseMotion(270, 240);
   lastSecondTick = millisecondClock();
 }

@@ -8,33 +8,33 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
-#include "world/world.h"
 #include "stage/stage.h"
+#include "world/world.h"
 
 namespace stageFuzz {
 
-// The parts of an input are separated by this line.
+// The slices of an input are separated by this line.
 constexpr char separator[] = "\n@@\n";
 constexpr size_t separatorSize = sizeof separator - 1;
-constexpr int32_t partCount = 1 + stageFileCount;
+constexpr int32_t sliceCount = 1 + stageFileCount;
 // The first stages and the last one are loaded; loading all of a long list would only repeat.
 constexpr int32_t leadingStages = 4;
 
-struct Part {
+struct Slice {
   const uint8_t* data;
   size_t size;
 };
 
-void splitInput(const uint8_t* data, size_t size, Part* parts) {
+void splitInput(const uint8_t* data, size_t size, Slice* slices) {
   size_t at = 0;
-  for (int32_t i = 0; i < partCount; i++) {
+  for (int32_t i = 0; i < sliceCount; i++) {
     size_t end = size;
-    if (i < partCount - 1) {
+    if (i < sliceCount - 1) {
       const void* found =
           at < size ? memmem(data + at, size - at, separator, separatorSize) : nullptr;
       if (found) end = static_cast<size_t>(static_cast<const uint8_t*>(found) - data);
     }
-    parts[i] = Part{data + (at < size ? at : size), end > at ? end - at : 0};
+    slices[i] = Slice{data + (at < size ? at : size), end > at ? end - at : 0};
     at = end < size ? end + separatorSize : size;
   }
 }
@@ -83,7 +83,7 @@ void checkLoadedTables() {
 }
 
 // The files of the previous input, removed before the next one is written.
-char written[partCount][stageFileNameSize + 1];
+char written[sliceCount][stageFileNameSize + 1];
 
 void removeWrittenFiles() {
   for (auto& name : written) {
@@ -92,8 +92,8 @@ void removeWrittenFiles() {
   }
 }
 
-void writePart(int32_t slot, const char* name, const Part& part) {
-  fuzzing::writeWholeFile(name, part.data, part.size);
+void writeSlice(int32_t slot, const char* name, const Slice& slice) {
+  fuzzing::writeWholeFile(name, slice.data, slice.size);
   const size_t length = strnlen(name, stageFileNameSize);
   std::memcpy(written[slot], name, length);
   written[slot][length] = 0;
@@ -106,9 +106,9 @@ int fuzzStage(const uint8_t* data, size_t size) {
   fuzzing::InputTimer timer;
   fuzzing::enterScratchDirectory();
   removeWrittenFiles();
-  Part parts[partCount];
-  splitInput(data, size, parts);
-  writePart(0, "gamedata.txt", parts[0]);
+  Slice slices[sliceCount];
+  splitInput(data, size, slices);
+  writeSlice(0, "gamedata.txt", slices[0]);
   readConfiguration();
   for (int32_t f = 0; f < stageFileCount; f++) {
     FUZZ_CHECK(std::memchr(stageFileNames[f], 0, stageFileNameSize) != nullptr);
@@ -116,7 +116,7 @@ int fuzzStage(const uint8_t* data, size_t size) {
     if (stageFileNames[f][0] && !nameStaysHere(stageFileNames[f])) return 0;
   }
   for (int32_t f = 0; f < stageFileCount; f++) {
-    if (stageFileNames[f][0]) writePart(1 + f, stageFileNames[f], parts[1 + f]);
+    if (stageFileNames[f][0]) writeSlice(1 + f, stageFileNames[f], slices[1 + f]);
   }
 
   char message[512];

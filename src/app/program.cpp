@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "app/scenes.h"
+#include "app/stage_picture.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/script.h"
 #include "play/play.h"
-#include "render/stage_picture.h"
 #include "screens/overlay.h"
 #include "screens/screens.h"
 #include "stage/stage.h"

@@ -70,7 +70,7 @@ static void pushFree(int32_t revived) {
 void healUnits() {
   for (int32_t h = 0; h < maxUnits && units[h].state != unitEmpty; h++) {
     const Actor& healer = units[h];
-    if (healer.kind != 4 || healer.state < unitNormal) continue;
+    if (healer.kind != kindHealer || healer.state < unitNormal) continue;
     for (int32_t u = 0; u < maxUnits && units[u].state != unitEmpty; u++) {
       Actor& unit = units[u];
       if (u == h || unit.state == unitLost) continue;
@@ -160,11 +160,11 @@ void blastObjects() {
     object.animFrame = 0;
     object.animTick = 0;
     object.blastEffect = 0;
-    if (object.kind == 3 && object.order == 1 && object.held != nullptr &&
+    if (object.kind == kindCatcher && object.order == orderHolding && object.held != nullptr &&
         object.held->state == unitCaught) {
       object.held->state = unitNormal;
     }
-    if (object.kind == 1 || object.kind == 2) object.box = Rect{-8, -8, 8, 8};
-    if (object.kind == 0) object.box = Rect{-45, -45, 45, 45};
+    if (object.kind == kindGrabber || object.kind == kindBlock) object.box = Rect{-8, -8, 8, 8};
+    if (object.kind == kindGoal) object.box = Rect{-45, -45, 45, 45};
   }
 }

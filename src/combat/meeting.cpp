@@ -1,8 +1,7 @@
-// The meeting of auras: blasts placed over the overlaps, the element combination rule, drawing.
+// The meeting of auras: blasts placed over the overlaps and the element combination rule.
 #include "combat/meeting.h"
 
 #include "combat/movement.h"
-#include "render/sprites.h"
 
 // Takes the free blast record of lowest index for one placement; none when all are in use.
 static void makeBlast(Rect area, const Aura& first, const Aura& second) {
@@ -53,13 +52,6 @@ static void placeBlasts(const Aura& first, const Aura& second) {
   if (jInsideI && iIntoJDown) makeBlast(Rect{jl, jt, jr, ib}, first, second);
 }
 
-// One drawing layer: the blasts of one kind, scanned up to the first record not in use.
-static void drawBlastsOfKind(float kind) {
-  for (int32_t b = 0; b < maxBlasts && blasts[b].active == 1; b++) {
-    if (blasts[b].kind == kind) drawBlast(&blasts[b]);
-  }
-}
-
 void combineAuras() {
   for (int32_t b = 0; b < maxBlasts; b++) blasts[b] = Blast{};
 
@@ -73,10 +65,6 @@ void combineAuras() {
       placeBlasts(auras[i], auras[j]);
     }
   }
-
-  // Basic blasts first, then strong, then mixed, then vanishing ones on top.
-  for (int32_t kind = 1; kind <= 11; kind++) drawBlastsOfKind(static_cast<float>(kind));
-  drawBlastsOfKind(40.0f);
 }
 
 static bool isBasic(int32_t element) {

@@ -3,6 +3,6 @@
 
 #include "world/world.h"
 
-// Rebuilds the blast table from overlapping auras and draws the blasts.
+// Rebuilds the blast table from overlapping auras (the play frame draws it afterwards).
 void combineAuras();
 void setBlastKind(Blast* blast, Aura first, Aura second);

@@ -83,11 +83,11 @@ void walkToTarget(Actor* actor, double speed) {
   double dx = speed * cosTable[heading];
   double dy = -(speed * sinTable[heading]);
   if (moveActor(actor, dx, dy) != 0) {
-    actor->order = 0;
+    actor->order = orderNone;
     return;
   }
   if (boxesMeet(integerPart(actor->targetX), integerPart(actor->targetY), actor->targetBox,
                 integerPart(actor->x), integerPart(actor->y), actor->box) == 1) {
-    actor->order = 0;
+    actor->order = orderNone;
   }
 }

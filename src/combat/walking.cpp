@@ -4,18 +4,18 @@
 #include "combat/movement.h"
 
 double unitSpeed(int32_t kind) {
-  static const double speeds[5] = {1.0, 3.0, 1.5, 5.0, 2.0};
-  if (kind < 0 || kind > 4) return 0.0;
+  static const double speeds[kindCount] = {1.0, 3.0, 1.5, 5.0, 2.0};
+  if (kind < 0 || kind >= kindCount) return 0.0;
   return speeds[kind];
 }
 
 void moveUnit(int32_t index) {
   if (index < 0 || index >= maxUnits) return;
   const Actor& unit = units[index];
-  if (unit.order != 1) return;
+  if (unit.order != orderMoving) return;
 
   Actor copy = unit;
-  if (copy.kind >= 0 && copy.kind <= 4) walkToTarget(&copy, unitSpeed(copy.kind));
+  if (copy.kind >= 0 && copy.kind < kindCount) walkToTarget(&copy, unitSpeed(copy.kind));
 
   // A living unit in the way ends the order and undoes the step; the scan goes on from there.
   for (int32_t j = 0; j < maxUnits && units[j].state != unitEmpty; j++) {
@@ -23,7 +23,7 @@ void moveUnit(int32_t index) {
     const Actor& other = units[j];
     if (boxesMeet(integerPart(copy.x), integerPart(copy.y), copy.box, integerPart(other.x),
                   integerPart(other.y), other.box) == 1) {
-      copy.order = 0;
+      copy.order = orderNone;
       copy.x = unit.x;
       copy.y = unit.y;
     }
@@ -44,7 +44,7 @@ void chaseHeldUnit(Actor* unit, Actor* object, double speed) {
   }
 
   // The unit is dead, lost or missing: let go and step away from every live object met.
-  object->order = 0;
+  object->order = orderFree;
   object->box = Rect{-15, -15, 15, 15};
   for (int32_t k = 0; k < maxObjects && objects[k].state != objectEmpty; k++) {
     const Actor& other = objects[k];
@@ -63,7 +63,7 @@ void killUnit(Actor* actor) {
   actor->hp = 0;
   actor->heading = 0;
   actor->reach = Rect{0, 0, 0, 0};
-  actor->order = 0;
+  actor->order = orderNone;
   actor->targetBox = Rect{0, 0, 0, 0};
   actor->targetX = 0;
   actor->targetY = 0;

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/input.h"
 #include "platform/script.h"
 
 struct DisplayDevice {
@@ -201,7 +200,6 @@ int32_t flip(Surface* primary) {
     backend->present(shown ? shown : primary->pixels, shown ? screenWidth : primary->pitch,
                      installedPaletteEntries(primary));
   }
-  inputFrameEnded();
   applyScriptEvents(flipsPresented);
   if (flipHook) flipHook();
   return displayOk;

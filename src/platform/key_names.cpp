@@ -2,7 +2,7 @@
 // letters A to Z, the digits 0 to 9 and F1 to F12.
 #include "platform/key_names.h"
 
-#include "platform/input.h"
+#include "platform/keys.h"
 
 namespace {
 

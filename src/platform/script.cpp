@@ -158,6 +158,9 @@ void queueScriptEvent(const ScriptEvent& event) {
 }
 
 void applyScriptEvents(uint64_t presentedFlips) {
+  // Called after every flip: the frame is over, and so are the taps it saw; then the events of
+  // the next interval take effect.
+  if (presentedFlips > 0) inputFrameEnded();
   while (nextEvent < playing.size() && playing[nextEvent].flip <= presentedFlips) {
     const ScriptEvent& event = playing[nextEvent++];
     switch (event.type) {

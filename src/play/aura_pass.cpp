@@ -1,15 +1,15 @@
 // Charged units: clearing idle auras, and the growth, hold and end of every charged unit's aura.
 #include "combat/walking.h"
 #include "play/play.h"
-#include "world/world.h"
 #include "render/sprites.h"
+#include "world/world.h"
 
 namespace {
 
 constexpr int32_t framesPerGrowthStep = 3;
 constexpr int32_t growthPerStep = 2;
 
-// Growth steps and steady period of spells 0 and 1 by unit kind 1, 2, 3.
+// Growth steps and steady period of spells 0 and 1 for strikers, guards and scouts.
 constexpr int32_t growthSteps[3] = {30, 40, 20};
 constexpr int32_t steadyPeriods[3] = {240, 300, 150};
 
@@ -45,14 +45,14 @@ void runElementCharge(int32_t index, int8_t lastElement) {
   Aura& aura = auras[index];
   drawAura(&aura);
   drawChargeMarks(unit);
-  if (unit.kind < 1 || unit.kind > 3) {
+  if (unit.kind < kindStriker || unit.kind > kindScout) {
     // No numbers exist for such a kind; its charge ends rather than growing without end.
     endCharge(unit, aura, unitNormal);
   } else if (aura.phase == 0) {
-    grow(unit, aura, growthSteps[unit.kind - 1]);
+    grow(unit, aura, growthSteps[unit.kind - kindStriker]);
   } else {
     aura.timer++;
-    if (aura.timer == steadyPeriods[unit.kind - 1]) {
+    if (aura.timer == steadyPeriods[unit.kind - kindStriker]) {
       aura.element--;
       aura.timer = 0;
       if (aura.element == lastElement) endCharge(unit, aura, unitNormal);

@@ -17,7 +17,7 @@ bool isUp(int32_t key) {
   return asyncKeyState(key) == 0;
 }
 
-// Element codes given by spells 0 and 1 to unit kinds 1, 2 and 3.
+// Element codes given by spells 0 and 1 to strikers, guards and scouts.
 constexpr int8_t basicElements[3] = {3, 2, 4};
 constexpr int8_t strongElements[3] = {8, 7, 9};
 
@@ -25,8 +25,8 @@ constexpr int8_t strongElements[3] = {8, 7, 9};
 int8_t castElement(int32_t spell, int32_t kind) {
   if (spell == 2) return 20;
   if (spell == 3) return 40;
-  if (kind < 1 || kind > 3) return 0;
-  return spell == 0 ? basicElements[kind - 1] : strongElements[kind - 1];
+  if (kind < kindStriker || kind > kindScout) return 0;
+  return spell == 0 ? basicElements[kind - kindStriker] : strongElements[kind - kindStriker];
 }
 
 bool unitMeetsHit(const Actor& unit, int32_t worldX, int32_t worldY, Rect hit) {
@@ -36,7 +36,7 @@ bool unitMeetsHit(const Actor& unit, int32_t worldX, int32_t worldY, Rect hit) {
 void selectUnitAt(int32_t worldX, int32_t worldY) {
   for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
     if (units[i].state >= unitNormal && unitMeetsHit(units[i], worldX, worldY, {-7, -7, 7, 7})) {
-      units[i].order = 2;
+      units[i].order = orderSelected;
       return;
     }
   }
@@ -45,8 +45,8 @@ void selectUnitAt(int32_t worldX, int32_t worldY) {
 // Sends the first selected unit of all 50 records (empty ones included) to the point.
 void sendSelectedUnit(int32_t worldX, int32_t worldY) {
   for (Actor& unit : units) {
-    if (unit.order != 2) continue;
-    unit.order = 1;
+    if (unit.order != orderSelected) continue;
+    unit.order = orderMoving;
     unit.targetX = worldX;
     unit.targetY = worldY;
     unit.targetBox = Rect{-5, -5, 5, 5};
@@ -61,9 +61,9 @@ void castAt(int32_t worldX, int32_t worldY) {
   if (stock.remaining == 0) return;
   for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
     Actor& unit = units[i];
-    if (unit.state != unitNormal || unit.kind == 0 || unit.kind == 4) continue;
+    if (unit.state != unitNormal || unit.kind == kindLeader || unit.kind == kindHealer) continue;
     if (!unitMeetsHit(unit, worldX, worldY, {-5, -5, 5, 5})) continue;
-    // A kind outside 1..3 has no element for spells 0 and 1: such a cast would never end.
+    // A kind outside striker..scout has no element for spells 0 and 1: such a cast would never end.
     int8_t element = castElement(currentSpell, unit.kind);
     if (element == 0) return;
     unit.reach = Rect{-5, -5, 5, 5};

@@ -16,15 +16,15 @@ constexpr Rect grabberHoldingBox{-8, -8, 8, 8};
 constexpr double grabberReach = 100;
 constexpr double catcherReach = 20;
 
-// Kind 3's pictures: three phases of four columns.
+// The catcher's pictures: three phases of four columns.
 constexpr Rect catcherPictures[3][4] = {
     {{167, 267, 177, 277}, {177, 267, 187, 277}, {187, 267, 197, 277}, {177, 267, 187, 277}},
     {{198, 267, 208, 277}, {208, 267, 218, 277}, {218, 267, 228, 277}, {208, 267, 218, 277}},
     {{229, 267, 243, 281}, {243, 267, 257, 281}, {257, 267, 271, 281}, {243, 267, 257, 281}},
 };
 
-// The three destruction pictures of kinds 0..4.
-constexpr Rect destructionPictures[5][3] = {
+// The three destruction pictures of each object kind.
+constexpr Rect destructionPictures[kindCount][3] = {
     {{232, 456, 322, 546}, {323, 456, 413, 546}, {414, 456, 504, 546}},
     {{122, 206, 138, 222}, {138, 206, 154, 222}, {154, 206, 170, 222}},
     {{171, 206, 187, 222}, {187, 206, 203, 222}, {203, 206, 219, 222}},
@@ -104,7 +104,7 @@ void runGoal(Actor& goal) {
 }
 
 void letGo(int32_t index, double pushSpeed) {
-  objects[index].order = 0;
+  objects[index].order = orderFree;
   objects[index].box = grabberFreeBox;
   pushApart(index, pushSpeed);
 }
@@ -154,8 +154,8 @@ void runHoldingGrabber(int32_t index, Actor* unit) {
     }
     if (grabber.blastEffect >= -2) {
       unit->hp--;
-      if (unit->kind == 1) shakeUnit(*unit, 1.5);
-      if (unit->kind == 3) shakeUnit(*unit, 3.0);
+      if (unit->kind == kindStriker) shakeUnit(*unit, 1.5);
+      if (unit->kind == kindScout) shakeUnit(*unit, 3.0);
     }
     followUnit(unit, grabber);
     pushApart(index, 1.5);
@@ -174,7 +174,7 @@ void runFreeGrabber(Actor& grabber) {
     Actor& unit = units[i];
     if (unit.state < unitNormal || unit.state == unitCaught || unit.state == unitTaken) continue;
     if (!withinReach(unit, grabber, grabberReach)) continue;
-    grabber.order = 1;
+    grabber.order = orderHolding;
     grabber.animFrame = 0;
     grabber.animTick = 0;
     grabber.held = &unit;
@@ -185,11 +185,11 @@ void runFreeGrabber(Actor& grabber) {
 
 void runGrabber(int32_t index) {
   Actor& grabber = objects[index];
-  Actor* unit = grabber.order == 1 ? heldUnit(grabber) : nullptr;
-  if (grabber.order == 1 && !unit) grabber.order = 0;
+  Actor* unit = grabber.order == orderHolding ? heldUnit(grabber) : nullptr;
+  if (grabber.order == orderHolding && !unit) grabber.order = orderFree;
   // A catcher has the unit: let go and look for another one in this same frame.
   if (unit && (unit->state == unitCaught || unit->state == unitTaken)) {
-    grabber.order = 0;
+    grabber.order = orderFree;
     pushApart(index, 2.0);
     grabber.box = grabberFreeBox;
     unit = nullptr;
@@ -217,7 +217,7 @@ void runCatcher(Actor& catcher) {
   if (phase >= 0 && phase < 3 && column >= 0 && column < catcherColumns)
     drawPicture(catcher, catcherPictures[phase][column]);
 
-  Actor* unit = catcher.order == 1 ? heldUnit(catcher) : nullptr;
+  Actor* unit = catcher.order == orderHolding ? heldUnit(catcher) : nullptr;
   if (unit) {
     catcher.x = unit->x;
     catcher.y = unit->y;
@@ -239,7 +239,7 @@ void runCatcher(Actor& catcher) {
         candidate.state == unitTaken || candidate.state == unitSpell2)
       continue;
     if (!withinReach(candidate, catcher, catcherReach)) continue;
-    catcher.order = 1;
+    catcher.order = orderHolding;
     catcher.held = &candidate;
     candidate.state = unitCaught;
     catcher.animTick = 0;
@@ -258,7 +258,8 @@ void runPatroller(int32_t index) {
   Actor copy = patroller;
   walkToTarget(&copy, 1.5);
   for (int32_t k = 0; k < maxObjects && objects[k].state != objectEmpty; k++) {
-    if (k == index || objects[k].kind != 4 || objects[k].state != objectActive) continue;
+    if (k == index || objects[k].kind != kindPatroller || objects[k].state != objectActive)
+      continue;
     if (actorsMeet(copy, objects[k])) stepActor(nextRandom() % 8, &copy, 3.0);
   }
   patroller = copy;
@@ -266,19 +267,19 @@ void runPatroller(int32_t index) {
 
 void runActiveObject(int32_t index) {
   switch (objects[index].kind) {
-    case 0:
+    case kindGoal:
       runGoal(objects[index]);
       break;
-    case 1:
+    case kindGrabber:
       runGrabber(index);
       break;
-    case 2:
+    case kindBlock:
       drawAndAnimate(objects[index], blockRow);
       break;
-    case 3:
+    case kindCatcher:
       runCatcher(objects[index]);
       break;
-    case 4:
+    case kindPatroller:
       runPatroller(index);
       break;
     default:
@@ -289,7 +290,8 @@ void runActiveObject(int32_t index) {
 // Three pictures of 20 frames each, then the object is gone.
 void runBreakingObject(Actor& object) {
   const int32_t kind = object.kind;
-  if (kind >= 0 && kind < 5 && object.animFrame >= 0 && object.animFrame < destructionPictureCount)
+  if (kind >= 0 && kind < kindCount && object.animFrame >= 0 &&
+      object.animFrame < destructionPictureCount)
     drawPicture(object, destructionPictures[kind][object.animFrame]);
   object.animTick++;
   if (object.animTick == destructionPeriod) {

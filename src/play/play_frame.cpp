@@ -63,7 +63,7 @@ void drawLiveUnits() {
 
 void drawHealerReaches() {
   for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
-    if (units[i].kind == 4 && units[i].state == unitNormal) drawHealerReach(&units[i]);
+    if (units[i].kind == kindHealer && units[i].state == unitNormal) drawHealerReach(&units[i]);
   }
 }
 
@@ -94,21 +94,11 @@ void drawCursor(int32_t cursorX, int32_t cursorY) {
                blitSourceColorKey | blitWait);
 }
 
-void resetControlState() {
-  stageResult = 0;
-  currentSpell = 0;
-  leftButtonLatch = 0;
-  rightButtonLatch = 0;
-  zKeyLatch = 0;
-  xKeyLatch = 0;
-  std::memset(unitHover, 0, sizeof unitHover);
-}
-
 void testEndOfStage() {
-  if ((clearRule & 0xFF) == 1) {
+  if ((clearRule & 0xFF) == clearByGoal) {
     for (int32_t i = 0; i < maxObjects && objects[i].state != objectEmpty; i++) {
-      if (objects[i].kind == 0 && objects[i].state == objectDestroyed) {
-        stageResult = 1;
+      if (objects[i].kind == kindGoal && objects[i].state == objectDestroyed) {
+        stageResult = stageCleared;
         break;
       }
     }
@@ -117,21 +107,21 @@ void testEndOfStage() {
   for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
     const bool lost = units[i].state == unitDead || units[i].state == unitLost;
     if (!lost) continue;
-    if (units[i].kind == 0) {
-      stageResult = 2;
+    if (units[i].kind == kindLeader) {
+      stageResult = stageFailed;
       break;
     }
     losses++;
   }
-  if (losses == unitCount - 1) stageResult = 2;
-  if (playSeconds == timeLimit) stageResult = 2;
+  if (losses == unitCount - 1) stageResult = stageFailed;
+  if (playSeconds == timeLimit) stageResult = stageFailed;
 
   playFrameResult = stageResult;
-  if (stageResult == 1) {
-    resetControlState();
+  if (stageResult == stageCleared) {
+    resetWorld(worldControls);
     goToScene(SceneId::leavePlay);
-  } else if (stageResult == 2) {
-    resetControlState();
+  } else if (stageResult == stageFailed) {
+    resetWorld(worldControls);
     leavePlay();
     goToScene(SceneId::enterStageFailed);
   }
@@ -169,6 +159,7 @@ void playFrame() {
   clearIdleAuras();
   runAuraPass();
   combineAuras();
+  drawBlasts();
   scrollView();
   readButtonsAndSpellKeys(cursor.x, cursor.y);
   drawSidePanel();

@@ -1,5 +1,6 @@
 // Set-up and tear-down of the play scene: the three surfaces it draws from, and its exits.
 #include "gfx/bitmap.h"
+#include "gfx/sheets.h"
 #include "platform/devices.h"
 #include "play/play.h"
 #include "scene/scene.h"
@@ -7,19 +8,19 @@
 namespace {
 
 // Fills a slot only when it is empty, so a surface left in it is never lost.
-void createPlaySurface(Surface*& slot, int32_t width, int32_t height, uint32_t caps, bool keyed) {
-  if (!slot) createSlotSurface(slot, width, height, caps, keyed);
+void createPlaySurface(Surface*& slot, const SheetSize& sheet, uint32_t caps, bool keyed) {
+  if (!slot) createSlotSurface(slot, sheet.width, sheet.height, caps, keyed);
 }
 
 }  // namespace
 
 void enterPlay() {
-  createPlaySurface(surfaceSlotA, 540, 150, surfaceOffscreenPlain, false);
-  createPlaySurface(surfaceSlotB, 640, 600, surfaceOffscreenPlain, true);
-  createPlaySurface(surfaceSlotC, 400, 4800, surfaceOffscreenPlain | surfaceSystemMemory, true);
-  loadBitmap(surfaceSlotB, "char.BMP");
-  loadBitmap(surfaceSlotA, "back.BMP");
-  loadBitmap(surfaceSlotC, "area.BMP");
+  createPlaySurface(surfaceSlotA, tileSheet, surfaceOffscreenPlain, false);
+  createPlaySurface(surfaceSlotB, spriteSheet, surfaceOffscreenPlain, true);
+  createPlaySurface(surfaceSlotC, bandSheet, surfaceOffscreenPlain | surfaceSystemMemory, true);
+  loadBitmap(surfaceSlotB, spriteSheet.fileName);
+  loadBitmap(surfaceSlotA, tileSheet.fileName);
+  loadBitmap(surfaceSlotC, bandSheet.fileName);
   goToScene(SceneId::playFrame);
 }
 

@@ -119,23 +119,23 @@ void drawPlayClock() {
 void drawUnitList() {
   int32_t total = 0;
   int32_t totalInPlay = 0;
-  int32_t kindTotal[5] = {};
-  int32_t kindInPlay[5] = {};
+  int32_t kindTotal[kindCount] = {};
+  int32_t kindInPlay[kindCount] = {};
   for (const Actor& unit : units) {
     if (unit.state == unitEmpty) continue;
     const bool counted = inPlay(unit.state);
     total++;
     if (counted) totalInPlay++;
-    if (unit.kind >= 1 && unit.kind <= 4) {
+    if (unit.kind >= kindStriker && unit.kind <= kindHealer) {
       kindTotal[unit.kind]++;
       if (counted) kindInPlay[unit.kind]++;
     }
   }
   blitClipped(panelLeft, 42, listPlate, keyed);
   drawCountLine(totalInPlay, total, 565, 55);
-  for (int32_t kind = 1; kind <= 4; kind++) {
-    const int32_t y = 85 + 30 * (kind - 1);
-    const int32_t iconLeft = 21 * (kind - 1);
+  for (int32_t kind = kindStriker; kind <= kindHealer; kind++) {
+    const int32_t y = 85 + 30 * (kind - kindStriker);
+    const int32_t iconLeft = 21 * (kind - kindStriker);
     blitPlain(550, y, Rect{iconLeft, 0, iconLeft + 20, 20});
     drawCountLine(kindInPlay[kind], kindTotal[kind], 575, y);
   }

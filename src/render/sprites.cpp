@@ -41,12 +41,12 @@ void drawKeyed(int32_t x, int32_t y, Surface* sheet, Rect rect) {
 }
 
 bool drawableKind(int8_t kind) {
-  return kind >= 0 && kind <= 4;
+  return kind >= 0 && kind < kindCount;
 }
 
-// The 20 x 20 picture of a kind 1..4 unit in the given row of the sheet.
+// The 20 x 20 picture of a unit other than the leader in the given row of the sheet.
 Rect smallUnitRect(int8_t kind, int32_t top) {
-  const int32_t left = 21 * (kind - 1);
+  const int32_t left = 21 * (kind - kindStriker);
   return Rect{left, top, left + 20, top + 20};
 }
 
@@ -110,7 +110,7 @@ void drawBand(int32_t code, const Rect& area) {
 void drawUnit(Actor* unit) {
   if (!drawableKind(unit->kind)) return;
   const bool healthy = unit->hp > unit->hpMax / 2;
-  if (unit->kind != 0) {
+  if (unit->kind != kindLeader) {
     const int32_t top = unit->state == unitTaken ? 63 : healthy ? 0 : 21;
     drawAtBody(unit, smallUnitRect(unit->kind, top));
     return;
@@ -135,16 +135,17 @@ void drawUnit(Actor* unit) {
 
 void drawDeadUnit(const Actor* unit) {
   if (!drawableKind(unit->kind)) return;
-  drawAtBody(unit, unit->kind == 0 ? Rect{0, 206, 60, 266} : smallUnitRect(unit->kind, 42));
+  drawAtBody(unit,
+             unit->kind == kindLeader ? Rect{0, 206, 60, 266} : smallUnitRect(unit->kind, 42));
 }
 
 void drawHoverMarker(const Actor* unit) {
   if (!drawableKind(unit->kind)) return;
-  if (unit->kind == 0) {
+  if (unit->kind == kindLeader) {
     drawAtBody(unit, Rect{61, 206, 121, 266});
     return;
   }
-  const int32_t left = 84 + 21 * (unit->kind - 1);
+  const int32_t left = 84 + 21 * (unit->kind - kindStriker);
   drawAtBody(unit, Rect{left, 63, left + 20, 83});
 }
 
@@ -197,4 +198,19 @@ void drawBlast(const Blast* blast) {
   const float kind = blast->kind;
   if (!(kind > -1.0f && kind < 1000.0f)) return;
   drawBand(static_cast<int32_t>(kind), blast->area);
+}
+
+namespace {
+
+void drawBlastsOfKind(float kind) {
+  for (int32_t b = 0; b < maxBlasts && blasts[b].active == 1; b++) {
+    if (blasts[b].kind == kind) drawBlast(&blasts[b]);
+  }
+}
+
+}  // namespace
+
+void drawBlasts() {
+  for (int32_t kind = 1; kind <= 11; kind++) drawBlastsOfKind(static_cast<float>(kind));
+  drawBlastsOfKind(40.0f);
 }

@@ -10,3 +10,6 @@ void drawHealerReach(const Actor* unit);
 void drawChargeMarks(Actor unit);
 void drawAura(const Aura* aura);
 void drawBlast(const Blast* blast);
+// The blast table in layers: basic kinds 1..5, strong 6..10, mixed 11, then vanishing 40 on top;
+// each layer scans up to the first record not in use.
+void drawBlasts();

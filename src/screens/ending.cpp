@@ -2,6 +2,7 @@
 // and turned down on the last page.
 #include "gfx/bitmap.h"
 #include "gfx/fade.h"
+#include "gfx/sheets.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/input.h"
@@ -110,10 +111,11 @@ void resetEnding() {
 
 void enterEnding() {
   releaseSlot(surfaceSlotB);
-  createSlotSurface(surfaceSlotB, 640, 500, surfaceOffscreenPlain, true);
+  createSlotSurface(surfaceSlotB, endingSheet.width, endingSheet.height, surfaceOffscreenPlain,
+                    true);
   Rect screen{0, 0, screenWidth, screenHeight};
   colorFill(primarySurface, &screen, 0);
-  loadBitmapKeepPalette(surfaceSlotB, "EndBack.BMP");
+  loadBitmapKeepPalette(surfaceSlotB, endingSheet.fileName);
   releaseSlot(soundSlotA);
   loadSound(soundSlotA, "Beep001@11.wav");
   blackenFadePalette();

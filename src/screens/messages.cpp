@@ -1,6 +1,7 @@
 // The stage message screens: stage start, stage cleared, stage failed and the final message,
 // drawn over the stage's map with the empty side panel.
 #include "gfx/bitmap.h"
+#include "gfx/sheets.h"
 #include "platform/devices.h"
 #include "render/map.h"
 #include "render/panel.h"
@@ -103,14 +104,15 @@ void releaseSceneSurfaces() {
 
 void createMessageSurfaces() {
   releaseSceneSurfaces();
-  createSlotSurface(surfaceSlotA, 540, 150, surfaceOffscreenPlain, false);
-  createSlotSurface(surfaceSlotC, 241, 300, surfaceOffscreenPlain, false);
-  createSlotSurface(surfaceSlotB, 640, 600, surfaceOffscreenPlain, false);
+  createSlotSurface(surfaceSlotA, tileSheet.width, tileSheet.height, surfaceOffscreenPlain, false);
+  createSlotSurface(surfaceSlotC, wordSheet.width, wordSheet.height, surfaceOffscreenPlain, false);
+  createSlotSurface(surfaceSlotB, spriteSheet.width, spriteSheet.height, surfaceOffscreenPlain,
+                    false);
   setColorKey(surfaceSlotB, 254, 254);
   setColorKey(surfaceSlotC, 254, 254);
-  loadBitmap(surfaceSlotC, "word.BMP");
-  loadBitmap(surfaceSlotB, "char.BMP");
-  loadBitmap(surfaceSlotA, "back.BMP");
+  loadBitmap(surfaceSlotC, wordSheet.fileName);
+  loadBitmap(surfaceSlotB, spriteSheet.fileName);
+  loadBitmap(surfaceSlotA, tileSheet.fileName);
 }
 
 void stageStartFrame() {

@@ -1,6 +1,7 @@
 // The team logo screen: one picture on black, faded in, held and faded out.
 #include "gfx/bitmap.h"
 #include "gfx/fade.h"
+#include "gfx/sheets.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "scene/scene.h"
@@ -34,8 +35,8 @@ void resetTeamLogo() {
 void enterTeamLogo() {
   clearBackBuffer();
   releaseSlot(surfaceSlotA);
-  createSlotSurface(surfaceSlotA, 464, 122, surfaceOffscreenPlain, true);
-  loadBitmapKeepPalette(surfaceSlotA, "team.BMP");
+  createSlotSurface(surfaceSlotA, teamSheet.width, teamSheet.height, surfaceOffscreenPlain, true);
+  loadBitmapKeepPalette(surfaceSlotA, teamSheet.fileName);
   // Loaded with the screen and released with it; the logo itself is silent.
   releaseSlot(soundSlotA);
   loadSound(soundSlotA, "@Beep005@22St.wav");

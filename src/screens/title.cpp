@@ -1,6 +1,7 @@
 // The title screen: the logo fading in, a pulsing prompt, then a two-item menu (start, quit).
 #include "gfx/alpha.h"
 #include "gfx/bitmap.h"
+#include "gfx/sheets.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/input.h"
@@ -100,8 +101,9 @@ void resetTitle() {
 void enterTitle() {
   clearBackBuffer();
   releaseSlot(surfaceSlotA);
-  createSlotSurface(surfaceSlotA, 640, 1000, surfaceOffscreenPlain | surfaceSystemMemory, true);
-  loadBitmapKeepPalette(surfaceSlotA, "title.BMP");
+  createSlotSurface(surfaceSlotA, titleSheet.width, titleSheet.height,
+                    surfaceOffscreenPlain | surfaceSystemMemory, true);
+  loadBitmapKeepPalette(surfaceSlotA, titleSheet.fileName);
   releaseSlot(soundSlotA);
   releaseSlot(soundSlotB);
   loadSound(soundSlotA, "pochi01@11.wav");

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "world/world.h"
 #include "stage/records.h"
 #include "stage/stage.h"
+#include "world/world.h"
 
 namespace {
 
@@ -76,9 +76,9 @@ void reportStage(int32_t stage) {
 
   if (unitCount == 1) {
     std::printf("stage %d: warning: %s is the only unit: the stage fails in its first frame\n",
-                stage, units[0].kind == 0 ? "the leader" : "one unit");
+                stage, units[0].kind == kindLeader ? "the leader" : "one unit");
   }
-  if (countOfKind(units, unitCount, 0) == 0) {
+  if (countOfKind(units, unitCount, kindLeader) == 0) {
     std::printf("stage %d: warning: no leader (unit of kind 0)\n", stage);
   }
   if (static_cast<int8_t>(clearRule & 0xff) != 1) {
@@ -112,7 +112,7 @@ bool checkStages(char* message, size_t messageSize, bool report) {
     }
   }
   for (int32_t stage = 0; stage < stageCount; stage++) {
-    resetStageState();
+    resetWorld(worldStage);
     for (int32_t f = 0; f < stageFileCount; f++) {
       readStageRecord(&readers[f], static_cast<StageFile>(f), true);
       if (readers[f].stopped) {

@@ -1,9 +1,9 @@
 // The configuration file "gamedata.txt": the stage count and the five stage file names.
 #include <cstdio>
 
-#include "world/world.h"
 #include "stage/records.h"
 #include "stage/stage.h"
+#include "world/world.h"
 
 namespace {
 

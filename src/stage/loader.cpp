@@ -1,37 +1,11 @@
 // The stage loader: resets the world state and fills it with one stage of the five stage files.
-#include <cstring>
-
 #include "platform/input.h"
-#include "world/world.h"
+#include "stage/kinds.h"
 #include "stage/records.h"
 #include "stage/stage.h"
+#include "world/world.h"
 
 namespace {
-
-// What an entry of the unit or object list becomes, by kind 0..4.
-struct KindSetup {
-  int32_t hp;
-  Rect box;
-  Rect reach;
-  int8_t resistA;
-  int8_t resistB;
-};
-
-constexpr KindSetup unitKinds[5] = {
-    {1000, {-30, -30, 30, 30}, {0, 0, 0, 0}, 0, 0},
-    {500, {-10, -10, 10, 10}, {0, 0, 0, 0}, 0, 0},
-    {2000, {-10, -10, 10, 10}, {0, 0, 0, 0}, 0, 0},
-    {300, {-10, -10, 10, 10}, {0, 0, 0, 0}, 0, 0},
-    {100, {-10, -10, 10, 10}, {-30, -30, 30, 30}, 0, 0},
-};
-
-constexpr KindSetup objectKinds[5] = {
-    {180, {-30, -30, 30, 30}, {-10, -10, 10, 10}, 0, 0},
-    {600, {-15, -15, 15, 15}, {0, 0, 0, 0}, 1, 2},
-    {20, {-15, -15, 15, 15}, {0, 0, 0, 0}, 0, 0},
-    {1, {-5, -5, 5, 5}, {0, 0, 0, 0}, 4, 4},
-    {10, {-15, -15, 15, 15}, {0, 0, 0, 0}, 0, 0},
-};
 
 constexpr int32_t mapEndMarker = 99;
 constexpr double listEndMarker = -1.0;
@@ -93,30 +67,6 @@ void readMap(TextReader* reader, bool store) {
   }
 }
 
-void setUpUnit(Actor* actor) {
-  if (actor->kind < 0 || actor->kind > 4) return;
-  const KindSetup& setup = unitKinds[actor->kind];
-  actor->hp = actor->hpMax = setup.hp;
-  actor->box = setup.box;
-  actor->reach = setup.reach;
-}
-
-void setUpObject(Actor* actor) {
-  if (actor->kind < 0 || actor->kind > 4) return;
-  const KindSetup& setup = objectKinds[actor->kind];
-  actor->hp = actor->hpMax = setup.hp;
-  actor->box = setup.box;
-  actor->reach = setup.reach;
-  actor->resistA = setup.resistA;
-  actor->resistB = setup.resistB;
-  if (actor->kind == 4) {
-    actor->targetX = actor->x;
-    actor->targetY = actor->y;
-    actor->targetBox = Rect{-15, -15, 15, 15};
-    actor->heading = 0;
-  }
-}
-
 // Up to capacity entries of x, y, kind; a list shorter than capacity ends with x = -1.0. An entry
 // is stored only when all three of its values read.
 void readActors(TextReader* reader, Actor* table, int32_t capacity, int8_t state,
@@ -155,20 +105,32 @@ void loadEmptyStage() {
 
 }  // namespace
 
-char* contentBuffer() {
-  return fileText;
+void setUpUnit(Actor* actor) {
+  if (actor->kind < 0 || actor->kind >= kindCount) return;
+  const KindSetup& setup = unitKinds[actor->kind];
+  actor->hp = actor->hpMax = setup.hp;
+  actor->box = setup.box;
+  actor->reach = setup.reach;
 }
 
-void resetStageState() {
-  std::memset(units, 0, sizeof units);
-  std::memset(auras, 0, sizeof auras);
-  std::memset(blasts, 0, sizeof blasts);
-  std::memset(objects, 0, sizeof objects);
-  unitCount = 0;
-  objectCount = 0;
-  timeLimit = 0;
-  clearRule = 0;
-  playSeconds = 0;
+void setUpObject(Actor* actor) {
+  if (actor->kind < 0 || actor->kind >= kindCount) return;
+  const KindSetup& setup = objectKinds[actor->kind];
+  actor->hp = actor->hpMax = setup.hp;
+  actor->box = setup.box;
+  actor->reach = setup.reach;
+  actor->resistA = setup.resistA;
+  actor->resistB = setup.resistB;
+  if (actor->kind == kindPatroller) {
+    actor->targetX = actor->x;
+    actor->targetY = actor->y;
+    actor->targetBox = Rect{-15, -15, 15, 15};
+    actor->heading = 0;
+  }
+}
+
+char* contentBuffer() {
+  return fileText;
 }
 
 void readStageRecord(TextReader* reader, StageFile file, bool store) {
@@ -203,7 +165,7 @@ bool stageAvailable(int32_t index) {
 }
 
 void loadStage() {
-  resetStageState();
+  resetWorld(worldStage);
   if (stageAvailable(stageIndex)) {
     for (int32_t f = 0; f < stageFileCount; f++) {
       StageFile file = static_cast<StageFile>(f);

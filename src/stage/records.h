@@ -8,8 +8,6 @@
 // The five stage files in the order of their names in "gamedata.txt".
 enum StageFile { parameterFile, mapFile, unitFile, spellFile, objectFile };
 
-// Step one of every load: the tables, counts, time limit, clear rule and play clock to zero.
-void resetStageState();
 // Reads one stage's record of a stage file; store false reads and drops it. A reader that stops
 // stores nothing more; the map cells it did not give become the solid filler tile.
 void readStageRecord(TextReader* reader, StageFile file, bool store);

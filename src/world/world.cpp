@@ -1,7 +1,8 @@
-// The world tables and globals, the angle tables and the random generator.
+// The world tables and globals with their reset, the angle tables and the random generator.
 #include "world/world.h"
 
 #include <cmath>
+#include <cstring>
 
 Actor units[maxUnits];
 Actor objects[maxObjects];
@@ -61,4 +62,34 @@ int32_t nextRandom() {
 
 uint32_t randomState() {
   return generatorState;
+}
+
+void resetWorld(uint32_t parts) {
+  if (parts & worldStage) {
+    std::memset(units, 0, sizeof units);
+    std::memset(auras, 0, sizeof auras);
+    std::memset(blasts, 0, sizeof blasts);
+    std::memset(objects, 0, sizeof objects);
+    unitCount = 0;
+    objectCount = 0;
+    timeLimit = 0;
+    clearRule = 0;
+    playSeconds = 0;
+  }
+  if (parts & worldControls) {
+    stageResult = stagePlaying;
+    currentSpell = 0;
+    leftButtonLatch = 0;
+    rightButtonLatch = 0;
+    zKeyLatch = 0;
+    xKeyLatch = 0;
+    std::memset(unitHover, 0, sizeof unitHover);
+  }
+  if (parts & worldView) {
+    scrollX = scrollY = scrollMaxX = scrollMaxY = 0;
+    std::memset(&tileMap, 0, sizeof tileMap);
+    std::memset(spellStocks, 0, sizeof spellStocks);
+  }
+  if (parts & worldCounter) stageIndex = 0;
+  if (parts & worldRandom) generatorState = 1;
 }

@@ -88,6 +88,49 @@ enum : int8_t {
   objectDestroyed = 100,
 };
 
+// Unit kinds; a stage file may give other kinds, which no table below knows.
+enum : int8_t {
+  kindLeader = 0,
+  kindStriker = 1,
+  kindGuard = 2,
+  kindScout = 3,
+  kindHealer = 4,
+};
+
+// Object kinds.
+enum : int8_t {
+  kindGoal = 0,
+  kindGrabber = 1,
+  kindBlock = 2,
+  kindCatcher = 3,
+  kindPatroller = 4,
+};
+
+constexpr int32_t kindCount = 5;
+
+// Orders of a unit.
+enum : int8_t {
+  orderNone = 0,
+  orderMoving = 1,
+  orderSelected = 2,
+};
+
+// Orders of a grabber or a catcher.
+enum : int8_t {
+  orderFree = 0,
+  orderHolding = 1,
+};
+
+// The value of clearRule (its low byte) that makes destroying the goal clear the stage.
+constexpr int32_t clearByGoal = 1;
+
+// Values of stageResult.
+enum : uint8_t {
+  stagePlaying = 0,
+  stageCleared = 1,
+  stageFailed = 2,
+};
+
 extern Actor units[maxUnits];
 extern Actor objects[maxObjects];
 extern Aura auras[maxUnits];
@@ -121,6 +164,22 @@ extern char stageFileNames[stageFileCount][stageFileNameSize];
 extern double sinTable[360];
 extern double cosTable[360];
 void fillAngleTables();
+
+// The parts of the world that resetWorld sets back to their start values (all zero; the random
+// generator to 1). A stage load resets worldStage and overwrites the view, the map and the spell
+// stocks only where the stage files give them; a cleared or failed stage resets worldControls; a
+// stage-jump key resets nothing. The configuration (stageCount, stageFileNames) belongs to the
+// configuration reader, and the angle tables never change once filled: no reset touches them.
+enum WorldPart : uint32_t {
+  worldStage = 1u << 0,     // units, objects, auras, blasts, their counts, time limit, clear rule,
+                            // play clock
+  worldControls = 1u << 1,  // stage result, current spell, the four edge latches, unitHover
+  worldView = 1u << 2,      // scroll and its limits, the tile map, the spell stocks
+  worldCounter = 1u << 3,   // stageIndex
+  worldRandom = 1u << 4,    // the random generator's state
+  wholeWorld = worldStage | worldControls | worldView | worldCounter | worldRandom,
+};
+void resetWorld(uint32_t parts = wholeWorld);
 
 // The tile code at a map cell; a cell outside the map reads as the solid filler tile 71.
 inline int32_t tileAt(int32_t row, int32_t column) {

@@ -7,53 +7,30 @@
 
 #include "combat/movement.h"
 #include "combat/walking.h"
+#include "stage/kinds.h"
 
 namespace {
 
-void clearWorld() {
-  for (Actor& unit : units) unit = Actor{};
-  for (Actor& object : objects) object = Actor{};
-  for (Aura& aura : auras) aura = Aura{};
-  for (Blast& blast : blasts) blast = Blast{};
-  for (int32_t& cell : tileMap.cells) cell = 0;
-}
-
-// An object with the hit points, tolerances, box and reach that the loader gives its kind.
+// An object or a unit with what a stage load gives its kind.
 Actor& placeObject(int32_t index, int8_t kind, double x, double y) {
-  struct Initial {
-    int32_t hp;
-    int8_t resistA, resistB;
-    Rect box, reach;
-  } const initial[5] = {{180, 0, 0, {-30, -30, 30, 30}, {-10, -10, 10, 10}},
-                        {600, 1, 2, {-15, -15, 15, 15}, {}},
-                        {20, 0, 0, {-15, -15, 15, 15}, {}},
-                        {1, 4, 4, {-5, -5, 5, 5}, {}},
-                        {10, 0, 0, {-15, -15, 15, 15}, {}}};
   Actor& object = objects[index];
   object = Actor{};
   object.state = objectActive;
   object.kind = kind;
   object.x = x;
   object.y = y;
-  object.hp = object.hpMax = initial[kind].hp;
-  object.resistA = initial[kind].resistA;
-  object.resistB = initial[kind].resistB;
-  object.box = initial[kind].box;
-  object.reach = initial[kind].reach;
+  setUpObject(&object);
   return object;
 }
 
 Actor& placeUnit(int32_t index, int8_t kind, double x, double y, int8_t state = unitNormal) {
-  const int32_t hp[5] = {1000, 500, 2000, 300, 100};
   Actor& unit = units[index];
   unit = Actor{};
   unit.state = state;
   unit.kind = kind;
   unit.x = x;
   unit.y = y;
-  unit.hp = unit.hpMax = hp[kind];
-  unit.box = kind == 0 ? Rect{-30, -30, 30, 30} : Rect{-10, -10, 10, 10};
-  if (kind == 4) unit.reach = Rect{-30, -30, 30, 30};
+  setUpUnit(&unit);
   return unit;
 }
 
@@ -72,9 +49,9 @@ class EffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fillAngleTables();
-    clearWorld();
+    resetWorld();
   }
-  void TearDown() override { clearWorld(); }
+  void TearDown() override { resetWorld(); }
 };
 
 TEST_F(EffectsTest, ObjectsTakeTheWorstCandidateOfAllThatReachThem) {
@@ -100,7 +77,7 @@ TEST_F(EffectsTest, ObjectsTakeTheWorstCandidateOfAllThatReachThem) {
       {"an aura of element 0 does nothing", 2, {}, 0, 0},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& object = placeObject(0, c.kind, 300, 300);
     object.blastEffect = -7;  // last frame's value is cleared first
     setBlasts(c.blastKinds, over);
@@ -132,7 +109,7 @@ TEST_F(EffectsTest, EffectsOnlyLowerAndMixedTakesTheWorseTolerance) {
   }
 
   // The same through a mixed blast on an object whose second tolerance is the lower one.
-  Actor& object = placeObject(0, 2, 300, 300);
+  Actor& object = placeObject(0, kindBlock, 300, 300);
   object.resistA = 3;
   object.resistB = 1;
   setBlasts({11}, Rect{290, 290, 310, 310});
@@ -153,7 +130,7 @@ TEST_F(EffectsTest, ReachIsTestedWithInclusiveEdges) {
       {"block's centre one pixel outside", 2, {301, 250, 400, 350}, false},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& object = placeObject(0, c.kind, 300.9, 300);  // the integer part counts
     setBlasts({5}, c.area);
     blastObjects();
@@ -172,8 +149,8 @@ TEST_F(EffectsTest, DestructionStartsOnTheFrameHitPointsRunOut) {
       {"goal under an aura of element 20", 0, 20, 18},
   };
   for (const Case& c : cases) {
-    clearWorld();
-    Actor& goal = placeObject(0, 0, 300, 300);
+    resetWorld();
+    Actor& goal = placeObject(0, kindGoal, 300, 300);
     if (c.blastKind != 0) setBlasts({c.blastKind}, Rect{290, 290, 310, 310});
     if (c.auraElement != 0) setAura(0, c.auraElement, Rect{290, 290, 310, 310});
     int32_t frame = 0;
@@ -195,10 +172,10 @@ TEST_F(EffectsTest, CatcherFallsOnlyToStrengthFiveAndLetsItsUnitGo) {
     bool destroyed;
   } cases[] = {{5, true}, {10, true}, {11, true}, {4, false}, {9, false}};
   for (const Case& c : cases) {
-    clearWorld();
-    Actor& unit = placeUnit(0, 1, 300, 300, unitCaught);
-    Actor& catcher = placeObject(0, 3, 300, 300);
-    catcher.order = 1;
+    resetWorld();
+    Actor& unit = placeUnit(0, kindStriker, 300, 300, unitCaught);
+    Actor& catcher = placeObject(0, kindCatcher, 300, 300);
+    catcher.order = orderHolding;
     catcher.held = &unit;
     catcher.animFrame = 2;
     catcher.animTick = 500;
@@ -224,9 +201,9 @@ TEST_F(EffectsTest, VanishingBlastsAndAurasRemoveObjectsAtOnce) {
       {"the aura scan runs after a removing blast", {40}, 3, -3},
   };
   for (const Case& c : cases) {
-    clearWorld();
-    Actor& block = placeObject(0, 2, 300, 300);
-    Actor& other = placeObject(1, 2, 900, 900);
+    resetWorld();
+    Actor& block = placeObject(0, kindBlock, 300, 300);
+    Actor& other = placeObject(1, kindBlock, 900, 900);
     setBlasts(c.blastKinds, Rect{290, 290, 310, 310});
     if (c.auraElement != 0) setAura(0, c.auraElement, Rect{290, 290, 310, 310});
     blastObjects();
@@ -238,8 +215,8 @@ TEST_F(EffectsTest, VanishingBlastsAndAurasRemoveObjectsAtOnce) {
 }
 
 TEST_F(EffectsTest, ObjectPassesEndAtAnEmptyRecordAndAuraScanAtAnEmptyUnit) {
-  placeObject(0, 2, 100, 100);
-  placeObject(2, 2, 300, 300);  // behind the empty record 1: never reached
+  placeObject(0, kindBlock, 100, 100);
+  placeObject(2, kindBlock, 300, 300);  // behind the empty record 1: never reached
   setBlasts({5}, Rect{0, 0, 400, 400});
   objects[2].blastEffect = -3;
   blastObjects();
@@ -247,8 +224,8 @@ TEST_F(EffectsTest, ObjectPassesEndAtAnEmptyRecordAndAuraScanAtAnEmptyUnit) {
   EXPECT_EQ(objects[2].hp, 20);
   EXPECT_EQ(objects[2].blastEffect, 0);  // the clearing covers all 100 records
 
-  clearWorld();
-  placeObject(0, 2, 100, 100);
+  resetWorld();
+  placeObject(0, kindBlock, 100, 100);
   setAura(2, 5, Rect{0, 0, 400, 400});  // unit 1 is empty: the aura scan stops before it
   units[1].state = unitEmpty;
   blastObjects();
@@ -279,8 +256,8 @@ TEST_F(EffectsTest, MixedAndVanishingBlastsOnUnits) {
       {"a lost unit is skipped", unitLost, 500, {11}, 0, unitLost, 500},
   };
   for (const Case& c : cases) {
-    clearWorld();
-    Actor& unit = placeUnit(0, 1, 300.5, 310.9, c.state);
+    resetWorld();
+    Actor& unit = placeUnit(0, kindStriker, 300.5, 310.9, c.state);
     unit.hp = c.hp;
     setBlasts(c.blastKinds, over);
     // The aura belongs to unit 2, listed after an empty record: that scan skips, not stops.
@@ -311,11 +288,11 @@ TEST_F(EffectsTest, HealersMendUnitsInTheirReach) {
       {"a charged healer heals", 1, unitSpell2, 330, 400, 401},
   };
   for (const Case& c : cases) {
-    clearWorld();
-    Actor& unit = placeUnit(0, 1, c.unitX, 300);
+    resetWorld();
+    Actor& unit = placeUnit(0, kindStriker, c.unitX, 300);
     unit.hp = c.hp;
     for (int32_t h = 1; h <= c.healers; h++) {
-      Actor& healer = placeUnit(h, 4, 300, 300, c.healerState);
+      Actor& healer = placeUnit(h, kindHealer, 300, 300, c.healerState);
       healer.hp = 50;
     }
     healUnits();
@@ -328,9 +305,9 @@ TEST_F(EffectsTest, HealersMendUnitsInTheirReach) {
 }
 
 TEST_F(EffectsTest, ADeadUnitComesBackWhenItsHitPointsReachTheMaximum) {
-  Actor& unit = placeUnit(0, 1, 300, 300);
-  placeUnit(1, 4, 320, 300);  // its reach holds the unit's centre and the bodies touch
-  placeUnit(2, 4, 600, 600);
+  Actor& unit = placeUnit(0, kindStriker, 300, 300);
+  placeUnit(1, kindHealer, 320, 300);  // its reach holds the unit's centre and the bodies touch
+  placeUnit(2, kindHealer, 600, 600);
   killUnit(&unit);
   int32_t frames = 0;
   while (unit.state == unitDead && frames < 1000) {
@@ -354,9 +331,9 @@ TEST_F(EffectsTest, ADeadUnitComesBackWhenItsHitPointsReachTheMaximum) {
 }
 
 TEST_F(EffectsTest, LostUnitsAreNeverBroughtBack) {
-  Actor& unit = placeUnit(0, 1, 300, 300, unitLost);
+  Actor& unit = placeUnit(0, kindStriker, 300, 300, unitLost);
   unit.hp = 0;
-  placeUnit(1, 4, 330, 300);
+  placeUnit(1, kindHealer, 330, 300);
   for (int32_t frame = 0; frame < 600; frame++) healUnits();
   EXPECT_EQ(unit.state, unitLost);
   EXPECT_EQ(unit.hp, 0);
@@ -364,10 +341,10 @@ TEST_F(EffectsTest, LostUnitsAreNeverBroughtBack) {
 
 TEST_F(EffectsTest, RevivalUnderAUnitThatCannotBeLeftStillEnds) {
   // No random step gets free of a body that covers the whole map: the push-free passes end.
-  Actor& unit = placeUnit(0, 1, 300, 300, unitDead);
+  Actor& unit = placeUnit(0, kindStriker, 300, 300, unitDead);
   unit.hp = 499;
-  placeUnit(1, 4, 300, 300);
-  Actor& wall = placeUnit(2, 2, 1200, 1350);
+  placeUnit(1, kindHealer, 300, 300);
+  Actor& wall = placeUnit(2, kindGuard, 1200, 1350);
   wall.box = Rect{-5000, -5000, 5000, 5000};
   healUnits();
   EXPECT_EQ(unit.state, unitNormal);

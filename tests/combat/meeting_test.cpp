@@ -8,12 +8,6 @@
 
 namespace {
 
-void clearWorld() {
-  for (Actor& unit : units) unit = Actor{};
-  for (Aura& aura : auras) aura = Aura{};
-  for (Blast& blast : blasts) blast = Blast{};
-}
-
 // Unit i in a charged state with an active aura of the element over the area.
 void charge(int32_t index, int8_t element, Rect area) {
   units[index].state = unitSpell0;
@@ -35,8 +29,8 @@ bool sameRect(Rect a, Rect b) {
 
 class MeetingTest : public ::testing::Test {
  protected:
-  void SetUp() override { clearWorld(); }
-  void TearDown() override { clearWorld(); }
+  void SetUp() override { resetWorld(); }
+  void TearDown() override { resetWorld(); }
 };
 
 TEST(SetBlastKind, CombinationTableOfAllElementPairs) {
@@ -106,7 +100,7 @@ TEST_F(MeetingTest, CoincidingEdgesPassSeveralTestsAndStrictTestsMissTouches) {
       {"one pixel apart", {0, 0, 30, 20}, {31, 0, 60, 20}, 0, {}},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     charge(0, 3, c.first);
     charge(1, 4, c.second);
     combineAuras();
@@ -129,7 +123,7 @@ TEST_F(MeetingTest, EveryCornerAndSideOverlapMakesOneBlastOverTheIntersection) {
     const Rect overlap{std::max(probe.left, large.left), std::max(probe.top, large.top),
                        std::min(probe.right, large.right), std::min(probe.bottom, large.bottom)};
     for (bool probeFirst : {true, false}) {
-      clearWorld();
+      resetWorld();
       charge(0, 1, probeFirst ? probe : large);
       charge(1, 2, probeFirst ? large : probe);
       combineAuras();
@@ -177,7 +171,7 @@ TEST_F(MeetingTest, OnlyActiveAurasOfTheTableTakePart) {
       {"active must be exactly 1", 1, unitNormal, 2, 0},
   };
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     charge(0, 3, Rect{0, 0, 40, 40});
     units[1].state = c.gapState;
     charge(c.secondIndex, 4, Rect{20, 20, 60, 60});

@@ -160,7 +160,7 @@ TEST_F(MovementTest, WalkEndsAtAWallOrAtTheTarget) {
   for (const Case& c : cases) {
     Actor actor = actorAt(c.x, 100, Rect{-10, -10, 10, 10});
     actor.heading = c.heading;
-    actor.order = 1;
+    actor.order = orderMoving;
     actor.targetX = c.targetX;
     actor.targetY = 100;
     actor.targetBox = Rect{-5, -5, 5, 5};
@@ -174,7 +174,7 @@ TEST_F(MovementTest, WalkEndsAtAWallOrAtTheTarget) {
 TEST_F(MovementTest, HeadingNinetyAlsoDriftsInX) {
   Actor actor = actorAt(300, 300, Rect{-10, -10, 10, 10});
   actor.heading = 90;
-  actor.order = 1;
+  actor.order = orderMoving;
   actor.targetX = 300;
   actor.targetY = 0;
   walkToTarget(&actor, 3.0);

@@ -4,14 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "combat/movement.h"
+#include "stage/kinds.h"
 
 namespace {
-
-void clearWorld() {
-  for (Actor& unit : units) unit = Actor{};
-  for (Actor& object : objects) object = Actor{};
-  for (int32_t& cell : tileMap.cells) cell = 0;
-}
 
 Actor& placeUnit(int32_t index, int8_t kind, double x, double y, int8_t state = unitNormal) {
   Actor& unit = units[index];
@@ -20,14 +15,14 @@ Actor& placeUnit(int32_t index, int8_t kind, double x, double y, int8_t state = 
   unit.state = state;
   unit.x = x;
   unit.y = y;
+  setUpUnit(&unit);
   unit.hp = unit.hpMax = 100;
-  unit.box = kind == 0 ? Rect{-30, -30, 30, 30} : Rect{-10, -10, 10, 10};
   return unit;
 }
 
 // Gives a unit a move order toward a point, aimed as the move order does.
 void sendTo(Actor& unit, double x, double y) {
-  unit.order = 1;
+  unit.order = orderMoving;
   unit.targetX = x;
   unit.targetY = y;
   unit.targetBox = Rect{-5, -5, 5, 5};
@@ -38,9 +33,9 @@ class WalkingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fillAngleTables();
-    clearWorld();
+    resetWorld();
   }
-  void TearDown() override { clearWorld(); }
+  void TearDown() override { resetWorld(); }
 };
 
 TEST_F(WalkingTest, EachKindWalksAtItsSpeed) {
@@ -50,13 +45,13 @@ TEST_F(WalkingTest, EachKindWalksAtItsSpeed) {
     double distance;
   } cases[] = {{0, 100, 100}, {1, 10, 30}, {2, 20, 30}, {3, 20, 100}, {4, 50, 100}, {5, 10, 0}};
   for (const Case& c : cases) {
-    clearWorld();
+    resetWorld();
     Actor& unit = placeUnit(0, c.kind, 300, 300);
     sendTo(unit, 2000, 300);
     for (int32_t frame = 0; frame < c.frames; frame++) moveUnit(0);
     EXPECT_DOUBLE_EQ(units[0].x, 300 + c.distance) << int(c.kind);
     EXPECT_DOUBLE_EQ(units[0].y, 300) << int(c.kind);
-    EXPECT_EQ(units[0].order, 1) << int(c.kind);
+    EXPECT_EQ(units[0].order, orderMoving) << int(c.kind);
   }
 }
 
@@ -81,9 +76,9 @@ TEST_F(WalkingTest, LivingUnitsBlockAndOthersDoNot) {
       {"cannot walk off a living unit beneath it", unitNormal, 100, 4, 100, 0},
   };
   for (const Case& c : cases) {
-    clearWorld();
-    Actor& walker = placeUnit(0, 3, 100, 300);
-    placeUnit(1, 1, c.otherX, 300, c.otherState);
+    resetWorld();
+    Actor& walker = placeUnit(0, kindScout, 100, 300);
+    placeUnit(1, kindStriker, c.otherX, 300, c.otherState);
     sendTo(walker, 140, 300);
     for (int32_t frame = 0; frame < c.frames; frame++) moveUnit(0);
     EXPECT_DOUBLE_EQ(units[0].x, c.expectedX) << c.name;
@@ -93,33 +88,33 @@ TEST_F(WalkingTest, LivingUnitsBlockAndOthersDoNot) {
 
 TEST_F(WalkingTest, BlockingScanPassesLostUnitsAndEndsAtAnEmptyRecord) {
   // The unit behind the empty record at index 2 would block, but the scan never reaches it.
-  Actor& walker = placeUnit(0, 3, 100, 300);
-  placeUnit(1, 1, 500, 500);
-  placeUnit(3, 1, 118, 300);
+  Actor& walker = placeUnit(0, kindScout, 100, 300);
+  placeUnit(1, kindStriker, 500, 500);
+  placeUnit(3, kindStriker, 118, 300);
   sendTo(walker, 1000, 300);
   moveUnit(0);
   EXPECT_DOUBLE_EQ(units[0].x, 105);
-  EXPECT_EQ(units[0].order, 1);
+  EXPECT_EQ(units[0].order, orderMoving);
 
   // A lost unit does not end the scan: the living one behind it blocks.
-  clearWorld();
-  Actor& second = placeUnit(0, 3, 100, 300);
-  placeUnit(1, 1, 500, 500, unitLost);
-  placeUnit(2, 1, 125, 300);
+  resetWorld();
+  Actor& second = placeUnit(0, kindScout, 100, 300);
+  placeUnit(1, kindStriker, 500, 500, unitLost);
+  placeUnit(2, kindStriker, 125, 300);
   sendTo(second, 1000, 300);
   moveUnit(0);
   EXPECT_DOUBLE_EQ(units[0].x, 100);
-  EXPECT_EQ(units[0].order, 0);
+  EXPECT_EQ(units[0].order, orderNone);
 }
 
 TEST_F(WalkingTest, AStepIntoANarrowGapStopsAtTheWall) {
   // Column 2 (x 60..89) solid: the right edge at 55 steps 5.0 into it and is pushed back 3.
   for (int32_t row = 0; row < mapRows; row++) tileMap.cells[row * mapColumns + 2] = 60;
-  Actor& unit = placeUnit(0, 3, 45, 300);
+  Actor& unit = placeUnit(0, kindScout, 45, 300);
   sendTo(unit, 500, 300);
   moveUnit(0);
   EXPECT_DOUBLE_EQ(units[0].x, 47);
-  EXPECT_EQ(units[0].order, 0);
+  EXPECT_EQ(units[0].order, orderNone);
   moveUnit(0);  // the order has ended: no further step
   EXPECT_DOUBLE_EQ(units[0].x, 47);
 }
@@ -140,21 +135,21 @@ TEST_F(WalkingTest, ChaseAimsAtTheHeldUnit) {
       {"down and right", 400, 350, 334, 1.79759, 0.87674},
   };
   for (const Case& c : cases) {
-    clearWorld();
-    Actor& unit = placeUnit(0, 1, c.unitX, c.unitY);
+    resetWorld();
+    Actor& unit = placeUnit(0, kindStriker, c.unitX, c.unitY);
     Actor& grabber = objects[0];
     grabber.state = objectActive;
     grabber.kind = 1;
     grabber.x = 300;
     grabber.y = 300;
     grabber.box = Rect{-15, -15, 15, 15};
-    grabber.order = 1;
+    grabber.order = orderHolding;
     grabber.held = &unit;
     chaseHeldUnit(&unit, &grabber, 2.0);
     EXPECT_EQ(grabber.heading, c.expectedHeading) << c.name;
     EXPECT_NEAR(grabber.x - 300, c.expectedDx, 1e-4) << c.name;
     EXPECT_NEAR(grabber.y - 300, c.expectedDy, 1e-4) << c.name;
-    EXPECT_EQ(grabber.order, 1) << c.name;
+    EXPECT_EQ(grabber.order, orderHolding) << c.name;
   }
 }
 
@@ -170,15 +165,15 @@ TEST_F(WalkingTest, GrabberLetsGoOfAUnitNoLongerAlive) {
       {"dead unit, neighbour being destroyed", unitDead, objectBreaking, false},
   };
   for (const Case& c : cases) {
-    clearWorld();
-    Actor& unit = placeUnit(0, 1, 320, 300, c.unitState);
+    resetWorld();
+    Actor& unit = placeUnit(0, kindStriker, 320, 300, c.unitState);
     Actor& grabber = objects[0];
     grabber.state = objectActive;
     grabber.kind = 1;
     grabber.x = 300;
     grabber.y = 300;
     grabber.box = Rect{-8, -8, 8, 8};
-    grabber.order = 1;
+    grabber.order = orderHolding;
     grabber.held = &unit;
     objects[1].state = c.neighbourState;
     objects[1].x = 310;
@@ -195,7 +190,7 @@ TEST_F(WalkingTest, GrabberLetsGoOfAUnitNoLongerAlive) {
     expected.y = 300;
     expected.box = Rect{-15, -15, 15, 15};
     if (c.steps) stepActor(direction, &expected, 5.0);
-    EXPECT_EQ(grabber.order, 0) << c.name;
+    EXPECT_EQ(grabber.order, orderFree) << c.name;
     EXPECT_EQ(grabber.box.left, -15) << c.name;
     EXPECT_EQ(grabber.box.bottom, 15) << c.name;
     EXPECT_DOUBLE_EQ(grabber.x, expected.x) << c.name;
@@ -205,7 +200,7 @@ TEST_F(WalkingTest, GrabberLetsGoOfAUnitNoLongerAlive) {
 }
 
 TEST_F(WalkingTest, KillUnitStopsAndClearsALife) {
-  Actor& unit = placeUnit(0, 1, 300, 300, unitSpell0);
+  Actor& unit = placeUnit(0, kindStriker, 300, 300, unitSpell0);
   unit.reach = Rect{-40, -40, 40, 40};
   unit.animFrame = 5;
   unit.animTick = 2;
@@ -215,7 +210,7 @@ TEST_F(WalkingTest, KillUnitStopsAndClearsALife) {
   EXPECT_EQ(unit.state, unitDead);
   EXPECT_EQ(unit.hp, 0);
   EXPECT_EQ(unit.hpMax, 100);
-  EXPECT_EQ(unit.order, 0);
+  EXPECT_EQ(unit.order, orderNone);
   EXPECT_EQ(unit.heading, 0);
   EXPECT_EQ(unit.animFrame, 0);
   EXPECT_EQ(unit.animTick, 0);

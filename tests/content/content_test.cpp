@@ -34,34 +34,32 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 struct PictureFile {
-  const char* name;
-  int32_t width, height;
+  SheetSize sheet;
   bool keyed;   // drawn with the colour key: uses index 254 for its empty parts
   bool shared;  // shares the colour table of back.BMP
 };
 
 const PictureFile pictureFiles[] = {
-    {"team.BMP", 464, 122, true, false},    {"title.BMP", 640, 1000, true, false},
-    {"back.BMP", 540, 150, false, true},    {"char.BMP", 640, 600, true, true},
-    {"area.BMP", 400, 4800, true, true},    {"word.BMP", 241, 300, true, true},
-    {"EndBack.BMP", 640, 500, true, false}, {"icon.bmp", 32, 32, false, false},
+    {teamSheet, true, false},   {titleSheet, true, false}, {tileSheet, false, true},
+    {spriteSheet, true, true},  {bandSheet, true, true},   {wordSheet, true, true},
+    {endingSheet, true, false}, {iconSheet, false, false},
 };
 
 TEST(GeneratedPictures, HeadersSizesAndColourTables) {
   const std::vector<uint8_t> back = readAll(contentDir + "/back.BMP");
   ASSERT_GT(back.size(), 1078u);
   for (const PictureFile& p : pictureFiles) {
-    SCOPED_TRACE(p.name);
-    const std::vector<uint8_t> b = readAll(contentDir + "/" + p.name);
-    const uint32_t rowBytes = (static_cast<uint32_t>(p.width) + 3u) & ~3u;
-    ASSERT_EQ(b.size(), 1078u + rowBytes * static_cast<uint32_t>(p.height));
+    SCOPED_TRACE(p.sheet.fileName);
+    const std::vector<uint8_t> b = readAll(contentDir + "/" + p.sheet.fileName);
+    const uint32_t rowBytes = (static_cast<uint32_t>(p.sheet.width) + 3u) & ~3u;
+    ASSERT_EQ(b.size(), 1078u + rowBytes * static_cast<uint32_t>(p.sheet.height));
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
     EXPECT_EQ(le32(b, 2), b.size());
     EXPECT_EQ(le32(b, 10), 1078u);  // pixels right after a 256-entry table
     EXPECT_EQ(le32(b, 14), 40u);    // information header
-    EXPECT_EQ(static_cast<int32_t>(le32(b, 18)), p.width);
-    EXPECT_EQ(static_cast<int32_t>(le32(b, 22)), p.height);  // positive: bottom-up rows
+    EXPECT_EQ(static_cast<int32_t>(le32(b, 18)), p.sheet.width);
+    EXPECT_EQ(static_cast<int32_t>(le32(b, 22)), p.sheet.height);  // positive: bottom-up rows
     EXPECT_EQ(le16(b, 26), 1u);
     EXPECT_EQ(le16(b, 28), 8u);
     EXPECT_EQ(le32(b, 30), 0u);  // uncompressed
@@ -75,7 +73,8 @@ TEST(GeneratedPictures, HeadersSizesAndColourTables) {
 
     DecodedBitmap decoded;
     std::string reason;
-    ASSERT_TRUE(readBitmapFile((contentDir + "/" + p.name).c_str(), &decoded, &reason)) << reason;
+    ASSERT_TRUE(readBitmapFile((contentDir + "/" + p.sheet.fileName).c_str(), &decoded, &reason))
+        << reason;
     size_t keyPixels = 0;
     for (uint8_t v : decoded.indices) keyPixels += v == 254;
     EXPECT_EQ(keyPixels > 0, p.keyed) << keyPixels << " pixels of index 254";

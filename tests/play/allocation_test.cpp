@@ -38,7 +38,7 @@ namespace {
 using AllocationTest = PlayTest;
 
 TEST_F(AllocationTest, ABusyStageRunsHundredsOfFramesWithoutAllocating) {
-  addUnit(0, 150, 120);
+  addUnit(kindLeader, 150, 120);
   for (int32_t i = 0; i < 12; i++) addUnit(static_cast<int8_t>(1 + i % 4), 260 + 25 * i, 200);
   // Six charged units side by side, so their auras meet as they grow.
   const int8_t elements[4] = {3, 8, 20, 40};
@@ -57,7 +57,7 @@ TEST_F(AllocationTest, ABusyStageRunsHundredsOfFramesWithoutAllocating) {
     addObject(kind, 300 + 40 * kind, 300);
     addObject(kind, 320 + 40 * kind, 330);
   }
-  addObject(4, 330, 250);
+  addObject(kindPatroller, 330, 250);
   timeLimit = 1000;
 
   counting = true;

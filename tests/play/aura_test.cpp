@@ -27,11 +27,11 @@ TEST_F(AuraTest, EachSpellGrowsHoldsAndRunsOutOnTime) {
   };
   for (const AuraLifeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    resetWorld();
+    startFieldStage();
     scrollX = scrollY = 400;
     Actor& unit = addUnit(c.kind, 600, 600);
     // A move order that the charged unit carries out, except under spell 3.
-    unit.order = 1;
+    unit.order = orderMoving;
     unit.targetX = 900;
     unit.targetY = 600;
     unit.targetBox = Rect{-5, -5, 5, 5};
@@ -59,7 +59,7 @@ TEST_F(AuraTest, EachSpellGrowsHoldsAndRunsOutOnTime) {
     EXPECT_EQ(auras[0].active, 0);
     if (c.spell == 3) {
       EXPECT_EQ(unit.x, castX);
-      EXPECT_EQ(unit.order, 1);
+      EXPECT_EQ(unit.order, orderMoving);
     } else {
       EXPECT_GT(unit.x, castX);
     }
@@ -77,8 +77,8 @@ int32_t auraPixels() {
 TEST_F(AuraTest, SpellTwoIsNotDrawnYetMeetsOtherAuras) {
   colorFill(surfaceSlotC, nullptr, 7);
   colorFill(surfaceSlotB, nullptr, 254);
-  Actor& invisible = addUnit(1, 300, 300);
-  Actor& growing = addUnit(1, 310, 300);
+  Actor& invisible = addUnit(kindStriker, 300, 300);
+  Actor& growing = addUnit(kindStriker, 310, 300);
   invisible.state = unitSpell2;
   invisible.reach = Rect{-5, -5, 5, 5};
   auras[0] = Aura{1, 0, 0, 20, Rect{0, 0, 0, 0}};
@@ -102,9 +102,9 @@ TEST_F(AuraTest, SpellTwoIsNotDrawnYetMeetsOtherAuras) {
 }
 
 TEST_F(AuraTest, AUnitKilledInTheObjectPassTakesNoPartInThatFramesMeeting) {
-  addObject(0, 500, 300);
-  Actor& doomed = addUnit(1, 460, 300);  // its box touches the goal's
-  Actor& other = addUnit(1, 440, 300);
+  addObject(kindGoal, 500, 300);
+  Actor& doomed = addUnit(kindStriker, 460, 300);  // its box touches the goal's
+  Actor& other = addUnit(kindStriker, 440, 300);
   doomed.state = unitSpell0;
   doomed.reach = Rect{-30, -30, 30, 30};
   auras[0] = Aura{1, 1, 0, 3, Rect{0, 0, 0, 0}};

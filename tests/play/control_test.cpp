@@ -26,54 +26,55 @@ TEST_F(ControlTest, DragAndReleaseSendsTheUnitUntilItArrivesHitsAWallOrIsBlocked
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    resetWorld();
+    startFieldStage();
     scrollX = scrollY = c.scroll;
     if (c.wall) {
       for (int32_t row = 0; row < mapRows; row++) tileMap.cells[row * mapColumns + 13] = 54;
     }
-    Actor& walker = addUnit(3, 200, 300);
-    if (c.blocker) addUnit(2, 400, 300);
+    Actor& walker = addUnit(kindScout, 200, 300);
+    if (c.blocker) addUnit(kindGuard, 400, 300);
 
     mouse(200 - c.scroll, 300 - c.scroll);
     key(keyLeftButton, true);
     playFrame();
-    EXPECT_EQ(walker.order, 2);
+    EXPECT_EQ(walker.order, orderSelected);
     mouse(static_cast<int32_t>(c.targetX) - c.scroll, 300 - c.scroll);  // drag with the button held
     playFrame();
-    EXPECT_EQ(walker.order, 2);
+    EXPECT_EQ(walker.order, orderSelected);
     key(keyLeftButton, false);
     playFrame();
-    ASSERT_EQ(walker.order, 1);
+    ASSERT_EQ(walker.order, orderMoving);
     EXPECT_EQ(walker.targetX, c.targetX);
     EXPECT_EQ(walker.targetY, 300);
     EXPECT_EQ(walker.heading, 0);
 
     int32_t frameCount = 0;
-    while (walker.order == 1 && frameCount < 200) {
+    while (walker.order == orderMoving && frameCount < 200) {
       playFrame();
       frameCount++;
     }
-    EXPECT_EQ(walker.order, 0);
+    EXPECT_EQ(walker.order, orderNone);
     EXPECT_NEAR(walker.x, c.expectStopX, 1e-9);
     EXPECT_EQ(walker.y, 300);
   }
 }
 
 TEST_F(ControlTest, ReleaseOverThePanelKeepsTheSelectionForTheNextFrameInTheField) {
-  Actor& first = addUnit(1, 100, 100);
-  Actor& second = addUnit(1, 105, 100);  // overlaps the first: only the lower index is picked
+  Actor& first = addUnit(kindStriker, 100, 100);
+  Actor& second =
+      addUnit(kindStriker, 105, 100);  // overlaps the first: only the lower index is picked
   mouse(103, 100);
   key(keyLeftButton, true);
   playFrame();
-  EXPECT_EQ(first.order, 2);
-  EXPECT_EQ(second.order, 0);
+  EXPECT_EQ(first.order, orderSelected);
+  EXPECT_EQ(second.order, orderNone);
   mouse(600, 100);
   key(keyLeftButton, false);
   playFrame();
-  EXPECT_EQ(first.order, 2);
+  EXPECT_EQ(first.order, orderSelected);
   mouse(300, 250);
   playFrame();
-  EXPECT_EQ(first.order, 1);
+  EXPECT_EQ(first.order, orderMoving);
   EXPECT_EQ(first.targetX, 300);
   EXPECT_EQ(first.targetY, 250);
 }
@@ -103,7 +104,7 @@ TEST_F(ControlTest, RightClickCastsTheCurrentSpellOnlyWhereAllowed) {
   };
   for (const CastCase& c : cases) {
     SCOPED_TRACE(c.name);
-    resetWorld();
+    startFieldStage();
     Actor& unit = addUnit(c.kind > 4 ? 1 : c.kind, 300, 300);
     unit.kind = c.kind;
     unit.state = c.state;
@@ -131,8 +132,8 @@ TEST_F(ControlTest, RightClickCastsTheCurrentSpellOnlyWhereAllowed) {
 }
 
 TEST_F(ControlTest, OnePressCastsOnOneUnitHoweverLongItIsHeld) {
-  Actor& first = addUnit(1, 300, 300);
-  Actor& second = addUnit(1, 302, 300);
+  Actor& first = addUnit(kindStriker, 300, 300);
+  Actor& second = addUnit(kindStriker, 302, 300);
   mouse(301, 300);
   key(keyRightButton, true);
   frames(5);
@@ -192,10 +193,10 @@ TEST_F(ControlTest, ArrowKeysScrollSevenPixelsAFrameWithinTheLimits) {
 }
 
 TEST_F(ControlTest, HoverMarksTheFirstLivingUnitUnderTheCursorEvenOverThePanel) {
-  addUnit(1, 100, 100).state = unitDead;
-  addUnit(1, 100, 100);
-  addUnit(1, 105, 100);
-  addUnit(2, 700, 100);
+  addUnit(kindStriker, 100, 100).state = unitDead;
+  addUnit(kindStriker, 100, 100);
+  addUnit(kindStriker, 105, 100);
+  addUnit(kindGuard, 700, 100);
   mouse(110, 100);  // on the border of the second unit's box
   playFrame();
   EXPECT_EQ(unitHover[0], 0);

@@ -17,44 +17,44 @@ struct EndCase {
 
 TEST_F(EndOfStageTest, ClearAndFailureRules) {
   const EndCase cases[] = {
-      {"goal destroyed", 1, true, unitNormal, {unitNormal, unitNormal}, 1},
+      {"goal destroyed", 1, true, unitNormal, {unitNormal, unitNormal}, stageCleared},
       {"only the low byte of the rule counts",
        0x101,
        true,
        unitNormal,
        {unitNormal, unitNormal},
-       1},
-      {"no clear rule", 2, true, unitNormal, {unitNormal, unitNormal}, 0},
-      {"goal standing", 1, false, unitNormal, {unitNormal, unitNormal}, 0},
-      {"leader dead", 0, false, unitDead, {unitNormal, unitNormal}, 2},
-      {"leader lost", 0, false, unitLost, {unitNormal, unitNormal}, 2},
-      {"every other unit lost", 0, false, unitNormal, {unitDead, unitLost}, 2},
-      {"one other unit left", 0, false, unitNormal, {unitDead, unitNormal}, 0},
-      {"a taken unit is no loss", 0, false, unitNormal, {unitDead, unitTaken}, 0},
-      {"failure overrides a clear", 1, true, unitNormal, {unitLost, unitLost}, 2},
+       stageCleared},
+      {"no clear rule", 2, true, unitNormal, {unitNormal, unitNormal}, stagePlaying},
+      {"goal standing", 1, false, unitNormal, {unitNormal, unitNormal}, stagePlaying},
+      {"leader dead", 0, false, unitDead, {unitNormal, unitNormal}, stageFailed},
+      {"leader lost", 0, false, unitLost, {unitNormal, unitNormal}, stageFailed},
+      {"every other unit lost", 0, false, unitNormal, {unitDead, unitLost}, stageFailed},
+      {"one other unit left", 0, false, unitNormal, {unitDead, unitNormal}, stagePlaying},
+      {"a taken unit is no loss", 0, false, unitNormal, {unitDead, unitTaken}, stagePlaying},
+      {"failure overrides a clear", 1, true, unitNormal, {unitLost, unitLost}, stageFailed},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
-    resetWorld();
+    startFieldStage();
     clearRule = c.clearRule;
-    addObject(2, 1000, 1000);
-    addObject(0, 1200, 1200).state = c.goalDestroyed ? objectDestroyed : objectActive;
-    addUnit(0, 100, 100).state = c.leaderState;
-    addUnit(1, 200, 100).state = c.otherStates[0];
-    addUnit(2, 300, 100).state = c.otherStates[1];
+    addObject(kindBlock, 1000, 1000);
+    addObject(kindGoal, 1200, 1200).state = c.goalDestroyed ? objectDestroyed : objectActive;
+    addUnit(kindLeader, 100, 100).state = c.leaderState;
+    addUnit(kindStriker, 200, 100).state = c.otherStates[0];
+    addUnit(kindGuard, 300, 100).state = c.otherStates[1];
     unitCount = 3;
     currentSpell = 2;
     zKeyLatch = 1;
     unitHover[1] = 1;
     playFrame();
     EXPECT_EQ(playFrameResult, c.expectResult);
-    if (c.expectResult == 0) {
+    if (c.expectResult == stagePlaying) {
       EXPECT_EQ(currentScene, playFrame);
       EXPECT_EQ(currentSpell, 2);
       EXPECT_NE(surfaceSlotB, nullptr);
       continue;
     }
-    EXPECT_EQ(stageResult, 0);
+    EXPECT_EQ(stageResult, stagePlaying);
     EXPECT_EQ(currentSpell, 0);
     EXPECT_EQ(zKeyLatch, 0);
     EXPECT_EQ(unitHover[1], 0);
@@ -73,23 +73,23 @@ TEST_F(EndOfStageTest, ClearAndFailureRules) {
 
 TEST_F(EndOfStageTest, ABrokenGoalClearsTheStageWhenItsDestructionEnds) {
   clearRule = 1;
-  Actor& goal = addObject(0, 300, 300);
+  Actor& goal = addObject(kindGoal, 300, 300);
   goal.state = objectBreaking;
   goal.box = Rect{-45, -45, 45, 45};
-  addUnit(0, 100, 100);
-  addUnit(1, 150, 100);
+  addUnit(kindLeader, 100, 100);
+  addUnit(kindStriker, 150, 100);
   unitCount = 2;
   frames(59);
   EXPECT_EQ(goal.state, objectBreaking);
-  EXPECT_EQ(playFrameResult, 0);
+  EXPECT_EQ(playFrameResult, stagePlaying);
   playFrame();
   EXPECT_EQ(goal.state, objectDestroyed);
-  EXPECT_EQ(playFrameResult, 1);
+  EXPECT_EQ(playFrameResult, stageCleared);
 }
 
 TEST_F(EndOfStageTest, TheTimeLimitIsMetOnlyByEquality) {
-  addUnit(0, 100, 100);
-  addUnit(1, 150, 100);
+  addUnit(kindLeader, 100, 100);
+  addUnit(kindStriker, 150, 100);
   unitCount = 2;
   timeLimit = 2;
   int32_t frameCount = 0;
@@ -97,17 +97,17 @@ TEST_F(EndOfStageTest, TheTimeLimitIsMetOnlyByEquality) {
     playFrame();
     frameCount++;
     if (playSeconds < 2) {
-      EXPECT_EQ(playFrameResult, 0);
+      EXPECT_EQ(playFrameResult, stagePlaying);
     }
   }
   EXPECT_EQ(playSeconds, 2);
-  EXPECT_EQ(playFrameResult, 2);
+  EXPECT_EQ(playFrameResult, stageFailed);
   EXPECT_EQ(currentScene, enterStageFailed);
 
   // A limit that the clock has already passed is never met.
-  resetWorld();
-  addUnit(0, 100, 100);
-  addUnit(1, 150, 100);
+  startFieldStage();
+  addUnit(kindLeader, 100, 100);
+  addUnit(kindStriker, 150, 100);
   unitCount = 2;
   playSeconds = 5;
   timeLimit = 3;
@@ -117,10 +117,10 @@ TEST_F(EndOfStageTest, TheTimeLimitIsMetOnlyByEquality) {
 }
 
 TEST_F(EndOfStageTest, TheLeaderAloneFailsInTheFirstFrame) {
-  addUnit(0, 100, 100);
+  addUnit(kindLeader, 100, 100);
   unitCount = 1;
   playFrame();
-  EXPECT_EQ(playFrameResult, 2);
+  EXPECT_EQ(playFrameResult, stageFailed);
 }
 
 TEST_F(EndOfStageTest, StageJumpKeysGoToAvailableStagesOnly) {
@@ -137,7 +137,7 @@ TEST_F(EndOfStageTest, StageJumpKeysGoToAvailableStagesOnly) {
   EXPECT_EQ(surfaceSlotA, nullptr);
   EXPECT_EQ(surfaceSlotC, nullptr);
 
-  resetWorld();
+  startFieldStage();
   key(key0 + 1, true);
   key(key0 + 2, true);
   playFrame();
@@ -145,7 +145,7 @@ TEST_F(EndOfStageTest, StageJumpKeysGoToAvailableStagesOnly) {
   EXPECT_EQ(currentScene, enterStageStart);
 
   // "0" goes to the final message at once and leaves the stage counter alone.
-  resetWorld();
+  startFieldStage();
   stageIndex = 2;
   key(key0, true);
   playFrame();

@@ -8,10 +8,10 @@ namespace {
 using ObjectPassTest = PlayTest;
 
 TEST_F(ObjectPassTest, GrabberHoldsDrainsKillsAndLetsGoBeyondAHundredPixels) {
-  Actor& grabber = addObject(1, 300, 300);
-  Actor& unit = addUnit(2, 380, 300);
+  Actor& grabber = addObject(kindGrabber, 300, 300);
+  Actor& unit = addUnit(kindGuard, 380, 300);
   playFrame();
-  ASSERT_EQ(grabber.order, 1);
+  ASSERT_EQ(grabber.order, orderHolding);
   EXPECT_EQ(grabber.held, &unit);
   EXPECT_EQ(grabber.box.left, -8);
 
@@ -32,14 +32,14 @@ TEST_F(ObjectPassTest, GrabberHoldsDrainsKillsAndLetsGoBeyondAHundredPixels) {
   unit.x = 401;
   unit.y = 300;
   playFrame();
-  EXPECT_EQ(grabber.order, 0);
+  EXPECT_EQ(grabber.order, orderFree);
   EXPECT_EQ(grabber.box.left, -15);
   EXPECT_EQ(unit.hp, hp - 10);
   playFrame();
-  EXPECT_EQ(grabber.order, 0);
+  EXPECT_EQ(grabber.order, orderFree);
   unit.x = 400;  // bounds included
   playFrame();
-  EXPECT_EQ(grabber.order, 1);
+  EXPECT_EQ(grabber.order, orderHolding);
 
   // A unit drained to 0 is killed in the next frame and let go.
   unit.x = grabber.x;
@@ -50,7 +50,7 @@ TEST_F(ObjectPassTest, GrabberHoldsDrainsKillsAndLetsGoBeyondAHundredPixels) {
   EXPECT_EQ(unit.state, unitNormal);
   playFrame();
   EXPECT_EQ(unit.state, unitDead);
-  EXPECT_EQ(grabber.order, 0);
+  EXPECT_EQ(grabber.order, orderFree);
   EXPECT_EQ(grabber.box.right, 15);
 }
 
@@ -62,10 +62,10 @@ TEST_F(ObjectPassTest, BlastsSlowTheGrabberAndAHardHitLeavesOnlyAJitter) {
   } cases[] = {{0, 1, 2.0}, {2, 1, 1.0}, {3, 1, 0.5}, {4, 0, 0}, {11, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.blastKind);
-    resetWorld();
-    Actor& grabber = addObject(1, 300, 300);
-    Actor& unit = addUnit(2, 305, 300);
-    grabber.order = 1;
+    startFieldStage();
+    Actor& grabber = addObject(kindGrabber, 300, 300);
+    Actor& unit = addUnit(kindGuard, 305, 300);
+    grabber.order = orderHolding;
     grabber.held = &unit;
     grabber.box = Rect{-8, -8, 8, 8};
     // Blasts made in the last frame act at the start of this one; this one covers only the grabber.
@@ -86,15 +86,15 @@ TEST_F(ObjectPassTest, BlastsSlowTheGrabberAndAHardHitLeavesOnlyAJitter) {
 }
 
 TEST_F(ObjectPassTest, AGrabberWhoseUnitIsCaughtLetsGoAndGrabsAnotherInTheSameFrame) {
-  Actor& grabber = addObject(1, 300, 300);
-  Actor& caught = addUnit(1, 300, 300);
-  Actor& other = addUnit(2, 380, 300);
+  Actor& grabber = addObject(kindGrabber, 300, 300);
+  Actor& caught = addUnit(kindStriker, 300, 300);
+  Actor& other = addUnit(kindGuard, 380, 300);
   caught.state = unitCaught;
-  grabber.order = 1;
+  grabber.order = orderHolding;
   grabber.held = &caught;
   grabber.box = Rect{-8, -8, 8, 8};
   playFrame();
-  EXPECT_EQ(grabber.order, 1);
+  EXPECT_EQ(grabber.order, orderHolding);
   EXPECT_EQ(grabber.held, &other);
 }
 
@@ -107,9 +107,9 @@ TEST_F(ObjectPassTest, CatcherCatchesWithinTwentyPixelsAndTakesTheUnitAfter1200F
                {unitSpell3, 5, true},  {unitSpell2, 5, false},    {unitDead, 5, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << int{c.state} << " at " << c.dx);
-    resetWorld();
-    Actor& catcher = addObject(3, 300, 300);
-    Actor& unit = addUnit(1, 300 + c.dx, 300);
+    startFieldStage();
+    Actor& catcher = addObject(kindCatcher, 300, 300);
+    Actor& unit = addUnit(kindStriker, 300 + c.dx, 300);
     unit.state = c.state;
     if (c.state >= unitSpell0) auras[0] = Aura{1, 0, 0, 3, Rect{0, 0, 0, 0}};
     playFrame();
@@ -119,9 +119,9 @@ TEST_F(ObjectPassTest, CatcherCatchesWithinTwentyPixelsAndTakesTheUnitAfter1200F
     EXPECT_EQ(auras[0].active, 0);
   }
 
-  resetWorld();
-  Actor& catcher = addObject(3, 300, 300);
-  Actor& unit = addUnit(1, 310, 300);
+  startFieldStage();
+  Actor& catcher = addObject(kindCatcher, 300, 300);
+  Actor& unit = addUnit(kindStriker, 310, 300);
   playFrame();
   ASSERT_EQ(unit.state, unitCaught);
   frames(400);
@@ -137,7 +137,7 @@ TEST_F(ObjectPassTest, CatcherCatchesWithinTwentyPixelsAndTakesTheUnitAfter1200F
 }
 
 TEST_F(ObjectPassTest, PatrollerWalksBackToItsAnchor) {
-  Actor& patroller = addObject(4, 300, 300);
+  Actor& patroller = addObject(kindPatroller, 300, 300);
   patroller.x = 330;
   playFrame();
   EXPECT_NEAR(patroller.x, 328.5, 1e-3);
@@ -159,9 +159,9 @@ TEST_F(ObjectPassTest, GoalKillsEveryLivingUnitThatTouchesIt) {
                {unitLost, 0, unitLost}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << int{c.state} << " at " << c.dx);
-    resetWorld();
-    addObject(0, 300, 300);
-    Actor& unit = addUnit(1, 300 + c.dx, 300);
+    startFieldStage();
+    addObject(kindGoal, 300, 300);
+    Actor& unit = addUnit(kindStriker, 300 + c.dx, 300);
     unit.state = c.state;
     if (c.state == unitSpell0) auras[0] = Aura{1, 1, 0, 2, Rect{0, 0, 0, 0}};
     playFrame();
@@ -207,7 +207,7 @@ TEST_F(ObjectPassTest, ObjectsShowTheirPicturesCentredAndAnimateAtTheirPeriods) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    resetWorld();
+    startFieldStage();
     fillSheet();
     scrollX = 100;
     scrollY = 50;
@@ -243,7 +243,7 @@ TEST_F(ObjectPassTest, ObjectsShowTheirPicturesCentredAndAnimateAtTheirPeriods) 
 }
 
 TEST_F(ObjectPassTest, ABrokenObjectIsGoneAfterThreePicturesOfTwentyFrames) {
-  Actor& block = addObject(2, 300, 300);
+  Actor& block = addObject(kindBlock, 300, 300);
   block.hp = 1;
   blasts[0] = Blast{1, 3.0f, Rect{290, 290, 310, 310}};
   playFrame();

@@ -53,20 +53,18 @@ TEST_F(PlaySceneTest, TraceListsTheStateUpToTheFirstEmptyRecord) {
   scrollX = 14;
   scrollY = 7;
   currentSpell = 2;
-  playFrameResult = 1;
-  addUnit(1, 100.5, 200).order = 2;
-  addUnit(0, 0.1, 3).state = unitDead;
-  units[3] = makeUnit(2, 50, 50);  // after the first empty record: not listed
-  addObject(0, 300, 400).state = objectDestroyed;
+  playFrameResult = stageCleared;
+  addUnit(kindStriker, 100.5, 200).order = orderSelected;
+  addUnit(kindLeader, 0.1, 3).state = unitDead;
+  units[3] = makeUnit(kindGuard, 50, 50);  // after the first empty record: not listed
+  addObject(kindGoal, 300, 400).state = objectDestroyed;
   blasts[0] = Blast{1, 11.0f, Rect{1, 2, 3, 4}};
   spellStocks[3].remaining = 0;
   EXPECT_EQ(traceOf(),
             ",\"scroll\":[14,7],\"spell\":2,\"result\":1,"
             "\"units\":[[100.5,200,3,500,2],[0.10000000000000001,3,2,1000,0]],"
             "\"objects\":[[300,400,100,180,0]],\"blasts\":[[11,1,2,3,4]],\"stocks\":[9,9,9,0]");
-  std::memset(units, 0, sizeof units);
-  std::memset(objects, 0, sizeof objects);
-  blasts[0].active = 0;
+  resetWorld(worldStage);
   EXPECT_EQ(traceOf(),
             ",\"scroll\":[14,7],\"spell\":2,\"result\":1,\"units\":[],\"objects\":[],"
             "\"blasts\":[],\"stocks\":[9,9,9,0]");

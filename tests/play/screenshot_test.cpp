@@ -71,21 +71,21 @@ TEST_F(PlayTest, BusyFrameMatchesTheStoredPicture) {
   for (int32_t column = 12; column < 16; column++) tileMap.cells[10 * mapColumns + column] = 75;
   scrollX = 45;
   scrollY = 20;
-  addUnit(0, 120, 130);
-  addUnit(1, 300, 200);
-  addUnit(3, 330, 215);
-  addUnit(2, 200, 330);
-  addUnit(4, 250, 300);
-  Actor& dead = addUnit(1, 420, 90);
+  addUnit(kindLeader, 120, 130);
+  addUnit(kindStriker, 300, 200);
+  addUnit(kindScout, 330, 215);
+  addUnit(kindGuard, 200, 330);
+  addUnit(kindHealer, 250, 300);
+  Actor& dead = addUnit(kindStriker, 420, 90);
   dead.state = unitDead;
   dead.hp = 0;
-  addUnit(2, 40, 470);  // cut by the screen's left edge
+  addUnit(kindGuard, 40, 470);  // cut by the screen's left edge
   unitCount = 7;
-  addObject(0, 480, 330);
-  addObject(1, 120, 420);
-  addObject(2, 380, 420);
-  addObject(3, 540, 150);
-  addObject(4, 575, 480);  // under the side panel and the screen's bottom edge
+  addObject(kindGoal, 480, 330);
+  addObject(kindGrabber, 120, 420);
+  addObject(kindBlock, 380, 420);
+  addObject(kindCatcher, 540, 150);
+  addObject(kindPatroller, 575, 480);  // under the side panel and the screen's bottom edge
   timeLimit = 300;
   clearRule = 1;
   spellStocks[0] = SpellStock{3, 3};

@@ -1,6 +1,7 @@
 // The play clock, the unit counts, the spell stocks and the empty panel of the message screens.
 #include "render/panel.h"
 
+#include <cstring>
 #include <utility>
 
 #include "platform/clock.h"
@@ -128,7 +129,7 @@ TEST_F(PanelTest, UnitListCountsInPlayAndTotalByKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clearScreen();
-    std::memset(units, 0, sizeof units);
+    resetWorld(worldStage);
     for (size_t i = 0; i < c.units.size(); i++) {
       units[i].kind = c.units[i].first;
       units[i].state = c.units[i].second;

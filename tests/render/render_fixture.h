@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
+#include "gfx/sheets.h"
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
 #include "world/world.h"
@@ -25,23 +25,19 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     startHeadlessDevices();
-    createSlotSurface(surfaceSlotA, 540, 150, surfaceOffscreenPlain, false);
-    createSlotSurface(surfaceSlotB, 640, 600, surfaceOffscreenPlain, true);
-    createSlotSurface(surfaceSlotC, 400, 4800, surfaceOffscreenPlain | surfaceSystemMemory, true);
+    createSlotSurface(surfaceSlotA, tileSheet.width, tileSheet.height, surfaceOffscreenPlain,
+                      false);
+    createSlotSurface(surfaceSlotB, spriteSheet.width, spriteSheet.height, surfaceOffscreenPlain,
+                      true);
+    createSlotSurface(surfaceSlotC, bandSheet.width, bandSheet.height,
+                      surfaceOffscreenPlain | surfaceSystemMemory, true);
     for (Surface* sheet : {surfaceSlotA, surfaceSlotB, surfaceSlotC}) {
       ASSERT_NE(sheet, nullptr);
       for (int32_t y = 0; y < sheet->height; y++)
         for (int32_t x = 0; x < sheet->width; x++)
           sheet->pixels[y * sheet->pitch + x] = patternIndex(x, y);
     }
-    std::memset(units, 0, sizeof units);
-    std::memset(auras, 0, sizeof auras);
-    std::memset(blasts, 0, sizeof blasts);
-    std::memset(&tileMap, 0, sizeof tileMap);
-    std::memset(spellStocks, 0, sizeof spellStocks);
-    scrollX = 0;
-    scrollY = 0;
-    playSeconds = 0;
+    resetWorld();
     clearScreen();
   }
   void TearDown() override { stopHeadlessDevices(); }

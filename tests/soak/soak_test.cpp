@@ -224,10 +224,7 @@ void soakStage(int32_t stage, uint64_t flips) {
   releaseSceneSurfaces();
   releaseSlot(soundSlotA);
   releaseSlot(soundSlotB);
-  currentSpell = 0;
-  stageResult = 0;
-  leftButtonLatch = rightButtonLatch = zKeyLatch = xKeyLatch = 0;
-  std::memset(unitHover, 0, sizeof unitHover);
+  resetWorld(worldControls);
   stageIndex = stage;
   goToScene(SceneId::enterStageStart);
   progress->stage = stage;

@@ -1,6 +1,6 @@
 // The stage picture: the whole map of a built stage composed from the game's sheets, the start
 // view and the view's reach outlined, and the refusals when it cannot be made.
-#include "render/stage_picture.h"
+#include "app/stage_picture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

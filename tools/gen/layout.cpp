@@ -3,10 +3,8 @@
 
 #include <algorithm>
 
-const SheetSpec sheets[sheetCount] = {{"team.BMP", 464, 122},    {"title.BMP", 640, 1000},
-                                      {"back.BMP", 540, 150},    {"char.BMP", 640, 600},
-                                      {"area.BMP", 400, 4800},   {"word.BMP", 241, 300},
-                                      {"EndBack.BMP", 640, 500}, {"icon.bmp", 32, 32}};
+const SheetSize sheets[sheetCount] = {teamSheet, titleSheet, tileSheet,   spriteSheet,
+                                      bandSheet, wordSheet,  endingSheet, iconSheet};
 
 const Picture pictures[pictureCount] = {
     {picTeamLogo, sheetTeam, {0, 0, 464, 122}, 1, 0, noParent, "team logo"},

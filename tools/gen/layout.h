@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gfx/sheets.h"
 #include "tools/gen/canvas.h"
 
 enum Sheet : int32_t {
@@ -18,13 +19,8 @@ enum Sheet : int32_t {
   sheetCount
 };
 
-struct SheetSpec {
-  const char* fileName;
-  int32_t width;
-  int32_t height;
-};
-
-extern const SheetSpec sheets[sheetCount];
+// The file name and size of each sheet, in the order of Sheet.
+extern const SheetSize sheets[sheetCount];
 
 enum PictureId : int32_t {
   // team.BMP

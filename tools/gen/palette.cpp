@@ -5,14 +5,14 @@
 
 namespace {
 
-struct RampSpec {
+struct Tone {
   int32_t base;
   int32_t count;
   Colour dark, middle, light;
 };
 
 // Grey starts after black; sand ends before the key and the panel fill.
-const RampSpec ramps[rampCount] = {
+const Tone ramps[rampCount] = {
     {1, 15, {18, 18, 22}, {120, 120, 128}, {244, 244, 248}},    // grey
     {16, 16, {14, 40, 16}, {64, 128, 44}, {178, 222, 110}},     // grass
     {32, 16, {46, 30, 16}, {132, 96, 56}, {222, 190, 136}},     // dirt
@@ -38,7 +38,7 @@ uint8_t mix(uint8_t a, uint8_t b, int32_t step, int32_t steps) {
 }  // namespace
 
 uint8_t shade(Ramp ramp, int32_t level) {
-  const RampSpec& tone = ramps[ramp];
+  const Tone& tone = ramps[ramp];
   const int32_t scaled = tone.count == rampLevels
                              ? level
                              : (std::clamp(level, 0, rampLevels - 1) * (tone.count - 1) + 7) / 15;
@@ -55,7 +55,7 @@ uint8_t shadeAt(Ramp ramp, double brightness, int32_t x, int32_t y) {
 
 void buildPalette(Colour* palette) {
   for (int32_t i = 0; i < 256; ++i) palette[i] = {0, 0, 0};
-  for (const RampSpec& tone : ramps) {
+  for (const Tone& tone : ramps) {
     const int32_t half = (tone.count - 1) / 2;
     for (int32_t i = 0; i < tone.count; ++i) {
       Colour c;

@@ -1,24 +1,21 @@
 // The whole map of one stage drawn off-screen from the game's sheets and written as a PNG file.
-#include "render/stage_picture.h"
+#include "app/stage_picture.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "gfx/bitmap.h"
+#include "gfx/sheets.h"
 #include "platform/devices.h"
 #include "platform/screenshot.h"
-#include "world/world.h"
 #include "stage/stage.h"
+#include "world/world.h"
 
 namespace {
 
 constexpr int32_t viewWidth = 540;
 constexpr int32_t viewHeight = 480;
-constexpr int32_t tileSheetWidth = 540;
-constexpr int32_t tileSheetHeight = 150;
 constexpr int32_t tileSheetTiles = 90;
-constexpr int32_t spriteSheetWidth = 640;
-constexpr int32_t spriteSheetHeight = 600;
 constexpr uint8_t transparentIndex = 254;
 constexpr int32_t outlineWidth = 3;
 
@@ -41,13 +38,13 @@ struct Outline {
 // The first picture of each unit kind and of each object kind as the play screen shows them at
 // the start of a stage: the leader's first walking picture, healthy carriers and the healer, a
 // live goal, a free grabber, a block, a catcher in its first phase and a patroller.
-constexpr Rect unitPictures[5] = {
+constexpr Rect unitPictures[kindCount] = {
     {0, 84, 60, 144}, {0, 0, 20, 20}, {21, 0, 41, 20}, {42, 0, 62, 20}, {63, 0, 83, 20}};
-constexpr Rect objectPictures[5] = {{0, 377, 60, 437},
-                                    {0, 284, 30, 314},
-                                    {0, 315, 30, 345},
-                                    {167, 267, 177, 277},
-                                    {0, 346, 30, 376}};
+constexpr Rect objectPictures[kindCount] = {{0, 377, 60, 437},
+                                            {0, 284, 30, 314},
+                                            {0, 315, 30, 345},
+                                            {167, 267, 177, 277},
+                                            {0, 346, 30, 376}};
 
 // Copies a sheet rectangle to (x, y) of the picture, cut at the picture's edges; keyed copies
 // leave out the transparent index. Rectangles outside the sheet copy nothing.
@@ -87,8 +84,8 @@ void drawTiles(const LockedSurface& tiles) {
         for (int32_t i = 0; i < tileSize; i++) std::memset(&picture[y + i][x], 0, tileSize);
         continue;
       }
-      const int32_t left = (tileSize * code) % tileSheetWidth;
-      const int32_t top = (tileSize * code) / tileSheetWidth * tileSize;
+      const int32_t left = (tileSize * code) % tileSheet.width;
+      const int32_t top = (tileSize * code) / tileSheet.width * tileSize;
       copyFromSheet(tiles, Rect{left, top, left + tileSize, top + tileSize}, x, y, false);
     }
   }
@@ -98,13 +95,13 @@ void drawTiles(const LockedSurface& tiles) {
 void drawActors(const LockedSurface& sprites) {
   for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
     const Actor& unit = units[i];
-    if (unit.kind < 0 || unit.kind > 4) continue;
+    if (unit.kind < 0 || unit.kind >= kindCount) continue;
     copyFromSheet(sprites, unitPictures[unit.kind], spriteEdge(unit.x, unit.box.left),
                   spriteEdge(unit.y, unit.box.top), true);
   }
   for (int32_t i = 0; i < maxObjects && objects[i].state != objectEmpty; i++) {
     const Actor& object = objects[i];
-    if (object.state != objectActive || object.kind < 0 || object.kind > 4) continue;
+    if (object.state != objectActive || object.kind < 0 || object.kind >= kindCount) continue;
     copyFromSheet(sprites, objectPictures[object.kind], spriteEdge(object.x, object.box.left),
                   spriteEdge(object.y, object.box.top), true);
   }
@@ -199,7 +196,7 @@ int renderStagePicture(int32_t index, const char* pngPath, int32_t shrink) {
     std::fprintf(stderr, "aura-tactics: no file name for the stage picture\n");
     return 1;
   }
-  constexpr const char* sheets[2] = {"back.BMP", "char.BMP"};
+  constexpr const char* sheets[2] = {tileSheet.fileName, spriteSheet.fileName};
   for (const char* sheet : sheets) {
     if (!fileReadable(sheet)) {
       std::fprintf(stderr, "aura-tactics: cannot read \"%s\" for the stage picture\n", sheet);
@@ -209,9 +206,9 @@ int renderStagePicture(int32_t index, const char* pngPath, int32_t shrink) {
   DisplayDevice* device = directDraw;
   const bool ownDevice = !device;
   if (ownDevice) device = createDisplayDevice();
-  Surface* tiles = createSurface(device, tileSheetWidth, tileSheetHeight, surfaceOffscreenPlain);
+  Surface* tiles = createSurface(device, tileSheet.width, tileSheet.height, surfaceOffscreenPlain);
   Surface* sprites =
-      createSurface(device, spriteSheetWidth, spriteSheetHeight, surfaceOffscreenPlain);
+      createSurface(device, spriteSheet.width, spriteSheet.height, surfaceOffscreenPlain);
   int status = 1;
   LockedSurface tilePixels{};
   LockedSurface spritePixels{};
@@ -225,8 +222,8 @@ int renderStagePicture(int32_t index, const char* pngPath, int32_t shrink) {
     PaletteEntry savedFade[256];
     std::memcpy(savedBase, basePalette, sizeof savedBase);
     std::memcpy(savedFade, fadePalette, sizeof savedFade);
-    loadBitmap(tiles, "back.BMP");
-    loadBitmapKeepPalette(sprites, "char.BMP");
+    loadBitmap(tiles, tileSheet.fileName);
+    loadBitmapKeepPalette(sprites, spriteSheet.fileName);
     PaletteEntry colours[256];
     std::memcpy(colours, basePalette, sizeof colours);
     std::memcpy(basePalette, savedBase, sizeof savedBase);

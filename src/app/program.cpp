@@ -15,6 +15,7 @@
 
 #include "app/scenes.h"
 #include "app/stage_picture.h"
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
@@ -253,6 +254,10 @@ int mainLoop() {
     } else if (!overlayTurn(currentScene == playFrame)) {
       runningScene = currentScene;
       currentScene();
+      // A paced scene that drew nothing lets the loop sleep until it is due.
+      const uint32_t idle = idleMilliseconds();
+      if (idle > 0)
+        if (Backend* backend = currentBackend()) backend->sleepIdle(idle);
     }
   }
 }

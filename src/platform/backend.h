@@ -23,6 +23,8 @@ class Backend {
   virtual void closeAudio() = 0;
   virtual void lockAudio() {}
   virtual void unlockAudio() {}
+  // Sleeps up to the given milliseconds, or until an event arrives (the loop has nothing to do).
+  virtual void sleepIdle(uint32_t) {}
   // The cursor: a warp, visibility and confinement in game pixels.
   virtual void warpCursor(int32_t, int32_t) {}
   virtual void setCursorVisible(bool) {}

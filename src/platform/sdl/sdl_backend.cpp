@@ -1,14 +1,19 @@
-// The SDL2 backend: a window or desktop full screen showing the 640 x 480 picture scaled by a whole
-// factor, key and mouse events turned into input state, flips paced to 60 Hz, and the audio device.
+// The SDL2 backend: a window or desktop full screen showing the 640 x 480 picture at the largest
+// whole scale that fits, centred on black; key and mouse events turned into input state; flips
+// paced to 60 Hz by sleeping; an idle loop that waits for events; and the audio device.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <string>
+#include <thread>
 
 #include "platform/bitmap_file.h"
 #include "platform/input.h"
@@ -27,6 +32,7 @@ int32_t virtualKey(SDL_Keycode code) {
     case SDLK_SPACE:
       return keySpace;
     case SDLK_RETURN:
+    case SDLK_KP_ENTER:
       return keyReturn;
     case SDLK_LEFT:
       return keyLeft;
@@ -36,10 +42,6 @@ int32_t virtualKey(SDL_Keycode code) {
       return keyRight;
     case SDLK_DOWN:
       return keyDown;
-    case SDLK_z:
-      return keyZ;
-    case SDLK_x:
-      return keyX;
     case SDLK_TAB:
       return keyTab;
     case SDLK_DELETE:
@@ -61,19 +63,39 @@ int32_t virtualKey(SDL_Keycode code) {
     case SDLK_EQUALS:
     case SDLK_KP_PLUS:
       return keyPlus;
-    case SDLK_KP_ENTER:
-      return keyReturn;
     default:
       break;
   }
   if (code >= SDLK_F1 && code <= SDLK_F12) return keyF1 + static_cast<int32_t>(code - SDLK_F1);
   if (code >= SDLK_0 && code <= SDLK_9) return key0 + static_cast<int32_t>(code - SDLK_0);
-  if (code >= SDLK_a && code <= SDLK_z) return 'A' + static_cast<int32_t>(code - SDLK_a);
+  if (code >= SDLK_a && code <= SDLK_z) return keyA + static_cast<int32_t>(code - SDLK_a);
   return -1;
 }
 
 void audioCallback(void*, Uint8* stream, int length) {
   mixSound(reinterpret_cast<int16_t*>(stream), length / 4);
+}
+
+// An X error or a lost display ends the program at once with status 1. Xlib's own handlers
+// would call exit(), whose clean-up could wait inside Xlib for ever; nothing here waits.
+int onXError(Display*, XErrorEvent* error) {
+  std::fprintf(stderr,
+               "aura-tactics: the X server refused a request (error %d, request %d.%d); ending\n",
+               error->error_code, error->request_code, error->minor_code);
+  std::fflush(nullptr);
+  _exit(1);
+}
+
+int onXConnectionLost(Display*) {
+  std::fprintf(stderr, "aura-tactics: the connection to the display was lost; ending\n");
+  std::fflush(nullptr);
+  _exit(1);
+}
+
+SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect both{0, 0, 0, 0};
+  if (!SDL_IntersectRect(&a, &b, &both)) return SDL_Rect{0, 0, 0, 0};
+  return both;
 }
 
 }  // namespace
@@ -110,23 +132,44 @@ class SdlBackend : public Backend {
   const char* name() const override { return "sdl"; }
 
   bool openDisplay(const char* title) override {
-    Uint32 flags = options_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    int width = screenWidth * (options_.fullScreen ? 1 : options_.scale);
-    int height = screenHeight * (options_.fullScreen ? 1 : options_.scale);
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               flags);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
+      usable = SDL_Rect{0, 0, screenWidth, screenHeight};
+    const int32_t fits = std::max(1, std::min(usable.w / screenWidth, usable.h / screenHeight));
+    scale_ = options_.scale == 0 ? fits : options_.scale;
+    if (options_.fullScreen) {
+      scale_ = std::min(scale_, fits);
+    } else if (options_.scale == 0) {
+      std::fprintf(stderr,
+                   "aura-tactics: window scale %d (%d x %d), the largest that fits the screen's "
+                   "%d x %d\n",
+                   scale_, screenWidth * scale_, screenHeight * scale_, usable.w, usable.h);
+    } else if (scale_ > fits) {
+      std::fprintf(stderr,
+                   "aura-tactics: window scale %d (%d x %d) does not fit the screen's %d x %d; "
+                   "using scale %d\n",
+                   scale_, screenWidth * scale_, screenHeight * scale_, usable.w, usable.h, fits);
+      scale_ = fits;
+    }
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | (options_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const int width = screenWidth * scale_;
+    const int height = screenHeight * scale_;
+    window_ =
+        SDL_CreateWindow(title, usable.x + std::max(0, (usable.w - width) / 2),
+                         usable.y + std::max(0, (usable.h - height) / 2), width, height, flags);
     if (!window_) {
       std::fprintf(stderr, "aura-tactics: cannot open the window: %s\n", SDL_GetError());
       return false;
     }
+    watchXErrors();
+    SDL_SetWindowMinimumSize(window_, screenWidth, screenHeight);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
       std::fprintf(stderr, "aura-tactics: cannot draw into the window: %s\n", SDL_GetError());
       return false;
     }
-    SDL_RenderSetLogicalSize(renderer_, screenWidth, screenHeight);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  screenWidth, screenHeight);
     if (!texture_) {
@@ -134,6 +177,7 @@ class SdlBackend : public Backend {
       return false;
     }
     setIcon();
+    placePicture();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
@@ -141,6 +185,7 @@ class SdlBackend : public Backend {
   }
 
   void closeDisplay() override {
+    if (window_) SDL_SetWindowMouseRect(window_, nullptr);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -164,7 +209,7 @@ class SdlBackend : public Backend {
       SDL_UnlockTexture(texture_);
     }
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &picture_);
     SDL_RenderPresent(renderer_);
     waitForRefresh();
   }
@@ -172,6 +217,10 @@ class SdlBackend : public Backend {
   void pumpEvents() override {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+  }
+
+  void sleepIdle(uint32_t milliseconds) override {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
   }
 
   uint32_t clockMs() override { return SDL_GetTicks(); }
@@ -210,11 +259,8 @@ class SdlBackend : public Backend {
   }
 
   void warpCursor(int32_t x, int32_t y) override {
-    if (!window_ || !renderer_) return;
-    int windowX, windowY;
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
-                              &windowX, &windowY);
-    SDL_WarpMouseInWindow(window_, windowX, windowY);
+    if (!window_) return;
+    SDL_WarpMouseInWindow(window_, windowX(x * 2 + 1, 2), windowY(y * 2 + 1, 2));
     ignoreMotionUntil_ = SDL_GetTicks() + 50;
   }
 
@@ -228,22 +274,94 @@ class SdlBackend : public Backend {
     applyConfinement();
   }
 
+  bool fullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+
  private:
-  // The confinement holds while the window has the focus, so the player can use the desktop.
+  // Where the picture lies in the window's pixels: the largest whole scale that fits, centred;
+  // a window smaller than the picture shows it shrunk to fit.
+  void placePicture() {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
+      return;
+    int windowWidth = width, windowHeight = height;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    pixelsPerPoint_ = windowWidth > 0 ? static_cast<double>(width) / windowWidth : 1.0;
+    const int scale = std::min(width / screenWidth, height / screenHeight);
+    if (scale >= 1) {
+      picture_ = SDL_Rect{(width - screenWidth * scale) / 2, (height - screenHeight * scale) / 2,
+                          screenWidth * scale, screenHeight * scale};
+    } else {
+      const int fittedWidth = std::min(width, height * screenWidth / screenHeight);
+      const int fittedHeight = fittedWidth * screenHeight / screenWidth;
+      picture_ = SDL_Rect{(width - fittedWidth) / 2, (height - fittedHeight) / 2,
+                          std::max(1, fittedWidth), std::max(1, fittedHeight)};
+    }
+  }
+
+  // Window coordinates of a game coordinate given in units of 1 / parts of a game pixel.
+  int windowX(int32_t x, int32_t parts) const {
+    return static_cast<int>(
+        (picture_.x + static_cast<double>(x) * picture_.w / (screenWidth * parts)) /
+        pixelsPerPoint_);
+  }
+  int windowY(int32_t y, int32_t parts) const {
+    return static_cast<int>(
+        (picture_.y + static_cast<double>(y) * picture_.h / (screenHeight * parts)) /
+        pixelsPerPoint_);
+  }
+
+  // The game pixel under a point of the window; beside the picture, the nearest edge pixel.
+  Point gamePoint(int x, int y) const {
+    const double px = (x * pixelsPerPoint_ - picture_.x) * screenWidth / picture_.w;
+    const double py = (y * pixelsPerPoint_ - picture_.y) * screenHeight / picture_.h;
+    auto clamp = [](double v, int32_t high) {
+      return v < 0 ? 0 : v >= high ? high - 1 : static_cast<int32_t>(v);
+    };
+    return Point{clamp(px, screenWidth), clamp(py, screenHeight)};
+  }
+
+  // The confinement holds while the window has the focus, so the player can use the desktop. It
+  // is cut to the part of the window the screen shows: X refuses a rectangle beyond the screen.
   void applyConfinement() {
     if (!window_ || !renderer_) return;
-    const Rect* rect = confined_ && focused_ ? &confinement_ : nullptr;
-    if (!rect) {
+    if (!confined_ || !focused_) {
       SDL_SetWindowMouseRect(window_, nullptr);
       return;
     }
-    int left, top, right, bottom;
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(rect->left),
-                              static_cast<float>(rect->top), &left, &top);
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(rect->right),
-                              static_cast<float>(rect->bottom), &right, &bottom);
-    SDL_Rect area{left, top, right - left, bottom - top};
-    SDL_SetWindowMouseRect(window_, &area);
+    const int left = windowX(confinement_.left, 1);
+    const int top = windowY(confinement_.top, 1);
+    SDL_Rect area{left, top, windowX(confinement_.right, 1) - left,
+                  windowY(confinement_.bottom, 1) - top};
+    int windowWidth = 0, windowHeight = 0, atX = 0, atY = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    SDL_GetWindowPosition(window_, &atX, &atY);
+    area = intersection(area, SDL_Rect{0, 0, windowWidth, windowHeight});
+    // The largest piece of the area that one display shows, in window coordinates.
+    SDL_Rect shown{0, 0, 0, 0};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); display++) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+      SDL_Rect piece = intersection(SDL_Rect{area.x + atX, area.y + atY, area.w, area.h}, bounds);
+      if (piece.w * piece.h > shown.w * shown.h) shown = piece;
+    }
+    if (shown.w <= 0 || shown.h <= 0) {
+      SDL_SetWindowMouseRect(window_, nullptr);
+      return;
+    }
+    shown.x -= atX;
+    shown.y -= atY;
+    SDL_SetWindowMouseRect(window_, &shown);
+  }
+
+  // X errors end the program with a message instead of waiting inside Xlib.
+  void watchXErrors() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onXConnectionLost);
   }
 
   void handle(const SDL_Event& event) {
@@ -254,11 +372,21 @@ class SdlBackend : public Backend {
         postWindowMessage(messageClose, 0);
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-            event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          focused_ = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-          applyConfinement();
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            if (options_.pauseOnFocusLoss && !replaying) inputFocusLost();
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            placePicture();
+            break;
+          default:
+            break;
         }
+        applyConfinement();
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -284,10 +412,11 @@ class SdlBackend : public Backend {
       }
       case SDL_MOUSEMOTION:
         if (replaying) break;
-        // Motion events are in game pixels (the renderer's logical size); a warp is reported
-        // until the server's own motion event for it has arrived.
-        if (SDL_TICKS_PASSED(SDL_GetTicks(), ignoreMotionUntil_))
-          inputMouseMotion(event.motion.x, event.motion.y);
+        // A warp is reported until the server's own motion event for it has arrived.
+        if (SDL_TICKS_PASSED(SDL_GetTicks(), ignoreMotionUntil_)) {
+          const Point point = gamePoint(event.motion.x, event.motion.y);
+          inputMouseMotion(point.x, point.y);
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -296,7 +425,8 @@ class SdlBackend : public Backend {
                       : event.button.button == SDL_BUTTON_RIGHT ? keyRightButton
                                                                 : -1;
         if (key >= 0) inputKeyEvent(key, event.type == SDL_MOUSEBUTTONDOWN);
-        inputMouseMotion(event.button.x, event.button.y);
+        const Point point = gamePoint(event.button.x, event.button.y);
+        inputMouseMotion(point.x, point.y);
         break;
       }
       default:
@@ -329,20 +459,19 @@ class SdlBackend : public Backend {
 
   void toggleFullScreen() {
     if (!window_) return;
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (full) {
+    if (fullScreen()) {
       SDL_SetWindowFullscreen(window_, 0);
-      SDL_SetWindowSize(window_, screenWidth * options_.scale, screenHeight * options_.scale);
+      SDL_SetWindowSize(window_, screenWidth * scale_, screenHeight * scale_);
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     } else {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
+    placePicture();
     applyConfinement();
   }
 
   void screenshot() {
-    std::string dir = options_.screenshotDir;
-    mkdir(dir.c_str(), 0777);
+    const std::string& dir = options_.screenshotDir;
     for (int number = 1; number < 100000; number++) {
       char name[32];
       std::snprintf(name, sizeof name, "/shot-%05d.png", number);
@@ -360,31 +489,30 @@ class SdlBackend : public Backend {
   }
 
   // Flips wait for the display. Where vsync is not honoured (software renderer, Xvfb) the
-  // present returns at once: then wait for the next 60 Hz tick. A present that already waited
-  // for the refresh needs no more.
+  // present returns at once: then sleep until the next 60 Hz tick. A present that already
+  // waited for the refresh needs no more.
   void waitForRefresh() {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 period = frequency / 60;
     const Uint64 tolerance = frequency / 1000;
-    Uint64 now = SDL_GetPerformanceCounter();
-    Uint64 target = lastPresent_ + period;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 target = lastPresent_ + period;
     if (lastPresent_ == 0 || now + tolerance >= target || target - now > period) {
       lastPresent_ = now;
       return;
     }
-    while (now < target) {
-      Uint64 left = target - now;
-      if (left * 1000 / frequency >= 2) SDL_Delay(static_cast<Uint32>(left * 1000 / frequency - 1));
-      now = SDL_GetPerformanceCounter();
-    }
+    std::this_thread::sleep_for(std::chrono::microseconds((target - now) * 1000000 / frequency));
     lastPresent_ = target;
   }
 
   SdlOptions options_;
+  int32_t scale_ = 1;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_AudioDeviceID audio_ = 0;
+  SDL_Rect picture_{0, 0, screenWidth, screenHeight};
+  double pixelsPerPoint_ = 1.0;
   PaletteEntry lastPalette_[256] = {};
   uint32_t lookup_[256] = {};
   Uint64 lastPresent_ = 0;
@@ -396,15 +524,29 @@ class SdlBackend : public Backend {
 };
 
 namespace {
-std::unique_ptr<SdlBackend> sdl;
-}
+// Made by installSdlBackend and deleted by shutdownSdlBackend: never by a static destructor.
+SdlBackend* sdl = nullptr;
+}  // namespace
 
 Backend* installSdlBackend(const SdlOptions& options) {
-  sdl = std::make_unique<SdlBackend>(options);
+  shutdownSdlBackend();
+  sdl = new SdlBackend(options);
   if (!sdl->start()) {
-    sdl.reset();
+    delete sdl;
+    sdl = nullptr;
     return nullptr;
   }
-  installBackend(sdl.get());
-  return sdl.get();
+  installBackend(sdl);
+  return sdl;
+}
+
+void shutdownSdlBackend() {
+  if (!sdl) return;
+  if (currentBackend() == sdl) installBackend(nullptr);
+  delete sdl;
+  sdl = nullptr;
+}
+
+bool sdlFullScreen() {
+  return sdl && sdl->fullScreen();
 }

@@ -4,8 +4,6 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 #include "platform/present.h"
 #include "platform/screenshot.h"
 #include "platform/script.h"
+#include "platform/sdl/x11_errors.h"
 #include "platform/sound_device.h"
 #include "platform/window.h"
 
@@ -74,22 +73,6 @@ int32_t virtualKey(SDL_Keycode code) {
 
 void audioCallback(void*, Uint8* stream, int length) {
   mixSound(reinterpret_cast<int16_t*>(stream), length / 4);
-}
-
-// An X error or a lost display ends the program at once with status 1. Xlib's own handlers
-// would call exit(), whose clean-up could wait inside Xlib for ever; nothing here waits.
-int onXError(Display*, XErrorEvent* error) {
-  std::fprintf(stderr,
-               "aura-tactics: the X server refused a request (error %d, request %d.%d); ending\n",
-               error->error_code, error->request_code, error->minor_code);
-  std::fflush(nullptr);
-  _exit(1);
-}
-
-int onXConnectionLost(Display*) {
-  std::fprintf(stderr, "aura-tactics: the connection to the display was lost; ending\n");
-  std::fflush(nullptr);
-  _exit(1);
 }
 
 SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
@@ -162,7 +145,7 @@ class SdlBackend : public Backend {
       std::fprintf(stderr, "aura-tactics: cannot open the window: %s\n", SDL_GetError());
       return false;
     }
-    watchXErrors();
+    watchXErrors(window_);
     SDL_SetWindowMinimumSize(window_, screenWidth, screenHeight);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -353,15 +336,6 @@ class SdlBackend : public Backend {
     shown.x -= atX;
     shown.y -= atY;
     SDL_SetWindowMouseRect(window_, &shown);
-  }
-
-  // X errors end the program with a message instead of waiting inside Xlib.
-  void watchXErrors() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    XSetErrorHandler(onXError);
-    XSetIOErrorHandler(onXConnectionLost);
   }
 
   void handle(const SDL_Event& event) {

@@ -93,6 +93,7 @@ void inputMouseMotion(int32_t x, int32_t y) {
 void inputFocusLost() {
   recordFocusLoss();
   focusLossPending = true;
+  postWindowMessage(messageKillFocus, 0);
 }
 
 bool takeFocusLoss() {

@@ -1,13 +1,6 @@
-// Program entry: options, start-up, the main loop, the window procedure and shut-down.
+// Program entry: the command line, then a content tool or the game.
 #pragma once
 
-#include <cstdint>
-
-#include "platform/window.h"
-
-// Runs the whole program with the command line; returns the exit status.
+// Runs the whole program with the command line; returns the exit status. The backends must be
+// registered first (registerCompiledBackends).
 int runProgram(int argc, char** argv);
-
-intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Releases every device object in a fixed order; a second call finds nothing left.
-void releaseDevices();

@@ -1,12 +1,11 @@
 // The settings file: "name = value" lines, "#" comments, read and written whole.
 #include "app/settings.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -40,33 +39,11 @@ const char* yesNo(bool value) {
   return value ? "yes" : "no";
 }
 
-bool readWholeFile(const std::string& path, std::string* text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream content;
-  content << file.rdbuf();
-  *text = content.str();
-  return true;
-}
-
-// A reader never sees half a file: the text goes to a temporary file that replaces the old one.
-bool writeFileReplacing(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 // Makes every folder of the path that is missing.
 void makeFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1); slash != std::string::npos;
        slash = path.find('/', slash + 1))
-    mkdir(path.substr(0, slash).c_str(), 0755);
+    makeDirectory(path.substr(0, slash).c_str());
 }
 
 }  // namespace
@@ -161,7 +138,7 @@ std::string settingsPath() {
 
 Settings loadSettings(const std::string& path) {
   std::string text;
-  if (path.empty() || !readWholeFile(path, &text)) return Settings{};
+  if (path.empty() || readWholeFile(path.c_str(), &text) != fileOk) return Settings{};
   std::vector<std::string> warnings;
   Settings settings = parseSettings(text, path, &warnings);
   for (const std::string& warning : warnings)
@@ -172,5 +149,6 @@ Settings loadSettings(const std::string& path) {
 bool saveSettings(const std::string& path, const Settings& settings) {
   if (path.empty()) return false;
   makeFolders(path);
-  return writeFileReplacing(path, formatSettings(settings));
+  const std::string text = formatSettings(settings);
+  return writeFileReplacing(path.c_str(), text.data(), text.size());
 }

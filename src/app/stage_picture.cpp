@@ -7,6 +7,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/sheets.h"
 #include "platform/devices.h"
+#include "platform/files.h"
 #include "platform/screenshot.h"
 #include "stage/stage.h"
 #include "world/world.h"
@@ -165,13 +166,6 @@ bool writePicture(const char* path, const PaletteEntry* palette, const Outline* 
                   int32_t outlineCount, int32_t shrink) {
   PictureRows rows{palette, outlines, outlineCount, shrink};
   return writePng(path, stagePictureWidth / shrink, stagePictureHeight / shrink, pictureRow, &rows);
-}
-
-bool fileReadable(const char* name) {
-  std::FILE* file = std::fopen(name, "rb");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
 }
 
 }  // namespace

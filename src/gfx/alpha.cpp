@@ -2,20 +2,19 @@
 // and translucent drawing through the tables.
 #include "gfx/alpha.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 
 #include "gfx/bitmap.h"
+#include "platform/files.h"
 
 uint8_t alphaTables[alphaTablesSize];
 
 namespace {
 
 constexpr const char* cacheFileName = "alpha.dat";
-constexpr const char* cacheTempName = "alpha.dat.tmp";
 constexpr uint8_t keyIndex = 254;
 
 // Weights of each level as double constants; level 5 is mixed in integers.
@@ -227,28 +226,11 @@ uint8_t nearestOfMix(int32_t level, int32_t destination, int32_t source) {
   return nearestFast(red, green, blue);
 }
 
+// Written to a temporary file and renamed over the cache, so a killed writer never leaves a
+// right-size file with wrong bytes.
 void writeCache() {
-  bool written = false;
-  std::FILE* file = std::fopen(cacheTempName, "wb");
-  int error = errno;
-  if (file) {
-    written = std::fwrite(alphaTables, 1, sizeof alphaTables, file) == sizeof alphaTables;
-    if (std::fflush(file) != 0) written = false;
-    error = errno;
-    if (std::fclose(file) != 0) written = false;
-    if (written && std::rename(cacheTempName, cacheFileName) != 0) {
-      error = errno;
-#ifdef _WIN32
-      // Windows does not rename over an existing file.
-      std::remove(cacheFileName);
-      written = std::rename(cacheTempName, cacheFileName) == 0;
-#else
-      written = false;
-#endif
-    }
-    if (!written) std::remove(cacheTempName);
-  }
-  if (!written) {
+  int error = 0;
+  if (!writeFileReplacing(cacheFileName, alphaTables, sizeof alphaTables, &error)) {
     std::fprintf(stderr, "warning: cannot write %s (%s); the blend tables are kept in memory\n",
                  cacheFileName, std::strerror(error));
   }
@@ -316,11 +298,11 @@ void buildAlphaTables() {
 }
 
 void loadAlphaTables() {
-  if (std::FILE* file = std::fopen(cacheFileName, "rb")) {
-    const size_t got = std::fread(alphaTables, 1, sizeof alphaTables, file);
-    const bool exact = got == sizeof alphaTables && std::fgetc(file) == EOF;
-    std::fclose(file);
-    if (exact) return;
+  size_t got = 0;
+  bool more = false;
+  const FileResult read = readFileInto(cacheFileName, alphaTables, sizeof alphaTables, &got, &more);
+  if (read != fileNotFound) {
+    if (read == fileOk && got == sizeof alphaTables && !more) return;
     std::fprintf(stderr, "warning: %s is not %d bytes; building it again\n", cacheFileName,
                  alphaTablesSize);
   }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/files.h"
+
 namespace {
 
 constexpr size_t fileHeaderSize = 14;
@@ -157,7 +159,7 @@ bool readBitmapBytes(const uint8_t* data, size_t size, DecodedBitmap* out, std::
 
 bool readBitmapFile(const char* path, DecodedBitmap* out, std::string* reason) {
   if (!path) return fail(reason, "no file name");
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = openFile(path, "rb");
   if (!file) return fail(reason, "cannot open the file");
   std::vector<uint8_t> bytes;
   uint8_t chunk[65536];

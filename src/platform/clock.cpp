@@ -2,21 +2,30 @@
 #include "platform/clock.h"
 
 #include "platform/backend.h"
-#include "platform/script.h"
+#include "platform/input.h"
 
 namespace {
+
+bool replaying = false;
+uint32_t replayedReading = 0;
 bool idleRequested = false;
 uint32_t idleDue = 0;
+
 }  // namespace
 
 uint32_t millisecondClock() {
-  uint32_t reading = 0;
-  if (!scriptClock(&reading)) {
-    Backend* backend = currentBackend();
-    reading = backend ? backend->clockMs() : 0;
+  uint32_t reading = replayedReading;
+  if (!replaying) {
+    ClockDriver* clock = clockDriver();
+    reading = clock ? clock->milliseconds() : 0;
   }
-  recordClock(reading);
+  if (const InputSink* sink = inputSink()) sink->clockReading(reading);
   return reading;
+}
+
+void replayClock(bool replay, uint32_t reading) {
+  replaying = replay;
+  replayedReading = reading;
 }
 
 void idleUntil(uint32_t due) {
@@ -27,10 +36,9 @@ void idleUntil(uint32_t due) {
 uint32_t idleMilliseconds() {
   if (!idleRequested) return 0;
   idleRequested = false;
-  uint32_t reading = 0;
-  Backend* backend = currentBackend();
-  if (scriptClock(&reading) || !backend) return 0;
+  ClockDriver* clock = clockDriver();
+  if (replaying || !clock) return 0;
   // Unsigned difference: a wrap is harmless, and a time already past is no wait at all.
-  const uint32_t left = idleDue - backend->clockMs();
+  const uint32_t left = idleDue - clock->milliseconds();
   return left <= 1000 ? left : 0;
 }

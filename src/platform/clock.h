@@ -3,10 +3,14 @@
 
 #include <cstdint>
 
+// The backend clock's reading, or the replayed reading while a recording plays; the input sink
+// hears every reading.
 uint32_t millisecondClock();
+// While a recording plays, the clock reads as the recording says (set by playback).
+void replayClock(bool replaying, uint32_t reading);
 
 // A paced scene that has nothing to draw before the clock reads `due` says so; the main loop may
-// then sleep until that time or the next event. idleMilliseconds gives the time left to sleep
-// and forgets the request: 0 when there is none, or when the clock comes from a recording.
+// then wait until that time or the next event. idleMilliseconds gives the time left to wait and
+// forgets the request: 0 when there is none, or while a recording's clock is replayed.
 void idleUntil(uint32_t due);
 uint32_t idleMilliseconds();

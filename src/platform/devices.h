@@ -17,6 +17,14 @@ extern SoundBuffer* primarySoundBuffer;
 extern SoundBuffer* soundSlotA;
 extern SoundBuffer* soundSlotB;
 
+// Creates the display object in its 640 x 480 8-bit mode, the primary surface with its back buffer,
+// the sound device and its primary buffer (44100 Hz 16-bit stereo), in that order, through the
+// installed backend. False (with a message) without a display; without sound the game runs silent.
+bool createDevices();
+// Releases every device object and slot in a fixed order and lifts the cursor's confinement; a
+// second call finds nothing left.
+void releaseDevices();
+
 // Creates an off-screen surface into a slot; with key, its source colour key is 254..254.
 void createSlotSurface(Surface*& slot, int32_t width, int32_t height, uint32_t caps, bool keyed);
 // Releases a slot's surface or sound buffer if present and empties the slot.

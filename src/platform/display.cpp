@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/script.h"
 
 struct DisplayDevice {
   bool modeSet = false;
@@ -61,8 +60,7 @@ void holdPalette(Palette* palette) {
 }  // namespace
 
 DisplayDevice* createDisplayDevice() {
-  Backend* backend = currentBackend();
-  if (!backend) return nullptr;
+  if (!displayDriver()) return nullptr;
   return new DisplayDevice;
 }
 
@@ -193,14 +191,12 @@ int32_t flip(Surface* primary) {
   if (!primary || !primary->backBuffer) return displayInvalidObject;
   Surface* back = primary->backBuffer;
   std::swap(primary->pixels, back->pixels);
-  recordFlip(flipsPresented + 1);
   flipsPresented++;
-  if (Backend* backend = currentBackend()) {
+  if (DisplayDriver* display = displayDriver()) {
     const uint8_t* shown = presentFilter ? presentFilter(primary->pixels, primary->pitch) : nullptr;
-    backend->present(shown ? shown : primary->pixels, shown ? screenWidth : primary->pitch,
+    display->present(shown ? shown : primary->pixels, shown ? screenWidth : primary->pitch,
                      installedPaletteEntries(primary));
   }
-  applyScriptEvents(flipsPresented);
   if (flipHook) flipHook();
   return displayOk;
 }

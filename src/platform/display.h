@@ -101,7 +101,8 @@ const PaletteEntry* installedPaletteEntries(Surface* primary);
 using PresentFilter = const uint8_t* (*)(const uint8_t* pixels, int32_t pitch);
 void setPresentFilter(PresentFilter filter);
 
-// Called after every presented flip (trace, frame limits, scripted input).
+// Called after every presented flip: the program's frame boundary (the recorder, playback, the
+// trace and the frame limit).
 using FlipHook = void (*)();
 void setFlipHook(FlipHook hook);
 uint64_t flipCount();

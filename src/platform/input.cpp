@@ -2,20 +2,21 @@
 #include "platform/input.h"
 
 #include "platform/backend.h"
-#include "platform/script.h"
-#include "platform/window.h"
+#include "platform/display.h"
 
 namespace {
 
 bool keyIsDown[keyCount];
 bool keyPressedSinceQuery[keyCount];
-bool keyDownSinceFrame[keyCount];
-bool tapHeld[keyCount];
+uint64_t pressedAtFlip[keyCount];  // flipCount() when the key last went down
+bool tapped[keyCount];             // it went up again before the next flip
+uint64_t tappedAtFlip[keyCount];
 bool focusLossPending = false;
 Point cursor{0, 0};
 bool confined = false;
 Rect confinement{0, 0, 0, 0};
 int32_t showCounter = 0;
+const InputSink* sink = nullptr;
 
 bool validKey(int32_t key) {
   return key >= 0 && key < keyCount;
@@ -33,17 +34,11 @@ void confine(Point* p) {
 
 uint16_t asyncKeyState(int32_t key) {
   if (!validKey(key)) return 0;
-  uint16_t state = keyIsDown[key] || tapHeld[key] ? 0x8000 : 0;
+  const bool tapShown = tapped[key] && tappedAtFlip[key] == flipCount();
+  uint16_t state = keyIsDown[key] || tapShown ? 0x8000 : 0;
   if (keyPressedSinceQuery[key]) state |= 1;
   keyPressedSinceQuery[key] = false;
   return state;
-}
-
-void inputFrameEnded() {
-  for (int32_t key = 0; key < keyCount; key++) {
-    keyDownSinceFrame[key] = false;
-    tapHeld[key] = false;
-  }
 }
 
 void getCursorPos(Point* point) {
@@ -53,8 +48,8 @@ void getCursorPos(Point* point) {
 void setCursorPos(int32_t x, int32_t y) {
   cursor = Point{x, y};
   confine(&cursor);
-  recordCursorWarp(cursor.x, cursor.y);
-  if (Backend* backend = currentBackend()) backend->warpCursor(cursor.x, cursor.y);
+  if (sink) sink->cursorWarp(cursor.x, cursor.y);
+  if (DisplayDriver* display = displayDriver()) display->warpCursor(cursor.x, cursor.y);
 }
 
 void clipCursor(const Rect* rect) {
@@ -63,23 +58,24 @@ void clipCursor(const Rect* rect) {
     confinement = *rect;
     confine(&cursor);
   }
-  if (Backend* backend = currentBackend()) backend->setCursorConfinement(rect);
+  if (DisplayDriver* display = displayDriver()) display->setCursorConfinement(rect);
 }
 
 int32_t showCursor(bool show) {
   showCounter += show ? 1 : -1;
-  if (Backend* backend = currentBackend()) backend->setCursorVisible(showCounter >= 0);
+  if (DisplayDriver* display = displayDriver()) display->setCursorVisible(showCounter >= 0);
   return showCounter;
 }
 
 void inputKeyEvent(int32_t key, bool down) {
   if (!validKey(key)) return;
-  recordKey(key, down);
+  if (sink) sink->key(key, down);
   if (down) {
     keyPressedSinceQuery[key] = true;
-    keyDownSinceFrame[key] = true;
-  } else if (keyIsDown[key] && keyDownSinceFrame[key]) {
-    tapHeld[key] = true;
+    pressedAtFlip[key] = flipCount();
+  } else if (keyIsDown[key] && pressedAtFlip[key] == flipCount()) {
+    tapped[key] = true;
+    tappedAtFlip[key] = flipCount();
   }
   keyIsDown[key] = down;
 }
@@ -87,13 +83,12 @@ void inputKeyEvent(int32_t key, bool down) {
 void inputMouseMotion(int32_t x, int32_t y) {
   cursor = Point{x, y};
   confine(&cursor);
-  recordMouse(cursor.x, cursor.y);
+  if (sink) sink->mouse(cursor.x, cursor.y);
 }
 
 void inputFocusLost() {
-  recordFocusLoss();
+  if (sink) sink->focusLoss();
   focusLossPending = true;
-  postWindowMessage(messageKillFocus, 0);
 }
 
 bool takeFocusLoss() {
@@ -106,8 +101,7 @@ void inputReset() {
   for (int32_t key = 0; key < keyCount; key++) {
     keyIsDown[key] = false;
     keyPressedSinceQuery[key] = false;
-    keyDownSinceFrame[key] = false;
-    tapHeld[key] = false;
+    tapped[key] = false;
   }
   focusLossPending = false;
   cursor = Point{0, 0};
@@ -115,15 +109,15 @@ void inputReset() {
   showCounter = 0;
 }
 
-bool inputKeyDown(int32_t key) {
-  return validKey(key) && keyIsDown[key];
-}
-
-int32_t cursorShowCounter() {
-  return showCounter;
-}
-
 bool cursorConfined(Rect* rect) {
   if (confined && rect) *rect = confinement;
   return confined;
+}
+
+void setInputSink(const InputSink* listener) {
+  sink = listener;
+}
+
+const InputSink* inputSink() {
+  return sink;
 }

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -94,11 +95,9 @@ void skipChunk(RiffFile* file, const RiffChunk* chunk, uint64_t limit) {
 
 RiffFile* riffOpen(const char* path) {
   if (!path) return nullptr;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error) || error) return nullptr;
-  uint64_t size = std::filesystem::file_size(path, error);
-  if (error) return nullptr;
-  std::FILE* stream = std::fopen(path, "rb");
+  uint64_t size = 0;
+  if (!regularFileSize(path, &size)) return nullptr;
+  std::FILE* stream = openFile(path, "rb");
   if (!stream) return nullptr;
   RiffFile* file = new RiffFile;
   file->stream = stream;

@@ -1,15 +1,22 @@
 // Writing pictures as RGB PNG files: screenshots of the presented frame and larger pictures.
 #include "platform/screenshot.h"
 
+#ifdef AURA_HAVE_LIBPNG
 #include <png.h>
+#endif
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include "platform/files.h"
+
+#ifdef AURA_HAVE_LIBPNG
 
 bool writePng(const std::string& path, int32_t width, int32_t height, PngRowSource rows,
               void* context) {
   if (width <= 0 || height <= 0) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = openFile(path.c_str(), "wb");
   if (!file) return false;
   std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -32,6 +39,86 @@ bool writePng(const std::string& path, int32_t width, int32_t height, PngRowSour
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0;
 }
+
+#else
+
+// Without libpng (the Windows build): the rows go into stored deflate blocks, which every PNG
+// reader takes; the file is larger but exact.
+namespace {
+
+uint32_t crcTable[256];
+
+uint32_t crcUpdate(uint32_t crc, const uint8_t* bytes, size_t count) {
+  if (crcTable[1] == 0) {
+    for (uint32_t n = 0; n < 256; n++) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; k++) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      crcTable[n] = c;
+    }
+  }
+  for (size_t i = 0; i < count; i++) crc = crcTable[(crc ^ bytes[i]) & 0xff] ^ (crc >> 8);
+  return crc;
+}
+
+void putBigEndian(std::vector<uint8_t>* out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void putChunk(std::FILE* file, const char* type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> chunk;
+  putBigEndian(&chunk, static_cast<uint32_t>(data.size()));
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  uint32_t crc = crcUpdate(0xffffffffu, chunk.data() + 4, chunk.size() - 4) ^ 0xffffffffu;
+  putBigEndian(&chunk, crc);
+  std::fwrite(chunk.data(), 1, chunk.size(), file);
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, int32_t width, int32_t height, PngRowSource rows,
+              void* context) {
+  if (width <= 0 || height <= 0 || width > (1 << 20) || height > (1 << 20)) return false;
+  std::FILE* file = openFile(path.c_str(), "wb");
+  if (!file) return false;
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::fwrite(signature, 1, sizeof signature, file);
+  std::vector<uint8_t> header;
+  putBigEndian(&header, static_cast<uint32_t>(width));
+  putBigEndian(&header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
+  putChunk(file, "IHDR", header);
+  // The image data: each row is filter byte 0 then RGB; a zlib stream of stored blocks.
+  const size_t rowBytes = static_cast<size_t>(width) * 3 + 1;
+  std::vector<uint8_t> raw(rowBytes * static_cast<size_t>(height));
+  for (int32_t y = 0; y < height; y++) {
+    raw[y * rowBytes] = 0;
+    rows(y, raw.data() + y * rowBytes + 1, context);
+  }
+  std::vector<uint8_t> data = {0x78, 0x01};
+  uint32_t a = 1, b = 0;
+  for (uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  for (size_t at = 0; at < raw.size();) {
+    size_t count = std::min<size_t>(raw.size() - at, 65535);
+    bool last = at + count == raw.size();
+    data.push_back(last ? 1 : 0);
+    data.push_back(static_cast<uint8_t>(count));
+    data.push_back(static_cast<uint8_t>(count >> 8));
+    data.push_back(static_cast<uint8_t>(~count));
+    data.push_back(static_cast<uint8_t>(~count >> 8));
+    data.insert(data.end(), raw.begin() + at, raw.begin() + at + count);
+    at += count;
+  }
+  putBigEndian(&data, (b << 16) | a);
+  putChunk(file, "IDAT", data);
+  putChunk(file, "IEND", {});
+  return std::fclose(file) == 0;
+}
+
+#endif
 
 namespace {
 

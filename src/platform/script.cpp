@@ -1,14 +1,13 @@
-// Input scripts and recordings: one event per line, "<flip> key|mouse|button|close|focus|clock
-// ...", and a "seed <n>" line in recordings.
+// The format of input scripts and recordings, read and written: one event per line,
+// "<flip> key|mouse|button|close|focus|clock ...", and a "seed <n>" line in recordings.
 #include "platform/script.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 
-#include "platform/input.h"
 #include "platform/key_names.h"
-#include "platform/window.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -25,22 +24,6 @@ bool parseDirection(const std::string& word, bool* down) {
   if (word == "up") return *down = false, true;
   return false;
 }
-
-// The script being played.
-std::vector<ScriptEvent> playing;
-size_t nextEvent = 0;
-bool active = false;
-bool clockFromScript = false;
-uint32_t scriptedClock = 0;
-
-// The recording being written.
-std::FILE* recordFile = nullptr;
-uint64_t recordedFlip = 0;
-bool mousePending = false;
-int32_t mouseX = 0, mouseY = 0;
-bool clockPending = false;
-bool clockWritten = false;
-uint32_t clockReading = 0, clockLastWritten = 0;
 
 }  // namespace
 
@@ -134,145 +117,37 @@ bool parseInputScript(const std::string& text, std::vector<ScriptEvent>* events,
   return true;
 }
 
-void startScript(const ParsedScript& script) {
-  playing = script.events;
-  nextEvent = 0;
-  active = true;
-  clockFromScript = script.hasClock;
-  scriptedClock = 0;
-}
-
-void stopScript() {
-  playing.clear();
-  nextEvent = 0;
-  active = false;
-  clockFromScript = false;
-}
-
-void queueScriptEvent(const ScriptEvent& event) {
-  if (!active) startScript(ParsedScript{});
-  auto at = std::upper_bound(playing.begin() + static_cast<std::ptrdiff_t>(nextEvent),
-                             playing.end(), event.flip,
-                             [](uint64_t flip, const ScriptEvent& e) { return flip < e.flip; });
-  playing.insert(at, event);
-}
-
-void applyScriptEvents(uint64_t presentedFlips) {
-  // Called after every flip: the frame is over, and so are the taps it saw; then the events of
-  // the next interval take effect.
-  if (presentedFlips > 0) inputFrameEnded();
-  while (nextEvent < playing.size() && playing[nextEvent].flip <= presentedFlips) {
-    const ScriptEvent& event = playing[nextEvent++];
-    switch (event.type) {
-      case ScriptEvent::keyEvent:
-        inputKeyEvent(event.key, event.down);
-        if (event.down) postWindowMessage(messageKeyDown, static_cast<uintptr_t>(event.key));
-        break;
-      case ScriptEvent::buttonEvent:
-        inputKeyEvent(event.key, event.down);
-        break;
-      case ScriptEvent::mouseEvent:
-        inputMouseMotion(event.x, event.y);
-        break;
-      case ScriptEvent::closeEvent:
-        postWindowMessage(messageClose, 0);
-        break;
-      case ScriptEvent::clockEvent:
-        scriptedClock = event.clock;
-        break;
-      case ScriptEvent::focusLossEvent:
-        inputFocusLost();
-        break;
-    }
+bool formatScriptEvent(const ScriptEvent& event, char* line, size_t size) {
+  const unsigned long long flip = event.flip;
+  const char* direction = event.down ? "down" : "up";
+  switch (event.type) {
+    case ScriptEvent::keyEvent:
+    case ScriptEvent::buttonEvent:
+      if (event.key == keyLeftButton || event.key == keyRightButton) {
+        std::snprintf(line, size, "%llu button %s %s\n", flip,
+                      event.key == keyLeftButton ? "left" : "right", direction);
+      } else if (const char* name = nameOfKey(event.key)) {
+        std::snprintf(line, size, "%llu key %s %s\n", flip, name, direction);
+      } else {
+        return false;
+      }
+      return true;
+    case ScriptEvent::mouseEvent:
+      std::snprintf(line, size, "%llu mouse %d %d\n", flip, event.x, event.y);
+      return true;
+    case ScriptEvent::closeEvent:
+      std::snprintf(line, size, "%llu close\n", flip);
+      return true;
+    case ScriptEvent::clockEvent:
+      std::snprintf(line, size, "%llu clock %u\n", flip, event.clock);
+      return true;
+    case ScriptEvent::focusLossEvent:
+      std::snprintf(line, size, "%llu focus lost\n", flip);
+      return true;
   }
+  return false;
 }
 
-bool scriptActive() {
-  return active;
-}
-
-bool scriptClock(uint32_t* milliseconds) {
-  if (!clockFromScript) return false;
-  *milliseconds = scriptedClock;
-  return true;
-}
-
-bool startRecording(const std::string& path) {
-  recordFile = std::fopen(path.c_str(), "w");
-  if (!recordFile) return false;
-  std::fputs("# aura-tactics recording\n", recordFile);
-  recordedFlip = 0;
-  mousePending = clockPending = clockWritten = false;
-  return true;
-}
-
-void recordSeed(uint32_t seed) {
-  if (recordFile) std::fprintf(recordFile, "seed %u\n", seed);
-}
-
-void recordKey(int32_t key, bool down) {
-  if (!recordFile) return;
-  const char* direction = down ? "down" : "up";
-  if (key == keyLeftButton || key == keyRightButton) {
-    std::fprintf(recordFile, "%llu button %s %s\n", static_cast<unsigned long long>(recordedFlip),
-                 key == keyLeftButton ? "left" : "right", direction);
-  } else if (const char* name = nameOfKey(key)) {
-    std::fprintf(recordFile, "%llu key %s %s\n", static_cast<unsigned long long>(recordedFlip),
-                 name, direction);
-  }
-}
-
-void recordMouse(int32_t x, int32_t y) {
-  if (!recordFile) return;
-  if (!mousePending && x == mouseX && y == mouseY) return;
-  mousePending = true;
-  mouseX = x;
-  mouseY = y;
-}
-
-void recordCursorWarp(int32_t x, int32_t y) {
-  if (!recordFile) return;
-  mouseX = x;
-  mouseY = y;
-}
-
-void recordClose() {
-  if (recordFile)
-    std::fprintf(recordFile, "%llu close\n", static_cast<unsigned long long>(recordedFlip));
-}
-
-void recordFocusLoss() {
-  if (recordFile)
-    std::fprintf(recordFile, "%llu focus lost\n", static_cast<unsigned long long>(recordedFlip));
-}
-
-void recordClock(uint32_t milliseconds) {
-  if (!recordFile) return;
-  clockPending = true;
-  clockReading = milliseconds;
-}
-
-void recordFlip(uint64_t flipBeingPresented) {
-  if (!recordFile) return;
-  // The readings of the interval that this flip ends: the frame that flips read them last.
-  if (clockPending && (!clockWritten || clockReading != clockLastWritten)) {
-    std::fprintf(recordFile, "%llu clock %u\n", static_cast<unsigned long long>(recordedFlip),
-                 clockReading);
-    clockLastWritten = clockReading;
-    clockWritten = true;
-  }
-  if (mousePending)
-    std::fprintf(recordFile, "%llu mouse %d %d\n", static_cast<unsigned long long>(recordedFlip),
-                 mouseX, mouseY);
-  clockPending = mousePending = false;
-  recordedFlip = flipBeingPresented;
-}
-
-void stopRecording() {
-  if (recordFile) std::fclose(recordFile);
-  recordFile = nullptr;
-}
-
-bool recording() {
-  return recordFile != nullptr;
+void formatSeedLine(uint32_t seed, char* line, size_t size) {
+  std::snprintf(line, size, "seed %u\n", seed);
 }

@@ -1,6 +1,7 @@
-// Input scripts and recordings: parsing, playing them back flip by flip, and recording a run.
+// The format of input scripts and recordings: one event per line, read and written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,28 +34,7 @@ bool parseInputScript(const std::string& text, ParsedScript* script, std::string
 bool parseInputScript(const std::string& text, std::vector<ScriptEvent>* events,
                       std::string* error);
 
-// Plays a script: its events take effect after the flips they name; with a clock, the
-// millisecond clock reads as the recording did.
-void startScript(const ParsedScript& script);
-void stopScript();
-void queueScriptEvent(const ScriptEvent& event);
-// Applies the events of the flips presented so far (called by the display after each flip and
-// when the window opens).
-void applyScriptEvents(uint64_t presentedFlips);
-bool scriptActive();
-bool scriptClock(uint32_t* milliseconds);
-
-// Records a run: input changes and clock readings per flip, in the script format.
-bool startRecording(const std::string& path);
-void recordSeed(uint32_t seed);
-void recordKey(int32_t key, bool down);
-void recordMouse(int32_t x, int32_t y);
-// The game moved the cursor itself; a replay does the same, so later motion is compared with it.
-void recordCursorWarp(int32_t x, int32_t y);
-void recordClose();
-void recordFocusLoss();
-void recordClock(uint32_t milliseconds);
-// Writes what the interval before this flip left (the last cursor position and clock reading).
-void recordFlip(uint64_t flipBeingPresented);
-void stopRecording();
-bool recording();
+// One event as a line of the format, with its newline; false for a key that has no name in it.
+bool formatScriptEvent(const ScriptEvent& event, char* line, size_t size);
+// The "seed <n>" line of a recording, with its newline.
+void formatSeedLine(uint32_t seed, char* line, size_t size);

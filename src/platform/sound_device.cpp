@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/decibels.h"
 
 struct SoundDevice {
   bool open = false;
-  Backend* backend = nullptr;  // the backend whose audio output was opened
+  SoundDriver* driver = nullptr;  // the driver whose output was opened
 };
 
 struct SoundBuffer {
@@ -86,7 +87,7 @@ bool playable(const WaveFormat& format, uint32_t bytes) {
 int32_t gainFor(int32_t attenuation) {
   if (attenuation <= volumeSilent) return 0;
   if (attenuation >= 0) return unityGain;
-  return static_cast<int32_t>(std::lround(unityGain * std::pow(10.0, attenuation / 2000.0)));
+  return static_cast<int32_t>(std::lround(unityGain * decibelScale(attenuation)));
 }
 
 // Pan attenuates the opposite channel; volume applies to both.
@@ -140,13 +141,13 @@ int16_t mixedSample(int32_t sum, int32_t gain) {
 }  // namespace
 
 SoundDevice* createSoundDevice() {
-  Backend* backend = currentBackend();
-  if (!backend) return nullptr;
-  if (device.open && device.backend == backend) return &device;
-  if (!backend->openAudio()) return nullptr;
+  SoundDriver* driver = soundDriver();
+  if (!driver) return nullptr;
+  if (device.open && device.driver == driver) return &device;
+  if (!driver->openOutput()) return nullptr;
   AudioLock lock;
   device.open = true;
-  device.backend = backend;
+  device.driver = driver;
   return &device;
 }
 
@@ -158,8 +159,8 @@ void releaseSoundDevice(SoundDevice* released) {
     for (SoundBuffer& buffer : buffers) buffer.playing = false;
   }
   // The audio output is closed outside the lock: closing waits for its thread.
-  if (device.backend == currentBackend()) device.backend->closeAudio();
-  device.backend = nullptr;
+  if (device.driver == soundDriver()) device.driver->closeOutput();
+  device.driver = nullptr;
 }
 
 int32_t createSoundBuffer(SoundDevice* owner, const SoundBufferDescription* description,

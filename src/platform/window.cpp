@@ -1,14 +1,13 @@
-// The window and its message queue; the backend's events arrive through pumpEvents.
+// The window and its message queue; the backend's events arrive through its input driver.
 #include "platform/window.h"
 
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/script.h"
+#include "platform/input.h"
 
 struct Window {
   WindowProcedure procedure;
-  char title[64];
   bool alive;
 };
 
@@ -63,15 +62,13 @@ bool registerWindowClass(const char* className, WindowProcedure procedure) {
 Window* createWindow(const char* className, const char* title, int32_t, int32_t) {
   if (!className || !registeredClass.procedure || std::strcmp(className, registeredClass.name) != 0)
     return nullptr;
-  Backend* backend = currentBackend();
-  if (!backend || !backend->openDisplay(title)) return nullptr;
+  DisplayDriver* display = displayDriver();
+  if (!display || !display->openWindow(title ? title : "")) return nullptr;
   theWindow.procedure = registeredClass.procedure;
-  copyName(theWindow.title, title ? title : "", sizeof theWindow.title);
   theWindow.alive = true;
   queueHead = 0;
   queueLength = 0;
   quitPosted = false;
-  applyScriptEvents(0);
   return &theWindow;
 }
 
@@ -79,21 +76,17 @@ void destroyWindow(Window* window) {
   if (!window || !window->alive) return;
   window->alive = false;
   window->procedure(window, messageDestroy, 0, 0);
-  if (Backend* backend = currentBackend()) backend->closeDisplay();
-}
-
-const char* windowTitle(Window* window) {
-  return window ? window->title : "";
+  if (DisplayDriver* display = displayDriver()) display->closeWindow();
 }
 
 bool peekMessage(WindowMessage* message) {
-  if (Backend* backend = currentBackend()) backend->pumpEvents();
+  if (InputDriver* input = inputDriver()) input->pumpEvents();
   return takeMessage(message, false);
 }
 
 int32_t getMessage(WindowMessage* message) {
   while (!takeMessage(message, true)) {
-    if (Backend* backend = currentBackend()) backend->pumpEvents();
+    if (InputDriver* input = inputDriver()) input->pumpEvents();
   }
   return message->message == messageQuit ? 0 : 1;
 }
@@ -116,7 +109,10 @@ void postMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lP
 }
 
 void postWindowMessage(uint32_t message, uintptr_t wParam) {
-  if (message == messageClose) recordClose();
+  if (message == messageClose) {
+    if (const InputSink* sink = inputSink()) sink->closeRequest();
+  }
+  if (message == messageKillFocus) inputFocusLost();
   if (theWindow.alive) postMessage(&theWindow, message, wParam, 0);
 }
 

@@ -28,7 +28,6 @@ bool registerWindowClass(const char* className, WindowProcedure procedure);
 // Creates the window of a registered class; null when the class is unknown or the backend fails.
 Window* createWindow(const char* className, const char* title, int32_t width, int32_t height);
 void destroyWindow(Window* window);
-const char* windowTitle(Window* window);
 
 // True when a message waits (the backend's events are taken in first); the message stays queued.
 bool peekMessage(WindowMessage* message);
@@ -37,7 +36,8 @@ int32_t getMessage(WindowMessage* message);
 intptr_t dispatchMessage(const WindowMessage* message);
 void postQuitMessage(int32_t exitCode);
 void postMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Posts a message to the program's window, if one is alive (used by the backends).
+// Posts a message to the program's window, if one is alive (used by the backends and playback);
+// the input sink hears each close request.
 void postWindowMessage(uint32_t message, uintptr_t wParam);
 // Calls the window procedure at once.
 intptr_t sendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);

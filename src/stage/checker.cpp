@@ -1,9 +1,10 @@
 // The content check at start-up and the stage writer's tools: --check and --dump-stage N.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
+#include "platform/files.h"
 #include "stage/records.h"
 #include "stage/stage.h"
 #include "world/world.h"
@@ -102,9 +103,9 @@ bool checkStages(char* message, size_t messageSize, bool report) {
   TextReader readers[stageFileCount];
   for (int32_t f = 0; f < stageFileCount; f++) {
     // Each buffer fits its file (one byte more shows a file that is too large).
-    std::error_code error;
-    uintmax_t fileSize = std::filesystem::file_size(stageFileNames[f], error);
-    size_t capacity = (error ? 0 : std::min<uintmax_t>(fileSize, maxContentFileSize)) + 2;
+    uint64_t fileSize = 0;
+    if (!regularFileSize(stageFileNames[f], &fileSize)) fileSize = 0;
+    size_t capacity = static_cast<size_t>(std::min<uint64_t>(fileSize, maxContentFileSize)) + 2;
     buffers[f].reset(new char[capacity]);
     if (openReader(&readers[f], stageFileNames[f], buffers[f].get(), capacity) != fileRead) {
       formatFault(&readers[f], message, messageSize);

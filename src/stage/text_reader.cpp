@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace {
 
 // White space of the C locale.
@@ -187,6 +189,12 @@ bool readRealValue(TextReader* reader, double* value, bool position) {
 }  // namespace
 
 void openReaderOnText(TextReader* reader, const char* name, char* text, size_t size) {
+  // Notepad and other Windows editors start a UTF-8 file with a byte-order mark: no part of the
+  // text, so lines and columns count from after it.
+  if (size >= 3 && std::memcmp(text, "\xef\xbb\xbf", 3) == 0) {
+    text += 3;
+    size -= 3;
+  }
   *reader = TextReader{};
   reader->name = name;
   reader->text = text;
@@ -196,15 +204,8 @@ void openReaderOnText(TextReader* reader, const char* name, char* text, size_t s
 
 FileStatus openReader(TextReader* reader, const char* name, char* buffer, size_t capacity) {
   openReaderOnText(reader, name, buffer, 0);
-  std::FILE* file = std::fopen(name, "rb");
-  if (!file) {
-    stopReader(reader, 0, "expected a readable file but found none");
-    return fileMissing;
-  }
-  size_t size = std::fread(buffer, 1, std::min(capacity - 1, maxContentFileSize + 1), file);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
+  size_t size = 0;
+  if (readFileInto(name, buffer, std::min(capacity - 1, maxContentFileSize + 1), &size) != fileOk) {
     stopReader(reader, 0, "expected a readable file but found none");
     return fileMissing;
   }

@@ -1,8 +1,13 @@
 // The world tables and globals with their reset, the angle tables and the random generator.
 #include "world/world.h"
 
-#include <cmath>
 #include <cstring>
+
+#include "world/arc_tangent.h"
+
+namespace {
+#include "world/angle_table.inc"
+}
 
 Actor units[maxUnits];
 Actor objects[maxObjects];
@@ -37,14 +42,13 @@ double cosTable[360];
 
 void fillAngleTables() {
   for (int i = 0; i < 360; i++) {
-    double angle = i * 3.141592 / 180;
-    sinTable[i] = std::sin(angle);
-    cosTable[i] = std::cos(angle);
+    sinTable[i] = sineOfDegree[i];
+    cosTable[i] = cosineOfDegree[i];
   }
 }
 
 int32_t headingToward(double fromX, double fromY, double toX, double toY) {
-  int32_t heading = static_cast<int32_t>(std::atan2(fromY - toY, toX - fromX) * 180 / 3.141592);
+  int32_t heading = static_cast<int32_t>(arcTangent(fromY - toY, toX - fromX) * 180 / 3.141592);
   if (heading < 0) heading += 360;
   return heading;
 }

@@ -1,7 +1,5 @@
 // The program as a whole, run as a child process in the headless backend: options, the main loop's
 // ways out, the trace, and a recording played back.
-#include "app/program.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +112,23 @@ TEST_F(ProgramTest, BadOptionsAndMalformedScriptsAreRefused) {
   ChildRun run = runGame(content() + " --input " + (dir / "input.txt").string());
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
+}
+
+TEST_F(ProgramTest, TheBackendIsChosenByNameAndNeverByFallingBack) {
+  ChildRun named = runGame("--backend headless --content " + dir.string() + " --frames 4 --trace " +
+                           (dir / "trace.jsonl").string());
+  EXPECT_EQ(named.status, 0) << named.output;
+  EXPECT_EQ(lines(readFile(dir / "trace.jsonl")).size(), 4u);
+  ChildRun unknown = runGame("--backend nowhere --content " + dir.string());
+  EXPECT_EQ(unknown.status, 1) << unknown.output;
+  EXPECT_NE(unknown.output.find("no backend named \"nowhere\""), std::string::npos)
+      << unknown.output;
+  EXPECT_NE(unknown.output.find("headless"), std::string::npos) << unknown.output;
+  for (const char* conflict :
+       {"--headless --backend sdl", "--backend", "--backend sdl --frames 2"}) {
+    ChildRun refused = runGame(conflict);
+    EXPECT_EQ(refused.status, 2) << conflict;
+  }
 }
 
 TEST_F(ProgramTest, ARecordedRunReplaysToTheSameTrace) {

@@ -7,6 +7,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/key_names.h"
+#include "platform/script.h"
 #include "platform/window.h"
 #include "world/world.h"
 
@@ -87,25 +88,25 @@ TEST_F(DisplayTest, InstalledPaletteIsShownFromTheNextFlip) {
   }
 }
 
-TEST(InputTest, KeyBitsForPressHoldTapAndRelease) {
+TEST_F(DisplayTest, KeyBitsForPressHoldTapAndRelease) {
   inputReset();
   EXPECT_EQ(asyncKeyState(keySpace), 0);
   inputKeyEvent(keySpace, true);
   EXPECT_EQ(asyncKeyState(keySpace), 0x8001);  // pressed since the last query, and down
   EXPECT_EQ(asyncKeyState(keySpace), 0x8000);  // held
-  inputFrameEnded();
+  flip(primarySurface);
   inputKeyEvent(keySpace, false);
   EXPECT_EQ(asyncKeyState(keySpace), 0);  // released
   inputKeyEvent(keySpace, true);
   inputKeyEvent(keySpace, false);
-  // A tap shorter than a frame reads as down until the frame ends.
+  // A tap with no flip between its press and its release reads as down until the next flip.
   EXPECT_EQ(asyncKeyState(keySpace), 0x8001);
   EXPECT_EQ(asyncKeyState(keySpace), 0x8000);
-  inputFrameEnded();
+  flip(primarySurface);
   EXPECT_EQ(asyncKeyState(keySpace), 0);
-  // A press that a frame saw down and that ends in the next is an ordinary release.
+  // A press that a frame saw down and that ends after its flip is an ordinary release.
   inputKeyEvent(keySpace, true);
-  inputFrameEnded();
+  flip(primarySurface);
   EXPECT_EQ(asyncKeyState(keySpace), 0x8001);
   inputKeyEvent(keySpace, false);
   EXPECT_EQ(asyncKeyState(keySpace), 0);

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/program.h"
+#include "app/run_loop.h"
 #include "gfx/alpha.h"
 #include "platform/clock.h"
 #include "platform/devices.h"

@@ -25,14 +25,6 @@ editor   platform scene world gfx sound stage combat render play screens
 app      platform scene world gfx sound stage combat render play screens editor
 '
 
-# Arrows that the scene module and the platform split of this same change take away, each as
-# FILE HEADER: they are left out of both checks meanwhile. A line that no longer matches an
-# include is a fault of its own, so the list only ever shrinks; it goes when it is empty.
-pending='
-src/platform/script.cpp platform/input.h
-src/platform/script.cpp platform/window.h
-src/platform/display.cpp platform/backend.h
-'
 
 # The headers of a system's windowing, sound or browser interface: a backend's business only.
 backendHeaders='^(SDL|SDL2/|emscripten|windows\.h|windowsx\.h|mmsystem\.h|mmreg\.h|dsound\.h|ddraw\.h|winuser\.h|wingdi\.h|shellapi\.h|objbase\.h|X11/|GL/|GLES|EGL/)'
@@ -45,7 +37,7 @@ find src -name '*.cpp' -o -name '*.h' -o -name '*.c' | LC_ALL=C sort | while rea
       kind = substr(text, 1, 1)
       print file, FNR, (kind == "<" ? "system" : "local"), substr(text, 2, length(text) - 2)
     }' "$file"
-done | awk -v rules="$rules" -v pending="$pending" -v backendHeaders="$backendHeaders" '
+done | awk -v rules="$rules" -v backendHeaders="$backendHeaders" '
   BEGIN {
     count = split(rules, lines, "\n")
     for (i = 1; i <= count; i++) {
@@ -53,10 +45,6 @@ done | awk -v rules="$rules" -v pending="$pending" -v backendHeaders="$backendHe
       if (n == 0 || words[1] == "") continue
       known[words[1]] = 1
       for (w = 2; w <= n; w++) allowed[words[1], words[w]] = 1
-    }
-    count = split(pending, lines, "\n")
-    for (i = 1; i <= count; i++) {
-      if (split(lines[i], words, /[ \t]+/) == 2) waiting[words[1], words[2]] = lines[i]
     }
     faults = 0
   }
@@ -76,10 +64,6 @@ done | awk -v rules="$rules" -v pending="$pending" -v backendHeaders="$backendHe
   {
     file = $1; line = $2; kind = $3; header = $4
     where = file ":" line
-    if ((file, header) in waiting) {
-      seen[file, header] = 1
-      next
-    }
     path = substr(file, 5)  # without "src/"
     module = moduleOf(path)
     if (!(module in known) && !(module in reported)) {
@@ -123,8 +107,6 @@ done | awk -v rules="$rules" -v pending="$pending" -v backendHeaders="$backendHe
   }
   END {
     for (unit in edges) if (state[unit] == 0) visit(unit)
-    for (key in waiting)
-      if (!(key in seen)) fault(waiting[key], "no such include any more: remove the line from pending")
     if (faults) {
       print faults " include fault(s)"
       exit 1

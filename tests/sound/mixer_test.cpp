@@ -226,36 +226,30 @@ TEST_F(MixerTest, LockGivesOneOrTwoRegionsInsideTheBuffer) {
   EXPECT_EQ(unlockSoundBuffer(buffer, base + 90, 20, nullptr, 0), soundInvalidParam);
 }
 
-// A backend that counts its audio lock and can refuse to open the audio output.
-class CountingBackend : public Backend {
+// A sound driver that counts its lock and can refuse to open its output.
+class CountingSound : public SoundDriver {
  public:
-  const char* name() const override { return "counting"; }
-  bool openDisplay(const char*) override { return true; }
-  void closeDisplay() override {}
-  void present(const uint8_t*, int32_t, const PaletteEntry*) override {}
-  void pumpEvents() override {}
-  uint32_t clockMs() override { return 0; }
-  bool openAudio() override { return audio; }
-  void closeAudio() override { closed++; }
-  void lockAudio() override { depth++, locks++; }
-  void unlockAudio() override { depth--; }
+  bool openOutput() override { return audio; }
+  void closeOutput() override { closed++; }
+  void lockOutput() override { depth++, locks++; }
+  void unlockOutput() override { depth--; }
   bool audio = true;
   int32_t depth = 0, locks = 0, closed = 0;
 };
 
 TEST(SoundDevice, NeedsABackendWithAudio) {
-  installBackend(nullptr);
+  installBackend(Backend{});
   EXPECT_EQ(createSoundDevice(), nullptr);
-  CountingBackend backend;
-  backend.audio = false;
-  installBackend(&backend);
+  CountingSound sound;
+  sound.audio = false;
+  installSoundDriver(&sound);
   EXPECT_EQ(createSoundDevice(), nullptr);
-  installBackend(nullptr);
+  installBackend(Backend{});
 }
 
 TEST(SoundDevice, PlayStateChangesHoldTheAudioLock) {
-  CountingBackend backend;
-  installBackend(&backend);
+  CountingSound backend;
+  installSoundDriver(&backend);
   SoundDevice* device = createSoundDevice();
   ASSERT_NE(device, nullptr);
   WaveFormat format{waveFormatPcm, 1, 44100, 88200, 2, 16, 0};
@@ -297,7 +291,7 @@ TEST(SoundDevice, PlayStateChangesHoldTheAudioLock) {
   mixSound(out, 4);
   EXPECT_EQ(std::vector<int16_t>(out, out + 8), std::vector<int16_t>(8, 0));
   releaseSoundBuffer(sounding);
-  installBackend(nullptr);
+  installBackend(Backend{});
 }
 
 }  // namespace

@@ -3,11 +3,24 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
+
+// Appends bytes by resizing and copying: GCC 12 at -O3 takes vector::insert of a range into a
+// short vector for an access out of bounds (-Warray-bounds).
+inline void append(Bytes& out, const uint8_t* from, size_t count) {
+  const size_t at = out.size();
+  out.resize(at + count);
+  if (count > 0) std::memcpy(out.data() + at, from, count);
+}
+
+inline void append(Bytes& out, const Bytes& more) {
+  append(out, more.data(), more.size());
+}
 
 inline void putLittle(Bytes& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; i++) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -20,7 +33,7 @@ inline Bytes chunk(const char* id, const Bytes& payload, int64_t sizeField = -1)
   putLittle(
       out, sizeField < 0 ? static_cast<uint32_t>(payload.size()) : static_cast<uint32_t>(sizeField),
       4);
-  out.insert(out.end(), payload.begin(), payload.end());
+  append(out, payload);
   if (payload.size() % 2) out.push_back(0);
   return out;
 }
@@ -28,7 +41,7 @@ inline Bytes chunk(const char* id, const Bytes& payload, int64_t sizeField = -1)
 inline Bytes riffFile(const Bytes& body, const char* form = "WAVE", const char* id = "RIFF",
                       int64_t sizeField = -1) {
   Bytes payload(form, form + 4);
-  payload.insert(payload.end(), body.begin(), body.end());
+  append(payload, body);
   return chunk(id, payload, sizeField);
 }
 
@@ -46,7 +59,7 @@ inline Bytes basicFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_
 }
 
 inline Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
+  append(a, b);
   return a;
 }
 

@@ -356,8 +356,9 @@ TEST_F(StageFiles, ABrokenFileLoadsOnlyWhatItGave) {
       {{{"m.txt", "4,5,6,"}, {"u.txt", "100,100,0, 160,100"}}, 1, 1, {{0, 4}, {1, 5}, {2, 6}}},
       {{{"m.txt", "4,x"},
         {"u.txt", "100,100,0, 1e99,100,1, -1"},
+        // One byte-order mark is skipped; a second one stops the file.
         {"o.txt",
-         "\xef\xbb\xbf"
+         "\xef\xbb\xbf\xef\xbb\xbf"
          "400,400,0,-1"}},
        1,
        0,
@@ -492,6 +493,37 @@ TEST_F(StageFiles, DumpPrintsTheLoadedStage) {
   EXPECT_EQ(1, dumpStage(2));
   EXPECT_EQ("aura-tactics: the content has no stage 2 (stages 0 to 1)\n",
             testing::internal::GetCapturedStderr());
+}
+
+// Files saved by a Windows editor: a UTF-8 byte-order mark and CR LF line ends read as the plain
+// files do, and faults count lines and columns from after the mark; only the first mark is skipped.
+TEST_F(StageFiles, AByteOrderMarkAtTheStartIsSkipped) {
+  const std::string mark = "\xef\xbb\xbf";
+  writeContent({{"gamedata.txt", mark + "2\r\np.txt\r\nm.txt\r\nu.txt\r\ns.txt\r\no.txt\r\n"},
+                {"p.txt", mark + "0,0,1830,2190,300,1,\r\n30,60,900,900,200,1,\r\n"},
+                {"u.txt", mark + "100,100,0, 160,100,1, -1\r\n200,200,0, 260,200,2, -1\r\n"}});
+  load(1);
+  EXPECT_EQ(2, stageCount);
+  EXPECT_EQ(30, scrollX);
+  EXPECT_EQ(200, timeLimit);
+  EXPECT_EQ(2, unitCount);
+  EXPECT_EQ(260, units[1].x);
+
+  char message[512];
+  const std::pair<std::string, const char*> faults[] = {
+      {mark + "x,0", "p.txt:1:1: expected an integer but found \"x\""},
+      {mark + "0,0,\r\n1,y", "p.txt:2:3: expected an integer after \"1,\" but found \"y\""},
+      {mark + mark + "0,0", "p.txt:1:1: expected an integer but found \"\\xef\\xbb\\xbf0\""},
+      {"0,\xef\xbb\xbf",
+       "p.txt:1:3: expected an integer after \"0,\" but found \"\\xef\\xbb\\xbf\""},
+  };
+  for (const auto& [text, fault] : faults) {
+    SCOPED_TRACE(fault);
+    writeContent({{"p.txt", text}});
+    readConfiguration();
+    ASSERT_FALSE(checkContent(message, sizeof message));
+    EXPECT_STREQ(fault, message);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The headless backend: a virtual clock that steps with flips and loop turns, scripted input,
-// captured frames and sound.
+// The headless backend: a virtual clock that steps with flips and loop turns, captured frames and
+// sound, and no input but what playback gives.
 #include "platform/headless/headless.h"
 
 #include <algorithm>
@@ -8,9 +8,10 @@
 #include <memory>
 
 #include "platform/devices.h"
+#include "platform/files.h"
 #include "platform/input.h"
+#include "platform/screenshot.h"
 #include "platform/sound_device.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -18,15 +19,15 @@ constexpr uint64_t microsPerSecond = 1000000;
 constexpr uint64_t refreshRate = 60;
 constexpr uint64_t spinMicros = 1000;  // one idle turn of the main loop
 
-}  // namespace
-
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public DisplayDriver,
+                        public InputDriver,
+                        public ClockDriver,
+                        public SoundDriver {
  public:
   explicit HeadlessBackend(const HeadlessOptions& options) : options_(options) {}
 
-  const char* name() const override { return "headless"; }
-  bool openDisplay(const char*) override { return true; }
-  void closeDisplay() override {}
+  bool openWindow(const char*) override { return true; }
+  void closeWindow() override {}
 
   void present(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) override {
     for (int32_t row = 0; row < screenHeight; row++)
@@ -48,12 +49,15 @@ class HeadlessBackend : public Backend {
   }
 
   void pumpEvents() override { advance(spinMicros); }
-  uint32_t clockMs() override { return static_cast<uint32_t>(now_ / 1000); }
-  bool openAudio() override {
+
+  uint32_t milliseconds() override { return static_cast<uint32_t>(now_ / 1000); }
+  void sleep(uint32_t milliseconds) override { advance(uint64_t{milliseconds} * 1000); }
+
+  bool openOutput() override {
     audioOpen_ = true;
     return true;
   }
-  void closeAudio() override { audioOpen_ = false; }
+  void closeOutput() override { audioOpen_ = false; }
 
   void advance(uint64_t micros) {
     uint64_t before = now_;
@@ -80,33 +84,50 @@ class HeadlessBackend : public Backend {
   std::vector<int16_t> audio_;
 };
 
-namespace {
-
 std::unique_ptr<HeadlessBackend> headless;
+
+bool startFromSettings(const BackendSettings& settings) {
+  HeadlessOptions options;
+  options.screenshotFlips = settings.screenshotFlips;
+  options.screenshotDir = settings.screenshotDir;
+  options.audioOutPath = settings.audioOutPath;
+  options.captureAudio = !settings.audioOutPath.empty();
+  installHeadlessBackend(options);
+  return true;
+}
+
+// Writes the captured sound if asked; the captures stay readable until the next start.
+void stop() {
+  installBackend(Backend{});
+  if (!headless || headless->options_.audioOutPath.empty()) return;
+  const std::string path = headless->options_.audioOutPath;
+  headless->options_.audioOutPath.clear();
+  if (!writeCapturedAudio(path))
+    std::fprintf(stderr, "aura-tactics: warning: cannot write %s\n", path.c_str());
+}
+
+void put16(std::string* bytes, uint16_t v) {
+  bytes->push_back(static_cast<char>(v & 0xff));
+  bytes->push_back(static_cast<char>(v >> 8));
+}
+
+void put32(std::string* bytes, uint32_t v) {
+  put16(bytes, static_cast<uint16_t>(v & 0xffff));
+  put16(bytes, static_cast<uint16_t>(v >> 16));
+}
 
 }  // namespace
 
-HeadlessBackend* installHeadlessBackend(const HeadlessOptions& options) {
-  installBackend(nullptr);
-  headless = std::make_unique<HeadlessBackend>(options);
-  inputReset();
-  installBackend(headless.get());
-  ParsedScript script = options.script;
-  script.events.insert(script.events.end(), options.events.begin(), options.events.end());
-  std::stable_sort(script.events.begin(), script.events.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.flip < b.flip; });
-  if (script.events.empty() && !script.hasClock) {
-    stopScript();
-  } else {
-    startScript(script);
-  }
-  return headless.get();
+void registerHeadlessBackend() {
+  registerBackend("headless", startFromSettings, stop);
 }
 
-void headlessQueueEvent(const ScriptEvent& event) {
-  queueScriptEvent(event);
-  // An event for a flip already presented takes effect at once.
-  if (event.flip <= flipCount()) applyScriptEvents(flipCount());
+void installHeadlessBackend(const HeadlessOptions& options) {
+  installBackend(Backend{});
+  headless = std::make_unique<HeadlessBackend>(options);
+  inputReset();
+  HeadlessBackend* all = headless.get();
+  installBackend(Backend{"headless", all, all, all, all, nullptr});
 }
 
 const uint8_t* headlessFramePixels() {
@@ -126,67 +147,33 @@ void headlessAdvanceClock(uint64_t microseconds) {
   if (headless) headless->advance(microseconds);
 }
 
-uint64_t headlessClockMicroseconds() {
-  return headless ? headless->now_ : 0;
-}
-
 bool writeCapturedAudio(const std::string& path) {
   const std::vector<int16_t>& samples = headlessAudio();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  auto put32 = [&](uint32_t v) {
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    std::fwrite(b, 1, 4, file);
-  };
-  auto put16 = [&](uint16_t v) {
-    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-    std::fwrite(b, 1, 2, file);
-  };
-  uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  std::fwrite("RIFF", 1, 4, file);
-  put32(36 + dataBytes);
-  std::fwrite("WAVEfmt ", 1, 8, file);
-  put32(16);
-  put16(1);
-  put16(2);
-  put32(outputRate);
-  put32(outputRate * 4);
-  put16(4);
-  put16(16);
-  std::fwrite("data", 1, 4, file);
-  put32(dataBytes);
-  for (int16_t s : samples) put16(static_cast<uint16_t>(s));
-  return std::fclose(file) == 0;
+  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  std::string bytes;
+  bytes.reserve(44 + dataBytes);
+  bytes += "RIFF";
+  put32(&bytes, 36 + dataBytes);
+  bytes += "WAVEfmt ";
+  put32(&bytes, 16);
+  put16(&bytes, 1);
+  put16(&bytes, 2);
+  put32(&bytes, outputRate);
+  put32(&bytes, outputRate * 4);
+  put16(&bytes, 4);
+  put16(&bytes, 16);
+  bytes += "data";
+  put32(&bytes, dataBytes);
+  for (int16_t s : samples) put16(&bytes, static_cast<uint16_t>(s));
+  return writeFileReplacing(path.c_str(), bytes.data(), bytes.size());
 }
 
 void startHeadlessDevices(const HeadlessOptions& options) {
   installHeadlessBackend(options);
-  directDraw = createDisplayDevice();
-  setDisplayMode(directDraw, screenWidth, screenHeight, 8);
-  primarySurface = createPrimarySurface(directDraw);
-  backBuffer = attachedBackBuffer(primarySurface);
-  headless->openDisplay("");
-  directSound = createSoundDevice();
-  SoundBufferDescription description{20, soundPrimaryBuffer | soundControlPan | soundControlVolume,
-                                     0, 0, nullptr};
-  createSoundBuffer(directSound, &description, &primarySoundBuffer);
-  WaveFormat format{waveFormatPcm, 2, 44100, 176400, 4, 16, 0};
-  setSoundFormat(primarySoundBuffer, &format);
+  createDevices();
 }
 
 void stopHeadlessDevices() {
-  releaseSlot(surfaceSlotA);
-  releaseSlot(surfaceSlotB);
-  releaseSlot(surfaceSlotC);
-  releaseSlot(soundSlotA);
-  releaseSlot(soundSlotB);
-  if (primarySurface) releaseSurface(primarySurface);
-  primarySurface = nullptr;
-  backBuffer = nullptr;
-  releaseDisplayDevice(directDraw);
-  directDraw = nullptr;
-  releaseSlot(primarySoundBuffer);
-  releaseSoundDevice(directSound);
-  directSound = nullptr;
-  installBackend(nullptr);
+  releaseDevices();
+  stop();
 }

@@ -1,5 +1,5 @@
-// The headless backend: no display and no sound device, a virtual clock, scripted input, and
-// captures of frames and sound for tests.
+// The headless backend ("headless"): no window and no sound device, a virtual clock that steps
+// with flips and loop turns, and captures of frames and sound for tests.
 #pragma once
 
 #include <cstdint>
@@ -7,23 +7,20 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/screenshot.h"
-#include "platform/script.h"
+#include "platform/display.h"
 
 struct HeadlessOptions {
-  std::vector<ScriptEvent> events;        // scripted input, played with the script below
-  ParsedScript script;                    // a script or a recording (its clock readings replayed)
   std::vector<uint64_t> screenshotFlips;  // flips whose presented frame is written as PNG
   std::string screenshotDir = ".";
-  std::string audioOutPath;  // mixed output written as a WAV file at shut-down
   bool captureAudio = true;  // keep every mixed sample (headlessAudio)
+  std::string audioOutPath;  // where the captured sound is written when the backend stops
 };
 
-class HeadlessBackend;
-// Creates and installs the headless backend.
-HeadlessBackend* installHeadlessBackend(const HeadlessOptions& options);
-// Adds events for later flips (tests drive the game step by step).
-void headlessQueueEvent(const ScriptEvent& event);
+// Registers "headless", started from the player's settings; it captures sound only for
+// settings.audioOutPath.
+void registerHeadlessBackend();
+// Makes and installs the headless backend (the input state starts afresh).
+void installHeadlessBackend(const HeadlessOptions& options);
 // The last presented frame as 640 x 480 indices and its palette.
 const uint8_t* headlessFramePixels();
 const PaletteEntry* headlessFramePalette();
@@ -31,13 +28,11 @@ const PaletteEntry* headlessFramePalette();
 const std::vector<int16_t>& headlessAudio();
 // Advances the virtual clock by the given microseconds (mixing the sound of that time).
 void headlessAdvanceClock(uint64_t microseconds);
-uint64_t headlessClockMicroseconds();
 // Writes the audio captured so far as a 44100 Hz 16-bit stereo WAV file.
 bool writeCapturedAudio(const std::string& path);
 
-// For tests: installs a headless backend and creates the display object, the primary surface with
-// its back buffer, the sound device and its primary buffer into the device globals of
-// platform/devices.h (as start-up does, without a window). stopHeadlessDevices releases them all,
-// the slots included.
+// For tests: installs a headless backend and creates the devices as start-up does (createDevices
+// of platform/devices.h, without a window); stopHeadlessDevices releases them all (releaseDevices)
+// and uninstalls the backend, whose captures stay readable.
 void startHeadlessDevices(const HeadlessOptions& options = {});
 void stopHeadlessDevices();

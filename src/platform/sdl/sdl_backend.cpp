@@ -4,8 +4,6 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,11 +11,13 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/backend.h"
 #include "platform/bitmap_file.h"
+#include "platform/files.h"
 #include "platform/input.h"
+#include "platform/playback.h"
 #include "platform/present.h"
 #include "platform/screenshot.h"
-#include "platform/script.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sound_device.h"
 #include "platform/window.h"
@@ -83,14 +83,17 @@ SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-class SdlBackend : public Backend {
+class SdlBackend : public DisplayDriver,
+                   public InputDriver,
+                   public ClockDriver,
+                   public SoundDriver {
  public:
-  explicit SdlBackend(const SdlOptions& options) : options_(options) {
+  explicit SdlBackend(const BackendSettings& settings) : settings_(settings) {
     buildColourLookup(lastPalette_, lookup_);
   }
   ~SdlBackend() override {
-    closeAudio();
-    closeDisplay();
+    closeOutput();
+    closeWindow();
     SDL_Quit();
   }
 
@@ -112,17 +115,15 @@ class SdlBackend : public Backend {
     return true;
   }
 
-  const char* name() const override { return "sdl"; }
-
-  bool openDisplay(const char* title) override {
+  bool openWindow(const char* title) override {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
       usable = SDL_Rect{0, 0, screenWidth, screenHeight};
     const int32_t fits = std::max(1, std::min(usable.w / screenWidth, usable.h / screenHeight));
-    scale_ = options_.scale == 0 ? fits : options_.scale;
-    if (options_.fullScreen) {
+    scale_ = settings_.scale == 0 ? fits : settings_.scale;
+    if (settings_.fullScreen) {
       scale_ = std::min(scale_, fits);
-    } else if (options_.scale == 0) {
+    } else if (settings_.scale == 0) {
       std::fprintf(stderr,
                    "aura-tactics: window scale %d (%d x %d), the largest that fits the screen's "
                    "%d x %d\n",
@@ -134,8 +135,9 @@ class SdlBackend : public Backend {
                    scale_, screenWidth * scale_, screenHeight * scale_, usable.w, usable.h, fits);
       scale_ = fits;
     }
+    fullScreen_ = settings_.fullScreen;
     const Uint32 flags =
-        SDL_WINDOW_RESIZABLE | (options_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SDL_WINDOW_RESIZABLE | (settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     const int width = screenWidth * scale_;
     const int height = screenHeight * scale_;
     window_ =
@@ -167,7 +169,7 @@ class SdlBackend : public Backend {
     return true;
   }
 
-  void closeDisplay() override {
+  void closeWindow() override {
     if (window_) SDL_SetWindowMouseRect(window_, nullptr);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -202,13 +204,14 @@ class SdlBackend : public Backend {
     while (SDL_PollEvent(&event)) handle(event);
   }
 
-  void sleepIdle(uint32_t milliseconds) override {
+  void waitForEvents(uint32_t milliseconds) override {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
   }
 
-  uint32_t clockMs() override { return SDL_GetTicks(); }
+  uint32_t milliseconds() override { return SDL_GetTicks(); }
+  void sleep(uint32_t milliseconds) override { SDL_Delay(milliseconds); }
 
-  bool openAudio() override {
+  bool openOutput() override {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       std::fprintf(stderr, "aura-tactics: warning: %s\n", SDL_GetError());
       return false;
@@ -230,14 +233,14 @@ class SdlBackend : public Backend {
     return true;
   }
 
-  void closeAudio() override {
+  void closeOutput() override {
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
   }
-  void lockAudio() override {
+  void lockOutput() override {
     if (audio_) SDL_LockAudioDevice(audio_);
   }
-  void unlockAudio() override {
+  void unlockOutput() override {
     if (audio_) SDL_UnlockAudioDevice(audio_);
   }
 
@@ -257,9 +260,8 @@ class SdlBackend : public Backend {
     applyConfinement();
   }
 
-  bool fullScreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  }
+  // The choice stays known after the window has closed, for the settings saved at the end.
+  bool showsFullScreen() const override { return fullScreen_; }
 
  private:
   // Where the picture lies in the window's pixels: the largest whole scale that fits, centred;
@@ -340,7 +342,7 @@ class SdlBackend : public Backend {
 
   void handle(const SDL_Event& event) {
     // While a recording plays, the game's input comes from it; quitting still works.
-    bool replaying = scriptActive();
+    bool replaying = playbackActive();
     switch (event.type) {
       case SDL_QUIT:
         postWindowMessage(messageClose, 0);
@@ -352,7 +354,7 @@ class SdlBackend : public Backend {
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             focused_ = false;
-            if (options_.pauseOnFocusLoss && !replaying) inputFocusLost();
+            if (settings_.pauseOnFocusLoss && !replaying) postWindowMessage(messageKillFocus, 0);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             placePicture();
@@ -433,7 +435,8 @@ class SdlBackend : public Backend {
 
   void toggleFullScreen() {
     if (!window_) return;
-    if (fullScreen()) {
+    fullScreen_ = !fullScreen_;
+    if (!fullScreen_) {
       SDL_SetWindowFullscreen(window_, 0);
       SDL_SetWindowSize(window_, screenWidth * scale_, screenHeight * scale_);
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -445,13 +448,12 @@ class SdlBackend : public Backend {
   }
 
   void screenshot() {
-    const std::string& dir = options_.screenshotDir;
+    const std::string& dir = settings_.screenshotDir;
     for (int number = 1; number < 100000; number++) {
       char name[32];
       std::snprintf(name, sizeof name, "/shot-%05d.png", number);
       std::string path = dir + name;
-      struct stat existing;
-      if (stat(path.c_str(), &existing) == 0) continue;
+      if (fileExists(path.c_str())) continue;
       if (writeFramePng(path, shown_, lastPalette_)) {
         std::fprintf(stderr, "aura-tactics: screenshot %s\n", path.c_str());
       } else {
@@ -479,7 +481,7 @@ class SdlBackend : public Backend {
     lastPresent_ = target;
   }
 
-  SdlOptions options_;
+  BackendSettings settings_;
   int32_t scale_ = 1;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -491,6 +493,7 @@ class SdlBackend : public Backend {
   uint32_t lookup_[256] = {};
   Uint64 lastPresent_ = 0;
   Uint32 ignoreMotionUntil_ = 0;
+  bool fullScreen_ = false;
   bool confined_ = false;
   bool focused_ = true;
   Rect confinement_{0, 0, 0, 0};
@@ -498,29 +501,31 @@ class SdlBackend : public Backend {
 };
 
 namespace {
-// Made by installSdlBackend and deleted by shutdownSdlBackend: never by a static destructor.
+
+// Made by start and deleted by stop, in the program's own way out: never by a static destructor,
+// which an exit from inside Xlib would run there.
 SdlBackend* sdl = nullptr;
-}  // namespace
 
-Backend* installSdlBackend(const SdlOptions& options) {
-  shutdownSdlBackend();
-  sdl = new SdlBackend(options);
-  if (!sdl->start()) {
-    delete sdl;
-    sdl = nullptr;
-    return nullptr;
-  }
-  installBackend(sdl);
-  return sdl;
-}
-
-void shutdownSdlBackend() {
-  if (!sdl) return;
-  if (currentBackend() == sdl) installBackend(nullptr);
+void stop() {
+  installBackend(Backend{});
   delete sdl;
   sdl = nullptr;
 }
 
-bool sdlFullScreen() {
-  return sdl && sdl->fullScreen();
+bool start(const BackendSettings& settings) {
+  stop();
+  sdl = new SdlBackend(settings);
+  if (!sdl->start()) {
+    delete sdl;
+    sdl = nullptr;
+    return false;
+  }
+  installBackend(Backend{"sdl", sdl, sdl, sdl, sdl, nullptr});
+  return true;
+}
+
+}  // namespace
+
+void registerSdlBackend() {
+  registerBackend("sdl", start, stop);
 }

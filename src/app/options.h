@@ -1,0 +1,50 @@
+// The command line: the options of one run, their parsing and the usage text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Options {
+  std::string backend;  // the backend's name; empty: "sdl"
+  bool window = false;
+  bool fullScreen = false;  // --fullscreen: over the settings file's window
+  int32_t scale = 0;        // 0: the settings file's, else the largest that fits the screen
+  std::string contentDir;
+  std::string inputPath;
+  uint64_t frames = 0;
+  bool haveSeed = false;
+  uint32_t seed = 0;
+  std::string tracePath;
+  std::vector<uint64_t> screenshotFlips;
+  std::string screenshotDir;
+  std::string recordPath;
+  std::string replayPath;
+  std::string audioOutPath;
+  bool check = false;
+  bool dump = false;
+  int32_t dumpIndex = 0;
+  bool render = false;
+  int32_t renderIndex = 0;
+  std::string renderPath;
+  int32_t renderShrink = 1;
+  std::string startDirectory = ".";  // the working directory when the program started
+  bool help = false;                 // --help: the options, one line each
+  bool version = false;              // --version
+};
+
+extern Options options;
+// One line that names the form of the command and points at --help.
+extern const char* const usage;
+
+// Fills options from the command line; false when an option is unknown, lacks its value or
+// conflicts with another, with *fault naming it ("unknown option --bogus").
+bool parseOptions(int argc, char** argv, std::string* fault);
+// The text of --help: what the program is, then every option with one line each.
+std::string helpText();
+// The backend the options name ("sdl" unless --headless or --backend says otherwise).
+const std::string& chosenBackend();
+bool headlessRun();
+// Makes the paths of the options absolute against the working directory, so they stay right
+// after the program enters the content directory.
+void makePathsAbsolute();

@@ -1,0 +1,226 @@
+// The game's run: start-up, the frame boundary and its trace, the main loop's turn, the window
+// procedure and shut-down.
+#include "app/run_loop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "app/options.h"
+#include "app/scenes.h"
+#include "app/settings.h"
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/devices.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/playback.h"
+#include "platform/recorder.h"
+#include "play/play.h"
+#include "scene/scene.h"
+#include "screens/overlay.h"
+#include "screens/screens.h"
+#include "stage/stage.h"
+#include "world/world.h"
+
+namespace {
+
+std::FILE* traceFile = nullptr;
+SceneRoutine runningScene = nullptr;
+const auto processStart = std::chrono::steady_clock::now();
+ParsedScript script;
+int exitStatus = 0;
+
+// The player's settings file and what the game started with, to see at the end what changed.
+// The headless backend never reads or writes it.
+std::string settingsFile;
+Settings startSettings;
+bool startFullScreen = false;
+bool settingsApplied = false;
+
+void writeTraceLine() {
+  if (!traceFile) return;
+  std::fprintf(traceFile, "{\"flip\":%llu,\"scene\":\"%s\",\"stage\":%d,\"seconds\":%d",
+               static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
+               playSeconds);
+  if (runningScene == playFrame) writePlayTrace(traceFile);
+  std::fputs("}\n", traceFile);
+}
+
+// The frame boundary, once when the window has opened (flip 0) and then after every flip: the
+// recorder closes the interval the flip ended, playback gives the input of the next one, and the
+// trace gets the flip's line. The only place where playback is applied.
+void frameBoundary() {
+  const uint64_t flips = flipCount();
+  if (flips > 0) recordFlip(flips);
+  applyPlayback(flips);
+  if (flips == 0) return;
+  writeTraceLine();
+  if (options.frames > 0 && flips >= options.frames) postQuitMessage(0);
+}
+
+// Reads the input script or the recording to replay; a recording must match the format strictly.
+bool readScript() {
+  const std::string& path = options.replayPath.empty() ? options.inputPath : options.replayPath;
+  if (path.empty()) return true;
+  std::string text, error;
+  if (readWholeFile(path.c_str(), &text) != fileOk) {
+    std::fprintf(stderr, "aura-tactics: cannot read %s\n", path.c_str());
+    return false;
+  }
+  if (!parseInputScript(text, &script, &error, !options.replayPath.empty())) {
+    std::fprintf(stderr, "aura-tactics: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The settings file, then the command line over it.
+void readSettings() {
+  if (headlessRun()) return;
+  settingsFile = settingsPath();
+  startSettings = loadSettings(settingsFile);
+}
+
+bool startChosenBackend() {
+  readSettings();
+  BackendSettings settings;
+  settings.fullScreen = options.window ? false : options.fullScreen || startSettings.fullScreen;
+  settings.scale = options.scale > 0 ? options.scale : startSettings.scale;
+  settings.pauseOnFocusLoss = startSettings.pauseOnFocusLoss;
+  // Pictures of --screenshot-at and of F12 go where the program started.
+  settings.screenshotDir =
+      !options.screenshotDir.empty() ? options.screenshotDir : options.startDirectory;
+  settings.screenshotFlips = options.screenshotFlips;
+  settings.audioOutPath = options.audioOutPath;
+  if (!startBackend(chosenBackend(), settings)) return false;
+  if (!script.events.empty() || script.hasClock) startPlayback(script);
+  return true;
+}
+
+uint32_t startupClockReading() {
+  if (headlessRun()) return millisecondClock();
+  auto elapsed = std::chrono::steady_clock::now() - processStart;
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+}  // namespace
+
+bool startGame() {
+  if (!options.tracePath.empty()) {
+    traceFile = openFile(options.tracePath.c_str(), "wb");
+    if (!traceFile) {
+      std::fprintf(stderr, "aura-tactics: cannot write the trace %s\n", options.tracePath.c_str());
+      return false;
+    }
+  }
+  if (!readScript()) return false;
+  if (!options.recordPath.empty() && !startRecording(options.recordPath)) {
+    std::fprintf(stderr, "aura-tactics: cannot write the recording %s\n",
+                 options.recordPath.c_str());
+    return false;
+  }
+  if (!startChosenBackend()) return false;
+
+  if (!registerWindowClass("Generic Game SDK Window", gameWindowProc)) return false;
+  gameWindow = createWindow("Generic Game SDK Window", "Direct X", screenWidth, screenHeight);
+  if (!gameWindow) {
+    std::fprintf(stderr, "aura-tactics: cannot open the game window\n");
+    return false;
+  }
+  setFlipHook(frameBoundary);
+  frameBoundary();
+  showCursor(false);
+  if (!createDevices()) {
+    endGame();
+    return false;
+  }
+  Rect playField{0, 0, 540, 480};
+  clipCursor(&playField);
+  openOverlays();
+  setMasterVolume(startSettings.volume, startSettings.muted);
+  if (DisplayDriver* display = displayDriver()) startFullScreen = display->showsFullScreen();
+  settingsApplied = true;
+  readConfiguration();
+  char fault[512];
+  if (!checkContent(fault, sizeof fault)) {
+    std::fprintf(stderr, "%s\n", fault);
+    endGame();
+    return false;
+  }
+  fillAngleTables();
+  uint32_t seed = script.hasSeed     ? script.seed
+                  : options.haveSeed ? options.seed
+                                     : startupClockReading();
+  seedRandom(seed);
+  recordSeed(seed);
+  stageIndex = 0;
+  loadStage();
+  installScenes();
+  goToScene(SceneId::enterTeamLogo);
+  return true;
+}
+
+bool loopTurn() {
+  WindowMessage message;
+  if (peekMessage(&message)) {
+    if (getMessage(&message) == 0) {
+      exitStatus = static_cast<int>(message.wParam);
+      return false;
+    }
+    dispatchMessage(&message);
+  } else if (!overlayTurn(currentScene == playFrame)) {
+    runningScene = currentScene;
+    currentScene();
+    // A paced scene that drew nothing lets the loop wait until it is due.
+    const uint32_t idle = idleMilliseconds();
+    if (idle > 0)
+      if (InputDriver* input = inputDriver()) input->waitForEvents(idle);
+  }
+  return true;
+}
+
+// What the player changed in the game (volume, mute, Alt+Enter) goes into the settings file.
+void saveChangedSettings() {
+  if (settingsFile.empty() || !settingsApplied) return;
+  Settings now = startSettings;
+  now.volume = masterVolumePercent();
+  now.muted = masterMuted();
+  DisplayDriver* display = displayDriver();
+  const bool fullScreen = display && display->showsFullScreen();
+  if (display && fullScreen != startFullScreen) now.fullScreen = fullScreen;
+  if (now == startSettings) return;
+  if (!saveSettings(settingsFile, now))
+    std::fprintf(stderr, "aura-tactics: warning: cannot write the settings %s\n",
+                 settingsFile.c_str());
+}
+
+void endGame() {
+  setFlipHook(nullptr);
+  saveChangedSettings();
+  settingsFile.clear();
+  settingsApplied = false;
+  closeOverlays();
+  releaseDevices();
+  // The headless backend writes the sound of --audio-out as it stops.
+  stopBackend();
+  if (traceFile) std::fclose(traceFile);
+  traceFile = nullptr;
+  stopRecording();
+  stopPlayback();
+}
+
+int gameExitStatus() {
+  return exitStatus;
+}
+
+intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == messageDestroy || (message == messageKeyDown && wParam == keyEscape)) {
+    releaseDevices();
+    postQuitMessage(0);
+    return 0;
+  }
+  if (message == messageKeyDown) return 0;
+  return defaultWindowProcedure(window, message, wParam, lParam);
+}

@@ -1,0 +1,21 @@
+// The game's run: start-up in its fixed order, one turn of the main loop, the window procedure and
+// shut-down.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+// Starts the backend the options name, opens the window, creates the devices and loads the
+// content; false (after printing why) when the game cannot run.
+bool startGame();
+// One turn of the main loop: takes and dispatches the waiting message, or runs the current scene
+// once. False once the quit message has been taken.
+bool loopTurn();
+// Shut-down after the last turn: releases the devices, stops the backend, closes the trace and
+// the recording.
+void endGame();
+// The status the quit message carried.
+int gameExitStatus();
+
+intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);

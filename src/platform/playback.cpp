@@ -1,0 +1,64 @@
+// Playback: the events of a script become input, window messages and clock readings, flip by flip.
+#include "platform/playback.h"
+
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/window.h"
+
+namespace {
+
+std::vector<ScriptEvent> playing;
+size_t nextEvent = 0;
+bool active = false;
+bool clockFromScript = false;
+
+}  // namespace
+
+void startPlayback(const ParsedScript& script) {
+  playing = script.events;
+  nextEvent = 0;
+  active = true;
+  clockFromScript = script.hasClock;
+  replayClock(clockFromScript, 0);
+}
+
+void stopPlayback() {
+  playing.clear();
+  nextEvent = 0;
+  active = false;
+  clockFromScript = false;
+  replayClock(false, 0);
+}
+
+void applyPlayback(uint64_t presentedFlips) {
+  while (nextEvent < playing.size() && playing[nextEvent].flip <= presentedFlips) {
+    const ScriptEvent& event = playing[nextEvent++];
+    switch (event.type) {
+      case ScriptEvent::keyEvent:
+        inputKeyEvent(event.key, event.down);
+        if (event.down) postWindowMessage(messageKeyDown, static_cast<uintptr_t>(event.key));
+        break;
+      case ScriptEvent::buttonEvent:
+        inputKeyEvent(event.key, event.down);
+        break;
+      case ScriptEvent::mouseEvent:
+        inputMouseMotion(event.x, event.y);
+        break;
+      case ScriptEvent::closeEvent:
+        postWindowMessage(messageClose, 0);
+        break;
+      case ScriptEvent::clockEvent:
+        if (clockFromScript) replayClock(true, event.clock);
+        break;
+      case ScriptEvent::focusLossEvent:
+        postWindowMessage(messageKillFocus, 0);
+        break;
+    }
+  }
+}
+
+bool playbackActive() {
+  return active;
+}

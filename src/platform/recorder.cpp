@@ -1,0 +1,118 @@
+// The recorder: hears the input sink and writes each change, the last cursor position and the
+// last clock reading of every flip's interval as lines of the script format.
+#include "platform/recorder.h"
+
+#include <cstdio>
+
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/script.h"
+
+namespace {
+
+std::FILE* recordFile = nullptr;
+uint64_t recordedFlip = 0;
+bool mousePending = false;
+int32_t mouseX = 0, mouseY = 0;
+bool clockPending = false;
+bool clockWritten = false;
+uint32_t clockReading = 0, clockLastWritten = 0;
+
+void writeEvent(const ScriptEvent& event) {
+  char line[96];
+  if (formatScriptEvent(event, line, sizeof line)) std::fputs(line, recordFile);
+}
+
+void heardKey(int32_t key, bool down) {
+  ScriptEvent event{};
+  event.flip = recordedFlip;
+  event.type = ScriptEvent::keyEvent;
+  event.key = key;
+  event.down = down;
+  writeEvent(event);
+}
+
+void heardMouse(int32_t x, int32_t y) {
+  if (!mousePending && x == mouseX && y == mouseY) return;
+  mousePending = true;
+  mouseX = x;
+  mouseY = y;
+}
+
+// The game moved the cursor itself; a replay does the same, so later motion is compared with it.
+void heardCursorWarp(int32_t x, int32_t y) {
+  mouseX = x;
+  mouseY = y;
+}
+
+void heardCloseRequest() {
+  ScriptEvent event{};
+  event.flip = recordedFlip;
+  event.type = ScriptEvent::closeEvent;
+  writeEvent(event);
+}
+
+void heardFocusLoss() {
+  ScriptEvent event{};
+  event.flip = recordedFlip;
+  event.type = ScriptEvent::focusLossEvent;
+  writeEvent(event);
+}
+
+void heardClockReading(uint32_t milliseconds) {
+  clockPending = true;
+  clockReading = milliseconds;
+}
+
+const InputSink recorderSink{heardKey,          heardMouse,     heardCursorWarp,
+                             heardCloseRequest, heardFocusLoss, heardClockReading};
+
+}  // namespace
+
+bool startRecording(const std::string& path) {
+  stopRecording();
+  recordFile = openFile(path.c_str(), "wb");
+  if (!recordFile) return false;
+  std::fputs("# aura-tactics recording\n", recordFile);
+  recordedFlip = 0;
+  mousePending = clockPending = clockWritten = false;
+  setInputSink(&recorderSink);
+  return true;
+}
+
+void recordSeed(uint32_t seed) {
+  if (!recordFile) return;
+  char line[32];
+  formatSeedLine(seed, line, sizeof line);
+  std::fputs(line, recordFile);
+}
+
+void recordFlip(uint64_t presentedFlips) {
+  if (!recordFile) return;
+  // The readings of the interval that this flip ends: the frame that flips read them last.
+  if (clockPending && (!clockWritten || clockReading != clockLastWritten)) {
+    ScriptEvent event{};
+    event.flip = recordedFlip;
+    event.type = ScriptEvent::clockEvent;
+    event.clock = clockReading;
+    writeEvent(event);
+    clockLastWritten = clockReading;
+    clockWritten = true;
+  }
+  if (mousePending) {
+    ScriptEvent event{};
+    event.flip = recordedFlip;
+    event.type = ScriptEvent::mouseEvent;
+    event.x = mouseX;
+    event.y = mouseY;
+    writeEvent(event);
+  }
+  clockPending = mousePending = false;
+  recordedFlip = presentedFlips;
+}
+
+void stopRecording() {
+  if (inputSink() == &recorderSink) setInputSink(nullptr);
+  if (recordFile) std::fclose(recordFile);
+  recordFile = nullptr;
+}

@@ -1,0 +1,13 @@
+// The recorder: a run's input changes and clock readings per flip, written in the script format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Starts writing a recording and listens as the input sink; false when the file cannot be made.
+bool startRecording(const std::string& path);
+void recordSeed(uint32_t seed);
+// Writes what the interval before this flip left (the last cursor position and clock reading);
+// called once at each frame boundary after a flip.
+void recordFlip(uint64_t presentedFlips);
+void stopRecording();

@@ -1,0 +1,96 @@
+// The platform's file access: reads of a file's start, whole reads, and writes that replace a
+// file in one step or leave it as it was.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "aura-files-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_F(FilesTest, ReadsTheStartOfAFileAndTellsWhetherMoreFollows) {
+  ASSERT_TRUE(writeFileReplacing(path("a").c_str(), "abcdef", 6));
+  struct Case {
+    size_t capacity;
+    size_t size;
+    bool more;
+  } cases[] = {{0, 0, true}, {4, 4, true}, {6, 6, false}, {10, 6, false}};
+  for (const Case& c : cases) {
+    char buffer[10] = {};
+    size_t size = 99;
+    bool more = !c.more;
+    EXPECT_EQ(readFileInto(path("a").c_str(), buffer, c.capacity, &size, &more), fileOk);
+    EXPECT_EQ(size, c.size) << c.capacity;
+    EXPECT_EQ(more, c.more) << c.capacity;
+    EXPECT_EQ(std::string(buffer, size), std::string("abcdef").substr(0, c.size));
+  }
+  size_t size = 99;
+  char buffer[4];
+  EXPECT_EQ(readFileInto(path("missing").c_str(), buffer, 4, &size), fileNotFound);
+  EXPECT_EQ(size, 0u);
+  std::string whole;
+  EXPECT_EQ(readWholeFile(path("a").c_str(), &whole), fileOk);
+  EXPECT_EQ(whole, "abcdef");
+  EXPECT_EQ(readWholeFile(path("missing").c_str(), &whole), fileNotFound);
+  uint64_t bytes = 0;
+  EXPECT_TRUE(regularFileSize(path("a").c_str(), &bytes));
+  EXPECT_EQ(bytes, 6u);
+  EXPECT_FALSE(regularFileSize(dir_.string().c_str(), &bytes));
+}
+
+TEST_F(FilesTest, AReplacingWriteTakesThePlaceOfAnOldFileOrLeavesItAlone) {
+  const std::string target = path("cache.dat");
+  ASSERT_TRUE(writeFileReplacing(target.c_str(), "old bytes", 9));
+  ASSERT_TRUE(writeFileReplacing(target.c_str(), "new", 3));
+  std::string text;
+  ASSERT_EQ(readWholeFile(target.c_str(), &text), fileOk);
+  EXPECT_EQ(text, "new");
+  EXPECT_FALSE(fs::exists(target + ".tmp"));
+  // A directory in the way of the rename: the write fails with its reason and leaves nothing.
+  fs::create_directory(path("taken"));
+  fs::create_directory(path("taken") + "/inside");
+  int error = 0;
+  EXPECT_FALSE(writeFileReplacing(path("taken").c_str(), "x", 1, &error));
+  EXPECT_NE(error, 0);
+  EXPECT_FALSE(fs::exists(path("taken") + ".tmp"));
+  EXPECT_TRUE(fs::is_directory(path("taken") + "/inside"));
+  error = 0;
+  EXPECT_FALSE(writeFileReplacing(path("no-such-dir/file").c_str(), "x", 1, &error));
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(FilesTest, PathsAreMadeAbsoluteAgainstTheWorkingDirectory) {
+  const std::string before = workingDirectory();
+  ASSERT_TRUE(enterDirectory(dir_.string().c_str()));
+  EXPECT_EQ(absolutePath("x/y.txt"), fs::current_path().string() + "/x/y.txt");
+  EXPECT_EQ(absolutePath("/abs"), "/abs");
+  EXPECT_EQ(absolutePath(""), "");
+  EXPECT_TRUE(makeDirectory("made"));
+  EXPECT_TRUE(makeDirectory("made"));  // already there
+  EXPECT_TRUE(fileExists("made"));
+  EXPECT_FALSE(fileReadable("none"));
+  EXPECT_FALSE(enterDirectory("none"));
+  ASSERT_TRUE(enterDirectory(before.c_str()));
+}
+
+}  // namespace

@@ -150,7 +150,21 @@ class SdlBackend : public DisplayDriver,
     watchXErrors(window_);
     SDL_SetWindowMinimumSize(window_, screenWidth, screenHeight);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // Where drawing is done by the processor anyway (a software renderer or software OpenGL, as
+    // under Xvfb), scaling the picture straight into the window's surface costs far less.
+    if (!renderer_ || drawnInSoftware(renderer_)) {
+      if (renderer_) SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      // The system's own window surface, not one that SDL draws through OpenGL again.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      if (SDL_Surface* surface = SDL_GetWindowSurface(window_);
+          surface && surface->format->BytesPerPixel == 4) {
+        setIcon();
+        placePicture();
+        return true;
+      }
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) {
       std::fprintf(stderr, "aura-tactics: cannot draw into the window: %s\n", SDL_GetError());
       return false;
@@ -180,13 +194,20 @@ class SdlBackend : public DisplayDriver,
   }
 
   void present(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) override {
-    if (!texture_) return;
+    if (!window_) return;
     for (int32_t y = 0; y < screenHeight; y++)
       std::memcpy(shown_ + y * screenWidth, pixels + static_cast<size_t>(y) * pitch, screenWidth);
     if (std::memcmp(palette, lastPalette_, sizeof lastPalette_) != 0) {
       std::memcpy(lastPalette_, palette, sizeof lastPalette_);
       buildColourLookup(palette, lookup_);
+      surfaceFormat_ = 0;  // the surface's colours are made again
     }
+    if (!renderer_) {
+      presentToSurface(pixels, pitch);
+      waitForRefresh();
+      return;
+    }
+    if (!texture_) return;
     void* target;
     int targetPitch;
     if (SDL_LockTexture(texture_, nullptr, &target, &targetPitch) == 0) {
@@ -268,8 +289,14 @@ class SdlBackend : public DisplayDriver,
   // a window smaller than the picture shows it shrunk to fit.
   void placePicture() {
     int width = 0, height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
-      return;
+    if (renderer_) {
+      if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+      width = surface->w;
+      height = surface->h;
+    }
+    if (width <= 0 || height <= 0) return;
+    clearSurface_ = true;
     int windowWidth = width, windowHeight = height;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
     pixelsPerPoint_ = windowWidth > 0 ? static_cast<double>(width) / windowWidth : 1.0;
@@ -283,6 +310,74 @@ class SdlBackend : public DisplayDriver,
       picture_ = SDL_Rect{(width - fittedWidth) / 2, (height - fittedHeight) / 2,
                           std::max(1, fittedWidth), std::max(1, fittedHeight)};
     }
+  }
+
+  // True for SDL's software renderer and for OpenGL drawn by the processor (llvmpipe, softpipe).
+  static bool drawnInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::strcmp(info.name, "software") == 0) return true;
+    if (std::strcmp(info.name, "opengl") != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int glRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(glRenderer)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "Software"));
+  }
+
+  // The picture scaled into the window's own surface: each game pixel a square of the scale's
+  // side (a row is made once, then copied), the rest black.
+  void presentToSurface(const uint8_t* pixels, int32_t pitch) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->format->BytesPerPixel != 4) return;
+    if (surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+      surfaceWidth_ = surface->w;
+      surfaceHeight_ = surface->h;
+      placePicture();
+    }
+    if (surfaceFormat_ != surface->format->format) {
+      surfaceFormat_ = surface->format->format;
+      for (int32_t i = 0; i < 256; i++)
+        surfaceColours_[i] = SDL_MapRGB(surface->format, lastPalette_[i].red, lastPalette_[i].green,
+                                        lastPalette_[i].blue);
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (clearSurface_) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      clearSurface_ = false;
+    }
+    const SDL_Rect to = intersection(picture_, SDL_Rect{0, 0, surface->w, surface->h});
+    auto* base = static_cast<uint8_t*>(surface->pixels);
+    const int scale = picture_.w / screenWidth;
+    if (scale >= 1 && picture_.w == screenWidth * scale && to.w == picture_.w &&
+        to.h == picture_.h) {
+      for (int32_t y = 0; y < screenHeight; y++) {
+        const uint8_t* from = pixels + static_cast<size_t>(y) * pitch;
+        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(to.y + y * scale) *
+                                                           surface->pitch) +
+                    to.x;
+        for (int32_t x = 0; x < screenWidth; x++) {
+          const uint32_t colour = surfaceColours_[from[x]];
+          for (int k = 0; k < scale; k++) row[x * scale + k] = colour;
+        }
+        for (int k = 1; k < scale; k++)
+          std::memcpy(reinterpret_cast<uint8_t*>(row) + static_cast<size_t>(k) * surface->pitch,
+                      row, static_cast<size_t>(to.w) * 4);
+      }
+    } else {
+      // A picture shrunk to a small window: the nearest game pixel of every window pixel.
+      for (int y = to.y; y < to.y + to.h; y++) {
+        const int gy = std::min(screenHeight - 1, (y - picture_.y) * screenHeight / picture_.h);
+        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * surface->pitch);
+        for (int x = to.x; x < to.x + to.w; x++) {
+          const int gx = std::min(screenWidth - 1, (x - picture_.x) * screenWidth / picture_.w);
+          row[x] = surfaceColours_[pixels[static_cast<size_t>(gy) * pitch + gx]];
+        }
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
   }
 
   // Window coordinates of a game coordinate given in units of 1 / parts of a game pixel.
@@ -310,7 +405,7 @@ class SdlBackend : public DisplayDriver,
   // The confinement holds while the window has the focus, so the player can use the desktop. It
   // is cut to the part of the window the screen shows: X refuses a rectangle beyond the screen.
   void applyConfinement() {
-    if (!window_ || !renderer_) return;
+    if (!window_) return;
     if (!confined_ || !focused_) {
       SDL_SetWindowMouseRect(window_, nullptr);
       return;
@@ -486,6 +581,12 @@ class SdlBackend : public DisplayDriver,
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  // Without a renderer: the window surface's size and format, and the palette in its colours.
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
+  Uint32 surfaceFormat_ = 0;
+  uint32_t surfaceColours_[256] = {};
+  bool clearSurface_ = true;
   SDL_AudioDeviceID audio_ = 0;
   SDL_Rect picture_{0, 0, screenWidth, screenHeight};
   double pixelsPerPoint_ = 1.0;

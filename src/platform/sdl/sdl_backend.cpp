@@ -195,6 +195,17 @@ class SdlBackend : public DisplayDriver,
 
   void present(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) override {
     if (!window_) return;
+    // A frame the window already shows is not drawn again (the title changes its picture only
+    // every few frames); the flip still waits for its refresh.
+    bool same = !redraw_ && std::memcmp(palette, lastPalette_, sizeof lastPalette_) == 0;
+    for (int32_t y = 0; y < screenHeight && same; y++)
+      same = std::memcmp(shown_ + y * screenWidth, pixels + static_cast<size_t>(y) * pitch,
+                         screenWidth) == 0;
+    if (same) {
+      waitForRefresh();
+      return;
+    }
+    redraw_ = false;
     for (int32_t y = 0; y < screenHeight; y++)
       std::memcpy(shown_ + y * screenWidth, pixels + static_cast<size_t>(y) * pitch, screenWidth);
     if (std::memcmp(palette, lastPalette_, sizeof lastPalette_) != 0) {
@@ -453,6 +464,10 @@ class SdlBackend : public DisplayDriver,
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             placePicture();
+            redraw_ = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            redraw_ = true;
             break;
           default:
             break;
@@ -540,6 +555,7 @@ class SdlBackend : public DisplayDriver,
     }
     placePicture();
     applyConfinement();
+    redraw_ = true;
   }
 
   void screenshot() {
@@ -587,6 +603,7 @@ class SdlBackend : public DisplayDriver,
   Uint32 surfaceFormat_ = 0;
   uint32_t surfaceColours_[256] = {};
   bool clearSurface_ = true;
+  bool redraw_ = true;  // the window needs the picture again (opened, resized, uncovered)
   SDL_AudioDeviceID audio_ = 0;
   SDL_Rect picture_{0, 0, screenWidth, screenHeight};
   double pixelsPerPoint_ = 1.0;

@@ -2,7 +2,9 @@
 # CPU the game uses in a real SDL2 window (scale 2) under a private Xvfb: over 10 s of the title
 # and 10 s of play of the first stage, the main thread's and the whole process's CPU time
 # (user + system, from /proc) as a share of one core, i.e. against the wall clock of the same
-# interval. Goals: main thread under 5 % on the title, under 15 % in play.
+# interval. Goals: main thread under 5 % on the title, under 15 % in play. Play is measured twice:
+# as the stage opens (the units stand, the goal and the clock animate) and while the view scrolls
+# back and forth (every frame a new picture).
 # usage: bench/idle_cpu.sh [GAME [CONTENT_DIR]]      (defaults: build/aura-tactics, build/content)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -66,3 +68,18 @@ done
 grep -q '"playFrame"' "$work/trace.jsonl" || { echo "did not reach play"; exit 1; }
 sleep 1
 measure play
+# The view scrolls right and left (0.4 s each, within the first stage's 180 pixels) for the whole
+# measurement: nearly every frame differs.
+(
+  end=$((SECONDS + seconds + 1))
+  while [ $SECONDS -lt $end ]; do
+    for key in Right Left; do
+      xdotool keydown $key
+      sleep 0.4
+      xdotool keyup $key
+    done
+  done
+) &
+scroller=$!
+measure scroll
+wait $scroller

@@ -145,7 +145,7 @@ bool startGame() {
   readConfiguration();
   char fault[512];
   if (!checkContent(fault, sizeof fault)) {
-    std::fprintf(stderr, "%s\n", fault);
+    std::fprintf(stderr, "aura-tactics: %s\n", fault);
     endGame();
     return false;
   }

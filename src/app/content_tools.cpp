@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "app/options.h"
-#include "platform/backend.h"
 #include "app/stage_picture.h"
+#include "platform/backend.h"
 #include "stage/stage.h"
 
 bool contentToolAsked() {
@@ -18,7 +18,7 @@ int runContentTool() {
     return options.check ? runStageCheck() : dumpStage(options.dumpIndex);
   char fault[512];
   if (!checkContent(fault, sizeof fault)) {
-    std::fprintf(stderr, "%s\n", fault);
+    std::fprintf(stderr, "aura-tactics: %s\n", fault);
     return 1;
   }
   // The picture is drawn through the surfaces of a display that shows nothing.

@@ -1,20 +1,17 @@
 // The command line: parsing the options of one run and the usage text.
 #include "app/options.h"
 
+#include <algorithm>
 #include <sstream>
 
+#include "app/stage_picture.h"
 #include "platform/files.h"
 #include "platform/script.h"
-#include "app/stage_picture.h"
 
 Options options;
 
 const char* const usage =
-    "usage: aura-tactics [--window[=SCALE]] [--headless] [--backend NAME] [--content DIR]\n"
-    "                    [--input FILE] [--frames N] [--seed N] [--trace FILE]\n"
-    "                    [--screenshot-at N[,N...]] [--screenshot-dir DIR] [--audio-out FILE]\n"
-    "                    [--record FILE] [--replay FILE] [--check] [--dump-stage N]\n"
-    "                    [--render-stage N FILE [--render-shrink K]]\n";
+    "usage: aura-tactics [OPTION]...   (aura-tactics --help lists the options)\n";
 
 namespace {
 
@@ -33,77 +30,147 @@ bool chooseBackend(const std::string& name) {
 
 }  // namespace
 
-bool parseOptions(int argc, char** argv) {
+namespace {
+
+// Every option with its one line of --help.
+struct OptionHelp {
+  const char* form;
+  const char* meaning;
+};
+
+const OptionHelp optionHelp[] = {
+    {"--window[=SCALE]", "a window of 640 x 480 times SCALE (default: the largest that fits)"},
+    {"--fullscreen", "full screen, whatever the settings file says"},
+    {"--headless", "no display and no sound device: a virtual clock, for tests and tools"},
+    {"--backend NAME", "the backend by name (sdl, headless, ...)"},
+    {"--content DIR",
+     "the folder of the game's content (else $AURA_CONTENT, the installed one, .)"},
+    {"--input FILE", "(headless) an input script"},
+    {"--frames N", "(headless) end after N flips"},
+    {"--seed N", "seed the random generator with N"},
+    {"--trace FILE", "one JSON line per flip: scene, stage, clock and the world in play"},
+    {"--screenshot-at N[,N...]", "(headless) write the frame of each listed flip as a PNG"},
+    {"--screenshot-dir DIR", "where screenshots go (default: the folder the game started in)"},
+    {"--audio-out FILE", "(headless) write the mixed sound as a WAV file"},
+    {"--record FILE", "record the run (seed, input, clock readings) as a replayable script"},
+    {"--replay FILE", "play a recording back; the trace matches the recorded run"},
+    {"--check", "check the content's configuration and stage files"},
+    {"--dump-stage N", "print what stage N (0-based) loads to, as JSON"},
+    {"--render-stage N FILE", "draw the whole map of stage N as a PNG"},
+    {"--render-shrink K", "with --render-stage: a picture K times smaller"},
+    {"--help", "this list"},
+    {"--version", "the program's version"},
+};
+
+}  // namespace
+
+std::string helpText() {
+  std::string text =
+      "Aura Tactics, a small real-time tactics game.\n"
+      "usage: aura-tactics [OPTION]...\n"
+      "With no option the game runs full screen (or as the settings file says).\n\n";
+  for (const OptionHelp& option : optionHelp) {
+    std::string form = std::string("  ") + option.form;
+    form.resize(std::max<size_t>(form.size() + 1, 28), ' ');
+    text += form + option.meaning + "\n";
+  }
+  return text;
+}
+
+bool parseOptions(int argc, char** argv, std::string* fault) {
+  auto refuse = [&](const std::string& why) {
+    *fault = why;
+    return false;
+  };
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
+    bool missing = false;
     auto value = [&](std::string* out) {
-      if (i + 1 >= argc) return false;
+      if (i + 1 >= argc) return !(missing = true);
       *out = argv[++i];
       return true;
     };
+    auto bad = [&](const std::string& given) {
+      return refuse(missing ? "option " + arg + " needs a value"
+                            : "option " + arg + " does not take \"" + given + "\"");
+    };
     std::string text;
     uint64_t number = 0;
-    if (arg == "--headless") {
-      if (!chooseBackend("headless")) return false;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--headless") {
+      if (!chooseBackend("headless")) return refuse("--headless names another backend than given");
     } else if (arg == "--backend") {
-      if (!value(&text) || !chooseBackend(text)) return false;
+      if (!value(&text)) return bad(text);
+      if (!chooseBackend(text)) return refuse("--backend " + text + " names a second backend");
     } else if (arg == "--window") {
       options.window = true;
     } else if (arg.rfind("--window=", 0) == 0) {
-      if (!parseDecimal(arg.substr(9), 16, &number) || number < 1) return false;
+      if (!parseDecimal(arg.substr(9), 16, &number) || number < 1)
+        return refuse("option --window takes a scale from 1 to 16, not \"" + arg.substr(9) + "\"");
       options.window = true;
       options.scale = static_cast<int32_t>(number);
+    } else if (arg == "--fullscreen") {
+      options.fullScreen = true;
     } else if (arg == "--content") {
-      if (!value(&options.contentDir)) return false;
+      if (!value(&options.contentDir)) return bad("");
     } else if (arg == "--input") {
-      if (!value(&options.inputPath)) return false;
+      if (!value(&options.inputPath)) return bad("");
     } else if (arg == "--frames") {
-      if (!value(&text) || !parseDecimal(text, UINT64_MAX / 2, &options.frames)) return false;
+      if (!value(&text) || !parseDecimal(text, UINT64_MAX / 2, &options.frames)) return bad(text);
     } else if (arg == "--seed") {
-      if (!value(&text) || !parseDecimal(text, UINT32_MAX, &number)) return false;
+      if (!value(&text) || !parseDecimal(text, UINT32_MAX, &number)) return bad(text);
       options.haveSeed = true;
       options.seed = static_cast<uint32_t>(number);
     } else if (arg == "--trace") {
-      if (!value(&options.tracePath)) return false;
+      if (!value(&options.tracePath)) return bad("");
     } else if (arg == "--screenshot-at") {
-      if (!value(&text)) return false;
+      if (!value(&text)) return bad("");
       std::stringstream list(text);
       for (std::string item; std::getline(list, item, ',');) {
-        if (!parseDecimal(item, UINT64_MAX / 2, &number)) return false;
+        if (!parseDecimal(item, UINT64_MAX / 2, &number)) return bad(text);
         options.screenshotFlips.push_back(number);
       }
     } else if (arg == "--screenshot-dir") {
-      if (!value(&options.screenshotDir)) return false;
+      if (!value(&options.screenshotDir)) return bad("");
     } else if (arg == "--audio-out") {
-      if (!value(&options.audioOutPath)) return false;
+      if (!value(&options.audioOutPath)) return bad("");
     } else if (arg == "--record") {
-      if (!value(&options.recordPath)) return false;
+      if (!value(&options.recordPath)) return bad("");
     } else if (arg == "--replay") {
-      if (!value(&options.replayPath)) return false;
+      if (!value(&options.replayPath)) return bad("");
     } else if (arg == "--render-stage") {
-      if (!value(&text) || !parseDecimal(text, 1000000, &number) || !value(&options.renderPath))
-        return false;
+      if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
+      if (!value(&options.renderPath)) return bad("");
       options.render = true;
       options.renderIndex = static_cast<int32_t>(number);
     } else if (arg == "--render-shrink") {
       if (!value(&text) || !parseDecimal(text, maxStagePictureShrink, &number) || number < 1)
-        return false;
+        return bad(text);
       options.renderShrink = static_cast<int32_t>(number);
     } else if (arg == "--check") {
       options.check = true;
     } else if (arg == "--dump-stage") {
-      if (!value(&text) || !parseDecimal(text, 1000000, &number)) return false;
+      if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       options.dump = true;
       options.dumpIndex = static_cast<int32_t>(number);
     } else {
-      return false;
+      return refuse("unknown option " + arg);
     }
   }
-  bool headlessOnly = !options.inputPath.empty() || options.frames > 0 ||
-                      !options.screenshotFlips.empty() || !options.audioOutPath.empty();
-  if (headlessOnly && !headlessRun()) return false;
-  if (headlessRun() && options.window) return false;
-  if (!options.replayPath.empty() && !options.inputPath.empty()) return false;
+  if (!headlessRun()) {
+    if (!options.inputPath.empty()) return refuse("--input needs --headless");
+    if (options.frames > 0) return refuse("--frames needs --headless");
+    if (!options.screenshotFlips.empty()) return refuse("--screenshot-at needs --headless");
+    if (!options.audioOutPath.empty()) return refuse("--audio-out needs --headless");
+  }
+  if (headlessRun() && (options.window || options.fullScreen))
+    return refuse("--headless shows no window");
+  if (options.window && options.fullScreen) return refuse("--window and --fullscreen conflict");
+  if (!options.replayPath.empty() && !options.inputPath.empty())
+    return refuse("--replay and --input conflict");
   return true;
 }
 

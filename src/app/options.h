@@ -8,7 +8,8 @@
 struct Options {
   std::string backend;  // the backend's name; empty: "sdl"
   bool window = false;
-  int32_t scale = 2;
+  bool fullScreen = false;  // --fullscreen: over the settings file's window
+  int32_t scale = 0;        // 0: the settings file's, else the largest that fits the screen
   std::string contentDir;
   std::string inputPath;
   uint64_t frames = 0;
@@ -28,14 +29,19 @@ struct Options {
   std::string renderPath;
   int32_t renderShrink = 1;
   std::string startDirectory = ".";  // the working directory when the program started
+  bool help = false;                 // --help: the options, one line each
+  bool version = false;              // --version
 };
 
 extern Options options;
+// One line that names the form of the command and points at --help.
 extern const char* const usage;
 
 // Fills options from the command line; false when an option is unknown, lacks its value or
-// conflicts with another (the caller prints the usage).
-bool parseOptions(int argc, char** argv);
+// conflicts with another, with *fault naming it ("unknown option --bogus").
+bool parseOptions(int argc, char** argv, std::string* fault);
+// The text of --help: what the program is, then every option with one line each.
+std::string helpText();
 // The backend the options name ("sdl" unless --headless or --backend says otherwise).
 const std::string& chosenBackend();
 bool headlessRun();

@@ -3,6 +3,8 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/content_tools.h"
 #include "app/options.h"
@@ -10,20 +12,63 @@
 #include "platform/backend.h"
 #include "platform/files.h"
 
+#ifndef AURA_VERSION
+#define AURA_VERSION "unknown"
+#endif
+
+namespace {
+
+bool holdsContent(const std::string& folder) {
+  return !folder.empty() && fileExists((folder + "/gamedata.txt").c_str());
+}
+
+// The content folder: --content, else $AURA_CONTENT, else the installed share folder beside the
+// executable (../share/aura-tactics), else the working directory. Says where it looked when none
+// holds the game's gamedata.txt.
+bool enterContent(const char* argv0) {
+  if (!options.contentDir.empty()) {
+    if (enterDirectory(options.contentDir.c_str())) return true;
+    std::fprintf(stderr, "aura-tactics: cannot enter the content directory %s\n",
+                 options.contentDir.c_str());
+    return false;
+  }
+  const char* variable = std::getenv("AURA_CONTENT");
+  const std::string fromVariable = variable ? variable : "";
+  const std::string beside = executableDirectory(argv0);
+  const std::string installed = beside.empty() ? "" : beside + "/../share/aura-tactics";
+  for (const std::string& folder : {fromVariable, installed, options.startDirectory}) {
+    if (holdsContent(folder)) return enterDirectory(folder.c_str());
+  }
+  std::fprintf(stderr,
+               "aura-tactics: no game content (gamedata.txt) found; looked in $AURA_CONTENT (%s), "
+               "%s and %s; name the folder with --content DIR\n",
+               fromVariable.empty() ? "not set" : fromVariable.c_str(),
+               installed.empty() ? "the installed share folder (unknown)" : installed.c_str(),
+               options.startDirectory.c_str());
+  return false;
+}
+
+}  // namespace
+
 int runProgram(int argc, char** argv) {
-  if (!parseOptions(argc, argv)) {
-    std::fputs(usage, stderr);
+  std::string fault;
+  if (!parseOptions(argc, argv, &fault)) {
+    std::fprintf(stderr, "aura-tactics: %s\n%s", fault.c_str(), usage);
     return 2;
+  }
+  if (options.help) {
+    std::fputs(helpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("aura-tactics %s\n", AURA_VERSION);
+    return 0;
   }
   // Paths given on the command line are relative to where the program was started.
   std::string here = workingDirectory();
   if (!here.empty()) options.startDirectory = here;
   makePathsAbsolute();
-  if (!options.contentDir.empty() && !enterDirectory(options.contentDir.c_str())) {
-    std::fprintf(stderr, "aura-tactics: cannot enter the content directory %s\n",
-                 options.contentDir.c_str());
-    return 1;
-  }
+  if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
   if (contentToolAsked()) return runContentTool();
   if (!startGame()) return 1;
   runMainLoop(loopTurn, endGame);

@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/scenes.h"
+#include "app/settings.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
@@ -15,8 +16,9 @@
 #include "platform/input.h"
 #include "platform/playback.h"
 #include "platform/recorder.h"
-#include "scene/scene.h"
 #include "play/play.h"
+#include "scene/scene.h"
+#include "screens/overlay.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
 #include "world/world.h"
@@ -28,6 +30,13 @@ SceneRoutine runningScene = nullptr;
 const auto processStart = std::chrono::steady_clock::now();
 ParsedScript script;
 int exitStatus = 0;
+
+// The player's settings file and what the game started with, to see at the end what changed.
+// The headless backend never reads or writes it.
+std::string settingsFile;
+Settings startSettings;
+bool startFullScreen = false;
+bool settingsApplied = false;
 
 void writeTraceLine() {
   if (!traceFile) return;
@@ -66,14 +75,22 @@ bool readScript() {
   return true;
 }
 
+// The settings file, then the command line over it.
+void readSettings() {
+  if (headlessRun()) return;
+  settingsFile = settingsPath();
+  startSettings = loadSettings(settingsFile);
+}
+
 bool startChosenBackend() {
+  readSettings();
   BackendSettings settings;
-  settings.fullScreen = !options.window;
-  settings.scale = options.scale;
-  // Pictures of --screenshot-at go where the program started, F12 shots into "screenshots".
-  settings.screenshotDir = !options.screenshotDir.empty() ? options.screenshotDir
-                           : headlessRun()                ? options.startDirectory
-                                                          : absolutePath("screenshots");
+  settings.fullScreen = options.window ? false : options.fullScreen || startSettings.fullScreen;
+  settings.scale = options.scale > 0 ? options.scale : startSettings.scale;
+  settings.pauseOnFocusLoss = startSettings.pauseOnFocusLoss;
+  // Pictures of --screenshot-at and of F12 go where the program started.
+  settings.screenshotDir =
+      !options.screenshotDir.empty() ? options.screenshotDir : options.startDirectory;
   settings.screenshotFlips = options.screenshotFlips;
   settings.audioOutPath = options.audioOutPath;
   if (!startBackend(chosenBackend(), settings)) return false;
@@ -121,10 +138,14 @@ bool startGame() {
   }
   Rect playField{0, 0, 540, 480};
   clipCursor(&playField);
+  openOverlays();
+  setMasterVolume(startSettings.volume, startSettings.muted);
+  if (DisplayDriver* display = displayDriver()) startFullScreen = display->showsFullScreen();
+  settingsApplied = true;
   readConfiguration();
   char fault[512];
   if (!checkContent(fault, sizeof fault)) {
-    std::fprintf(stderr, "%s\n", fault);
+    std::fprintf(stderr, "aura-tactics: %s\n", fault);
     endGame();
     return false;
   }
@@ -149,15 +170,38 @@ bool loopTurn() {
       return false;
     }
     dispatchMessage(&message);
-  } else {
+  } else if (!overlayTurn(currentScene == playFrame)) {
     runningScene = currentScene;
     currentScene();
+    // A paced scene that drew nothing lets the loop wait until it is due.
+    const uint32_t idle = idleMilliseconds();
+    if (idle > 0)
+      if (InputDriver* input = inputDriver()) input->waitForEvents(idle);
   }
   return true;
 }
 
+// What the player changed in the game (volume, mute, Alt+Enter) goes into the settings file.
+void saveChangedSettings() {
+  if (settingsFile.empty() || !settingsApplied) return;
+  Settings now = startSettings;
+  now.volume = masterVolumePercent();
+  now.muted = masterMuted();
+  DisplayDriver* display = displayDriver();
+  const bool fullScreen = display && display->showsFullScreen();
+  if (display && fullScreen != startFullScreen) now.fullScreen = fullScreen;
+  if (now == startSettings) return;
+  if (!saveSettings(settingsFile, now))
+    std::fprintf(stderr, "aura-tactics: warning: cannot write the settings %s\n",
+                 settingsFile.c_str());
+}
+
 void endGame() {
   setFlipHook(nullptr);
+  saveChangedSettings();
+  settingsFile.clear();
+  settingsApplied = false;
+  closeOverlays();
   releaseDevices();
   // The headless backend writes the sound of --audio-out as it stops.
   stopBackend();

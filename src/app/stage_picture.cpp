@@ -173,7 +173,7 @@ bool writePicture(const char* path, const PaletteEntry* palette, const Outline* 
 int renderStagePicture(int32_t index, const char* pngPath, int32_t shrink) {
   char message[512];
   if (!checkContent(message, sizeof message)) {
-    std::fprintf(stderr, "%s\n", message);
+    std::fprintf(stderr, "aura-tactics: %s\n", message);
     return 1;
   }
   if (!stageAvailable(index)) {

@@ -231,8 +231,10 @@ uint8_t nearestOfMix(int32_t level, int32_t destination, int32_t source) {
 void writeCache() {
   int error = 0;
   if (!writeFileReplacing(cacheFileName, alphaTables, sizeof alphaTables, &error)) {
-    std::fprintf(stderr, "warning: cannot write %s (%s); the blend tables are kept in memory\n",
-                 cacheFileName, std::strerror(error));
+    std::fprintf(
+        stderr,
+        "aura-tactics: warning: cannot write %s (%s); the blend tables are kept in memory\n",
+        cacheFileName, std::strerror(error));
   }
 }
 
@@ -303,8 +305,8 @@ void loadAlphaTables() {
   const FileResult read = readFileInto(cacheFileName, alphaTables, sizeof alphaTables, &got, &more);
   if (read != fileNotFound) {
     if (read == fileOk && got == sizeof alphaTables && !more) return;
-    std::fprintf(stderr, "warning: %s is not %d bytes; building it again\n", cacheFileName,
-                 alphaTablesSize);
+    std::fprintf(stderr, "aura-tactics: warning: %s is not %d bytes; building it again\n",
+                 cacheFileName, alphaTablesSize);
   }
   buildAlphaTables();
   writeCache();

@@ -18,8 +18,8 @@ void loadPicture(Surface* surface, const char* fileName, bool keepPalette) {
   DecodedBitmap bitmap;
   std::string reason;
   if (!readBitmapFile(fileName, &bitmap, &reason)) {
-    std::fprintf(stderr, "warning: cannot load bitmap \"%s\": %s\n", fileName ? fileName : "",
-                 reason.c_str());
+    std::fprintf(stderr, "aura-tactics: warning: cannot load bitmap \"%s\": %s\n",
+                 fileName ? fileName : "", reason.c_str());
     return;
   }
 

@@ -48,12 +48,17 @@ class DisplayDriver {
   virtual void setCursorVisible(bool) {}
   // Right and bottom exclusive; null lifts the confinement.
   virtual void setCursorConfinement(const Rect*) {}
+  // Whether the picture fills the screen now (the player may switch with Alt+Enter).
+  virtual bool showsFullScreen() const { return false; }
 };
 
 class InputDriver {
  public:
   virtual ~InputDriver() = default;
   virtual void pumpEvents() = 0;
+  // The loop has nothing to do for up to that many milliseconds: wait for an event (a real
+  // backend sleeps; the headless one, whose clock only moves with the loop, does nothing).
+  virtual void waitForEvents(uint32_t) {}
 };
 
 class ClockDriver {
@@ -122,10 +127,11 @@ void sleepMilliseconds(uint32_t milliseconds);
 // What the player asked of the backend; each backend takes what applies to it.
 struct BackendSettings {
   bool fullScreen = true;           // desktop full screen, the picture scaled by a whole factor
-  int32_t scale = 2;                // window size factor when not full screen
+  int32_t scale = 0;                // window size factor; 0: the largest that fits the screen
   std::string screenshotDir = ".";  // where screenshots are written
   std::vector<uint64_t> screenshotFlips;  // flips whose picture is written as PNG (headless)
-  std::string audioOutPath;  // the mixed sound, written as a WAV file when it stops (headless)
+  std::string audioOutPath;      // the mixed sound, written as a WAV file when it stops (headless)
+  bool pauseOnFocusLoss = true;  // a lost focus reaches the window (and pauses play)
 };
 
 // Makes and installs a backend's drivers; false (with a message on stderr) when it cannot start.

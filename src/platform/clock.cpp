@@ -8,6 +8,8 @@ namespace {
 
 bool replaying = false;
 uint32_t replayedReading = 0;
+bool idleRequested = false;
+uint32_t idleDue = 0;
 
 }  // namespace
 
@@ -24,4 +26,19 @@ uint32_t millisecondClock() {
 void replayClock(bool replay, uint32_t reading) {
   replaying = replay;
   replayedReading = reading;
+}
+
+void idleUntil(uint32_t due) {
+  idleRequested = true;
+  idleDue = due;
+}
+
+uint32_t idleMilliseconds() {
+  if (!idleRequested) return 0;
+  idleRequested = false;
+  ClockDriver* clock = clockDriver();
+  if (replaying || !clock) return 0;
+  // Unsigned difference: a wrap is harmless, and a time already past is no wait at all.
+  const uint32_t left = idleDue - clock->milliseconds();
+  return left <= 1000 ? left : 0;
 }

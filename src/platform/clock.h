@@ -8,3 +8,9 @@
 uint32_t millisecondClock();
 // While a recording plays, the clock reads as the recording says (set by playback).
 void replayClock(bool replaying, uint32_t reading);
+
+// A paced scene that has nothing to draw before the clock reads `due` says so; the main loop may
+// then wait until that time or the next event. idleMilliseconds gives the time left to wait and
+// forgets the request: 0 when there is none, or while a recording's clock is replayed.
+void idleUntil(uint32_t due);
+uint32_t idleMilliseconds();

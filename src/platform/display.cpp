@@ -23,6 +23,7 @@ constexpr int32_t palettePoolSize = 16;
 Palette palettePool[palettePoolSize];
 PaletteEntry blackPalette[256];
 FlipHook flipHook = nullptr;
+PresentFilter presentFilter = nullptr;
 uint64_t flipsPresented = 0;
 
 struct SurfaceBlock {
@@ -191,8 +192,11 @@ int32_t flip(Surface* primary) {
   Surface* back = primary->backBuffer;
   std::swap(primary->pixels, back->pixels);
   flipsPresented++;
-  if (DisplayDriver* display = displayDriver())
-    display->present(primary->pixels, primary->pitch, installedPaletteEntries(primary));
+  if (DisplayDriver* display = displayDriver()) {
+    const uint8_t* shown = presentFilter ? presentFilter(primary->pixels, primary->pitch) : nullptr;
+    display->present(shown ? shown : primary->pixels, shown ? screenWidth : primary->pitch,
+                     installedPaletteEntries(primary));
+  }
   if (flipHook) flipHook();
   return displayOk;
 }
@@ -248,6 +252,10 @@ void releasePalette(Palette* palette) {
 const PaletteEntry* installedPaletteEntries(Surface* primary) {
   if (!primary || !primary->palette) return blackPalette;
   return primary->palette->entries;
+}
+
+void setPresentFilter(PresentFilter filter) {
+  presentFilter = filter;
 }
 
 void setFlipHook(FlipHook hook) {

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -123,4 +124,30 @@ std::string absolutePath(const std::string& path) {
   std::string here = workingDirectory();
   if (here.empty()) return path;
   return here + "/" + path;
+}
+
+std::string executableDirectory(const char* argv0) {
+  std::error_code failed;
+  fs::path self = fs::read_symlink("/proc/self/exe", failed);
+  if (failed || self.empty()) {
+    const std::string given = argv0 ? argv0 : "";
+    self.clear();
+    if (given.find('/') != std::string::npos || given.find('\\') != std::string::npos) {
+      self = fs::path(absolutePath(given));
+    } else if (const char* path = std::getenv("PATH")) {
+      const std::string folders = path;
+      for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / given;
+        if (!given.empty() && fs::is_regular_file(candidate, failed)) {
+          self = candidate;
+          break;
+        }
+        start = end + 1;
+      }
+    }
+  }
+  if (self.empty()) return "";
+  return fs::weakly_canonical(self, failed).parent_path().string();
 }

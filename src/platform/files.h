@@ -37,3 +37,6 @@ bool makeDirectory(const char* path);
 std::string workingDirectory();
 bool enterDirectory(const char* path);
 std::string absolutePath(const std::string& path);
+// The folder of the running executable, from the system where it says (/proc/self/exe), else
+// from argv0 as the program was started (a path, or a name looked up in $PATH); "" when unknown.
+std::string executableDirectory(const char* argv0);

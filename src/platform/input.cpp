@@ -2,11 +2,16 @@
 #include "platform/input.h"
 
 #include "platform/backend.h"
+#include "platform/display.h"
 
 namespace {
 
 bool keyIsDown[keyCount];
 bool keyPressedSinceQuery[keyCount];
+uint64_t pressedAtFlip[keyCount];  // flipCount() when the key last went down
+bool tapped[keyCount];             // it went up again before the next flip
+uint64_t tappedAtFlip[keyCount];
+bool focusLossPending = false;
 Point cursor{0, 0};
 bool confined = false;
 Rect confinement{0, 0, 0, 0};
@@ -29,7 +34,8 @@ void confine(Point* p) {
 
 uint16_t asyncKeyState(int32_t key) {
   if (!validKey(key)) return 0;
-  uint16_t state = keyIsDown[key] ? 0x8000 : 0;
+  const bool tapShown = tapped[key] && tappedAtFlip[key] == flipCount();
+  uint16_t state = keyIsDown[key] || tapShown ? 0x8000 : 0;
   if (keyPressedSinceQuery[key]) state |= 1;
   keyPressedSinceQuery[key] = false;
   return state;
@@ -64,7 +70,13 @@ int32_t showCursor(bool show) {
 void inputKeyEvent(int32_t key, bool down) {
   if (!validKey(key)) return;
   if (sink) sink->key(key, down);
-  if (down) keyPressedSinceQuery[key] = true;
+  if (down) {
+    keyPressedSinceQuery[key] = true;
+    pressedAtFlip[key] = flipCount();
+  } else if (keyIsDown[key] && pressedAtFlip[key] == flipCount()) {
+    tapped[key] = true;
+    tappedAtFlip[key] = flipCount();
+  }
   keyIsDown[key] = down;
 }
 
@@ -74,11 +86,24 @@ void inputMouseMotion(int32_t x, int32_t y) {
   if (sink) sink->mouse(cursor.x, cursor.y);
 }
 
+void inputFocusLost() {
+  if (sink) sink->focusLoss();
+  focusLossPending = true;
+}
+
+bool takeFocusLoss() {
+  const bool lost = focusLossPending;
+  focusLossPending = false;
+  return lost;
+}
+
 void inputReset() {
   for (int32_t key = 0; key < keyCount; key++) {
     keyIsDown[key] = false;
     keyPressedSinceQuery[key] = false;
+    tapped[key] = false;
   }
+  focusLossPending = false;
   cursor = Point{0, 0};
   confined = false;
   showCounter = 0;

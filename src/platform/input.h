@@ -5,25 +5,11 @@
 #include <cstdint>
 
 #include "platform/geometry.h"
-
-// Virtual key codes (the classic numbering, so key tests read the same everywhere).
-enum Key : int32_t {
-  keyLeftButton = 1,
-  keyRightButton = 2,
-  keyReturn = 13,
-  keyEscape = 27,
-  keySpace = 32,
-  keyLeft = 37,
-  keyUp = 38,
-  keyRight = 39,
-  keyDown = 40,
-  key0 = 48,  // '0'..'9' are 48..57
-  keyX = 88,
-  keyZ = 90,
-};
-constexpr int32_t keyCount = 256;
+#include "platform/keys.h"
 
 // Bit 0x8000 while the key is down; bit 0 when it was pressed since the previous query of this key.
+// A key that went down and up again with no flip between (a tap shorter than a frame) reads as
+// down until the next flip.
 uint16_t asyncKeyState(int32_t key);
 
 // Cursor position in game-screen pixels.
@@ -38,6 +24,10 @@ int32_t showCursor(bool show);
 void inputKeyEvent(int32_t key, bool down);
 void inputMouseMotion(int32_t x, int32_t y);
 void inputReset();
+// The window lost the focus while the player wants play to pause then (the backend asks the
+// setting and posts messageKillFocus, which calls this); takeFocusLoss reports it once.
+void inputFocusLost();
+bool takeFocusLoss();
 bool cursorConfined(Rect* rect);
 
 // Hears the input as the game is given it: the recorder listens here. Every routine must be set.
@@ -46,6 +36,7 @@ struct InputSink {
   void (*mouse)(int32_t x, int32_t y);       // the cursor after a motion, confined
   void (*cursorWarp)(int32_t x, int32_t y);  // the game moved the cursor itself
   void (*closeRequest)();                    // the window was asked to close
+  void (*focusLoss)();                       // the window lost the focus (inputFocusLost)
   void (*clockReading)(uint32_t milliseconds);
 };
 // Null: nobody listens.

@@ -52,6 +52,9 @@ void applyPlayback(uint64_t presentedFlips) {
       case ScriptEvent::clockEvent:
         if (clockFromScript) replayClock(true, event.clock);
         break;
+      case ScriptEvent::focusLossEvent:
+        postWindowMessage(messageKillFocus, 0);
+        break;
     }
   }
 }

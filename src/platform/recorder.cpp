@@ -52,13 +52,20 @@ void heardCloseRequest() {
   writeEvent(event);
 }
 
+void heardFocusLoss() {
+  ScriptEvent event{};
+  event.flip = recordedFlip;
+  event.type = ScriptEvent::focusLossEvent;
+  writeEvent(event);
+}
+
 void heardClockReading(uint32_t milliseconds) {
   clockPending = true;
   clockReading = milliseconds;
 }
 
-const InputSink recorderSink{heardKey, heardMouse, heardCursorWarp, heardCloseRequest,
-                             heardClockReading};
+const InputSink recorderSink{heardKey,          heardMouse,     heardCursorWarp,
+                             heardCloseRequest, heardFocusLoss, heardClockReading};
 
 }  // namespace
 

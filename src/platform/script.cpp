@@ -1,44 +1,15 @@
 // The format of input scripts and recordings, read and written: one event per line,
-// "<flip> key|mouse|button|close|clock ...", and a "seed <n>" line in recordings.
+// "<flip> key|mouse|button|close|focus|clock ...", and a "seed <n>" line in recordings.
 #include "platform/script.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 
-#include "platform/input.h"
+#include "platform/key_names.h"
+#include "platform/keys.h"
 
 namespace {
-
-struct KeyName {
-  const char* name;
-  int32_t key;
-};
-const KeyName keyNames[] = {{"Escape", keyEscape}, {"Space", keySpace}, {"Up", keyUp},
-                            {"Down", keyDown},     {"Left", keyLeft},   {"Right", keyRight},
-                            {"Z", keyZ},           {"X", keyX}};
-
-bool keyByName(const std::string& name, int32_t* key) {
-  for (const KeyName& entry : keyNames) {
-    if (name == entry.name) {
-      *key = entry.key;
-      return true;
-    }
-  }
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-    *key = key0 + (name[0] - '0');
-    return true;
-  }
-  return false;
-}
-
-const char* nameOfKey(int32_t key) {
-  static const char* const digits[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-  for (const KeyName& entry : keyNames)
-    if (entry.key == key) return entry.name;
-  if (key >= key0 && key <= key0 + 9) return digits[key - key0];
-  return nullptr;
-}
 
 bool parseInt(const std::string& word, int32_t* value) {
   bool negative = !word.empty() && word[0] == '-';
@@ -107,6 +78,9 @@ bool parseInputScript(const std::string& text, ParsedScript* script, std::string
       } else if (ok && w[1] == "close") {
         event.type = ScriptEvent::closeEvent;
         ok = w.size() == 2;
+      } else if (ok && w[1] == "focus") {
+        event.type = ScriptEvent::focusLossEvent;
+        ok = w.size() == 3 && w[2] == "lost";
       } else if (ok && w[1] == "clock") {
         event.type = ScriptEvent::clockEvent;
         ok = w.size() == 3 && parseDecimal(w[2], UINT32_MAX, &number);
@@ -166,6 +140,9 @@ bool formatScriptEvent(const ScriptEvent& event, char* line, size_t size) {
       return true;
     case ScriptEvent::clockEvent:
       std::snprintf(line, size, "%llu clock %u\n", flip, event.clock);
+      return true;
+    case ScriptEvent::focusLossEvent:
+      std::snprintf(line, size, "%llu focus lost\n", flip);
       return true;
   }
   return false;

@@ -9,7 +9,7 @@
 // One scripted input event, applied after flip `flip` has been presented (0: before the first).
 struct ScriptEvent {
   uint64_t flip;
-  enum Type { keyEvent, mouseEvent, buttonEvent, closeEvent, clockEvent } type;
+  enum Type { keyEvent, mouseEvent, buttonEvent, closeEvent, clockEvent, focusLossEvent } type;
   int32_t key;  // virtual key (key and button events)
   bool down;
   int32_t x, y;    // mouse events

@@ -112,6 +112,7 @@ void postWindowMessage(uint32_t message, uintptr_t wParam) {
   if (message == messageClose) {
     if (const InputSink* sink = inputSink()) sink->closeRequest();
   }
+  if (message == messageKillFocus) inputFocusLost();
   if (theWindow.alive) postMessage(&theWindow, message, wParam, 0);
 }
 

@@ -8,6 +8,7 @@ struct Window;
 enum : uint32_t {
   messageNone = 0,
   messageDestroy = 2,
+  messageKillFocus = 8,  // the window lost the focus
   messageClose = 0x10,
   messageQuit = 0x12,
   messageKeyDown = 0x100,

@@ -124,7 +124,10 @@ void enterEnding() {
 
 void endingFrame() {
   uint32_t now = millisecondClock();
-  if (now - ending.lastFrameTime < framePeriodMs) return;
+  if (now - ending.lastFrameTime < framePeriodMs) {
+    idleUntil(ending.lastFrameTime + framePeriodMs);
+    return;
+  }
   ending.lastFrameTime = now;
 
   clearBackBuffer();

@@ -46,7 +46,10 @@ void enterTeamLogo() {
 
 void teamLogoFrame() {
   uint32_t now = millisecondClock();
-  if (now - logo.lastFrameTime < framePeriodMs) return;
+  if (now - logo.lastFrameTime < framePeriodMs) {
+    idleUntil(logo.lastFrameTime + framePeriodMs);
+    return;
+  }
   logo.lastFrameTime = now;
 
   clearBackBuffer();

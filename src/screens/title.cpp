@@ -115,7 +115,10 @@ void enterTitle() {
 
 void titleFrame() {
   uint32_t now = millisecondClock();
-  if (now - title.lastFrameTime < framePeriodMs) return;
+  if (now - title.lastFrameTime < framePeriodMs) {
+    idleUntil(title.lastFrameTime + framePeriodMs);
+    return;
+  }
   title.lastFrameTime = now;
 
   clearBackBuffer();

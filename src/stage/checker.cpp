@@ -193,7 +193,7 @@ int runStageCheck() {
   char message[512];
   if (!checkConfiguration(message, sizeof message) || !checkStages(message, sizeof message, true)) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", message);
+    std::fprintf(stderr, "aura-tactics: %s\n", message);
     return 1;
   }
   std::printf("content ok: %d stage%s\n", stageCount, stageCount == 1 ? "" : "s");
@@ -203,7 +203,7 @@ int runStageCheck() {
 int dumpStage(int32_t index) {
   char message[512];
   if (!checkContent(message, sizeof message)) {
-    std::fprintf(stderr, "%s\n", message);
+    std::fprintf(stderr, "aura-tactics: %s\n", message);
     return 1;
   }
   if (!stageAvailable(index)) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
@@ -63,7 +64,7 @@ TEST(ScriptFormat, EachEventIsOneLineThatReadsBackAsTheSameEvent) {
     EXPECT_EQ(back.clock, c.event.clock);
   }
   char line[96];
-  EXPECT_FALSE(formatScriptEvent(key(1, keyReturn, true), line, sizeof line));  // no name
+  EXPECT_FALSE(formatScriptEvent(key(1, 200, true), line, sizeof line));  // no name
   formatSeedLine(4000000000u, line, sizeof line);
   EXPECT_STREQ(line, "seed 4000000000\n");
 }
@@ -96,7 +97,7 @@ TEST_F(RecordingTest, RecordsChangesAtOnceAndTheLastCursorAndClockOfEachFlip) {
   setCursorPos(30, 40);  // the game's own warp: the replay makes it too
   inputKeyEvent(keySpace, true);
   inputKeyEvent(keyLeftButton, true);
-  inputKeyEvent(keyReturn, true);  // no name in the format: left out
+  inputKeyEvent(200, true);  // no name in the format: left out
   millisecondClock();
   recordFlip(1);
   headlessAdvanceClock(5000);
@@ -123,6 +124,8 @@ TEST_F(RecordingTest, PlaybackGivesEachFlipItsInputMessagesAndClock) {
                        "2 key Space up\n2 close\n2 clock 40\n",
                        &script, &error, true))
       << error;
+  // Flips between the intervals, so that a key's release is not a tap within one frame.
+  startHeadlessDevices();
   ASSERT_TRUE(registerWindowClass("playback test", quietWindow));
   window_ = createWindow("playback test", "", 640, 480);
   ASSERT_NE(window_, nullptr);
@@ -141,10 +144,12 @@ TEST_F(RecordingTest, PlaybackGivesEachFlipItsInputMessagesAndClock) {
   getMessage(&message);
   EXPECT_EQ(message.message, messageKeyDown);
   EXPECT_EQ(message.wParam, static_cast<uintptr_t>(keySpace));
+  flip(primarySurface);
   applyPlayback(1);  // nothing for flip 1
   EXPECT_FALSE(peekMessage(&message));
   headlessAdvanceClock(1000000);
   EXPECT_EQ(millisecondClock(), 12u);
+  flip(primarySurface);
   applyPlayback(2);
   EXPECT_EQ(asyncKeyState(keySpace), 0);
   EXPECT_EQ(millisecondClock(), 40u);
@@ -154,6 +159,7 @@ TEST_F(RecordingTest, PlaybackGivesEachFlipItsInputMessagesAndClock) {
   stopPlayback();
   EXPECT_FALSE(playbackActive());
   EXPECT_GT(millisecondClock(), 1000u);  // the backend's clock again
+  stopHeadlessDevices();
 }
 
 }  // namespace

@@ -27,15 +27,17 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a free display number large enough for the 1280 x 960 window.
+# start_xvfb [WIDTHxHEIGHT]: starts Xvfb on a free display number, by default large enough for the
+# 1280 x 960 window.
 start_xvfb() {
+  local size=${1:-1600x1200}
   local number
   for _ in $(seq 20); do
     number=$((100 + RANDOM % 800))
     [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
   done
   export DISPLAY=:$number
-  Xvfb "$DISPLAY" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     xdotool getmouselocation >/dev/null 2>&1 && return 0

@@ -377,7 +377,12 @@ class Win32Backend : public DisplayDriver,
     info.cbSize = sizeof info;
     GetMonitorInfoW(monitor, &info);
     if (fullScreen) return info.rcMonitor;
-    RECT frame{0, 0, screenWidth * settings_.scale, screenHeight * settings_.scale};
+    // Scale 0 asks for the largest whole scale that fits the work area.
+    const LONG fits =
+        std::max<LONG>(1, std::min((info.rcWork.right - info.rcWork.left) / screenWidth,
+                                   (info.rcWork.bottom - info.rcWork.top) / screenHeight));
+    const LONG scale = settings_.scale > 0 ? settings_.scale : fits;
+    RECT frame{0, 0, screenWidth * scale, screenHeight * scale};
     AdjustWindowRectEx(&frame, windowedStyle, FALSE, 0);
     const LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
     const LONG left =

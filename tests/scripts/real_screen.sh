@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The real SDL2 window on a laptop-sized screen (Xvfb at 1366 x 768), driven with xdotool:
+# --window picks the largest scale that fits and Escape ends it with status 0; --window=3 is
+# reduced with a notice; a window moved above the top edge keeps running; a resized window still
+# maps the mouse onto the picture (a drag on a unit selects and moves it: the trace shows it); the
+# settings file is read with line-numbered warnings and a volume change is saved on exit.
+# usage: real_screen.sh GAME CONTENT_DIR
+set -u
+game=$(realpath "$1")
+content=$(realpath "$2")
+# shellcheck source=tests/scripts/real_common.sh
+. "$(dirname "$0")/real_common.sh"
+
+start_xvfb 1366x768
+cd "$work" || fail "cannot enter $work"
+export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config"
+
+# run NAME ARGS...: starts the game in a window with a trace; sets $game_pid and $window.
+run() {
+  local name=$1
+  shift
+  "$game" --content "$content" --trace "$work/$name.trace" "$@" >"$work/$name.log" 2>&1 &
+  game_pid=$!
+  wait_window
+}
+
+# quit NAME: Escape, then the game must end within 10 s with status 0.
+quit() {
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  press Escape
+  for _ in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "$1: the game did not end within 10 s of Escape"
+  wait "$game_pid"
+  local status=$?
+  game_pid=""
+  [ $status -eq 0 ] || fail "$1: the game ended with status $status: $(cat "$work/$1.log")"
+}
+
+# fits NAME WIDTH HEIGHT: the window has that size and lies on the screen.
+fits() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$WIDTH" -eq "$2" ] && [ "$HEIGHT" -eq "$3" ] ||
+    fail "$1: the window is $WIDTH x $HEIGHT, not $2 x $3"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1366 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+    fail "$1: the window at $X, $Y ($WIDTH x $HEIGHT) leaves the screen"
+}
+
+# 1. --window: the largest whole scale that fits 1366 x 768 is 1.
+run fit --window
+fits fit 640 480
+grep -q "^aura-tactics: window scale 1 (640 x 480)" "$work/fit.log" ||
+  fail "--window did not say which scale it chose: $(cat "$work/fit.log")"
+quit fit
+
+# 2. --window=3 (1920 x 1440) does not fit: reduced, with a one-line notice.
+run reduced --window=3
+fits reduced 640 480
+grep -q "^aura-tactics: window scale 3 (1920 x 1440) does not fit .* using scale 1$" \
+  "$work/reduced.log" || fail "--window=3 was not reduced with a notice: $(cat "$work/reduced.log")"
+quit reduced
+
+# 3. A window moved above the top edge (the confinement would reach beyond the screen).
+run above --window
+xdotool windowmove "$window" 300 -200
+sleep 1.5
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended after its window went above the screen"
+quit above
+
+# 4. Resized to 1000 x 700 the picture stays at scale 1, centred: its top left at 180, 110. Space
+# through the title into play, then drag the kind-1 unit (game pixel 195, 225) to 140, 240.
+run resized --window
+xdotool windowsize "$window" 1000 700
+sleep 0.5
+for _ in $(seq 40); do
+  grep -q '"playFrame"' "$work/resized.trace" && break
+  press space
+  sleep 0.3
+done
+grep -q '"playFrame"' "$work/resized.trace" || fail "Space did not lead into play"
+sleep 0.5
+xdotool mousemove --window "$window" $((180 + 195)) $((110 + 225))
+sleep 0.15
+xdotool mousedown 1
+sleep 0.15
+xdotool mousemove --window "$window" $((180 + 140)) $((110 + 240))
+sleep 0.15
+xdotool mouseup 1
+sleep 0.5
+quit resized
+python3 - "$work/resized.trace" <<'PY' || fail "the drag in the resized window did not reach the unit"
+import json, sys
+play = [json.loads(l) for l in open(sys.argv[1]) if '"playFrame"' in l]
+selected = any(f['units'][1][4] == 2 for f in play)
+moved = any(f['units'][1][0] != 195 for f in play)
+print('resized window: unit selected %s, moved %s' % (selected, moved))
+sys.exit(0 if selected and moved else 1)
+PY
+
+# 5. A settings file with a bad value: the warning names its line, the default stands in; the
+# file's window is used; Minus lowers the volume, which is saved on exit.
+mkdir -p "$work/config/aura-tactics"
+settings=$work/config/aura-tactics/settings.ini
+printf 'display = window\nscale = auto\nvolume = loud\n' >"$settings"
+run settings
+fits settings 640 480
+grep -q "settings.ini:3: volume is a whole number" "$work/settings.log" ||
+  fail "the bad volume was not reported with its line: $(cat "$work/settings.log")"
+press minus
+press minus
+quit settings
+grep -q "^volume = 80$" "$settings" || fail "the saved settings lack volume = 80: $(cat "$settings")"
+grep -q "^display = window$" "$settings" || fail "the saved settings lost the display"
+[ ! -e "$settings.tmp" ] || fail "the temporary settings file was left behind"
+echo "real screen: fit, reduced, above the edge, resized, settings: all as expected"

@@ -3,7 +3,8 @@
 # configure and build one build directory.
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libfreetype-dev fonts-dejavu-core xvfb xdotool x11-apps imagemagick python3)
+  libbenchmark-dev libfreetype-dev fonts-dejavu-core xvfb xdotool x11-apps imagemagick python3
+  desktop-file-utils)
 
 ensure_packages() {
   local missing=()

@@ -21,6 +21,7 @@
 #include "platform/input.h"
 #include "platform/script.h"
 #include "play/play.h"
+#include "screens/overlay.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
 #include "world/world.h"
@@ -249,7 +250,7 @@ int mainLoop() {
     if (peekMessage(&message)) {
       if (getMessage(&message) == 0) return static_cast<int>(message.wParam);
       dispatchMessage(&message);
-    } else {
+    } else if (!overlayTurn(currentScene == playFrame)) {
       runningScene = currentScene;
       currentScene();
     }
@@ -257,6 +258,7 @@ int mainLoop() {
 }
 
 void finish() {
+  closeOverlays();
   releaseDevices();
   if (!options.audioOutPath.empty() && !writeCapturedAudio(options.audioOutPath))
     std::fprintf(stderr, "aura-tactics: warning: cannot write %s\n", options.audioOutPath.c_str());
@@ -376,6 +378,7 @@ int runProgram(int argc, char** argv) {
     finish();
     return 1;
   }
+  openOverlays();
   fillAngleTables();
   uint32_t seed = script.hasSeed     ? script.seed
                   : options.haveSeed ? options.seed

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/input.h"
 #include "platform/script.h"
 
 struct DisplayDevice {
@@ -24,6 +25,7 @@ constexpr int32_t palettePoolSize = 16;
 Palette palettePool[palettePoolSize];
 PaletteEntry blackPalette[256];
 FlipHook flipHook = nullptr;
+PresentFilter presentFilter = nullptr;
 uint64_t flipsPresented = 0;
 
 struct SurfaceBlock {
@@ -194,8 +196,12 @@ int32_t flip(Surface* primary) {
   std::swap(primary->pixels, back->pixels);
   recordFlip(flipsPresented + 1);
   flipsPresented++;
-  if (Backend* backend = currentBackend())
-    backend->present(primary->pixels, primary->pitch, installedPaletteEntries(primary));
+  if (Backend* backend = currentBackend()) {
+    const uint8_t* shown = presentFilter ? presentFilter(primary->pixels, primary->pitch) : nullptr;
+    backend->present(shown ? shown : primary->pixels, shown ? screenWidth : primary->pitch,
+                     installedPaletteEntries(primary));
+  }
+  inputFrameEnded();
   applyScriptEvents(flipsPresented);
   if (flipHook) flipHook();
   return displayOk;
@@ -252,6 +258,10 @@ void releasePalette(Palette* palette) {
 const PaletteEntry* installedPaletteEntries(Surface* primary) {
   if (!primary || !primary->palette) return blackPalette;
   return primary->palette->entries;
+}
+
+void setPresentFilter(PresentFilter filter) {
+  presentFilter = filter;
 }
 
 void setFlipHook(FlipHook hook) {

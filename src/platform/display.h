@@ -95,6 +95,12 @@ void releasePalette(Palette* palette);
 // The palette the screen shows (all black before any is installed).
 const PaletteEntry* installedPaletteEntries(Surface* primary);
 
+// What the player sees of a flip: given the primary surface's pixels, a filter returns a 640 x 480
+// frame (pitch 640) to present instead, or null to present them as they are. The surfaces of the
+// game are never changed by it.
+using PresentFilter = const uint8_t* (*)(const uint8_t* pixels, int32_t pitch);
+void setPresentFilter(PresentFilter filter);
+
 // Called after every presented flip (trace, frame limits, scripted input).
 using FlipHook = void (*)();
 void setFlipHook(FlipHook hook);

@@ -9,6 +9,9 @@ namespace {
 
 bool keyIsDown[keyCount];
 bool keyPressedSinceQuery[keyCount];
+bool keyDownSinceFrame[keyCount];
+bool tapHeld[keyCount];
+bool focusLossPending = false;
 Point cursor{0, 0};
 bool confined = false;
 Rect confinement{0, 0, 0, 0};
@@ -30,10 +33,17 @@ void confine(Point* p) {
 
 uint16_t asyncKeyState(int32_t key) {
   if (!validKey(key)) return 0;
-  uint16_t state = keyIsDown[key] ? 0x8000 : 0;
+  uint16_t state = keyIsDown[key] || tapHeld[key] ? 0x8000 : 0;
   if (keyPressedSinceQuery[key]) state |= 1;
   keyPressedSinceQuery[key] = false;
   return state;
+}
+
+void inputFrameEnded() {
+  for (int32_t key = 0; key < keyCount; key++) {
+    keyDownSinceFrame[key] = false;
+    tapHeld[key] = false;
+  }
 }
 
 void getCursorPos(Point* point) {
@@ -65,7 +75,12 @@ int32_t showCursor(bool show) {
 void inputKeyEvent(int32_t key, bool down) {
   if (!validKey(key)) return;
   recordKey(key, down);
-  if (down) keyPressedSinceQuery[key] = true;
+  if (down) {
+    keyPressedSinceQuery[key] = true;
+    keyDownSinceFrame[key] = true;
+  } else if (keyIsDown[key] && keyDownSinceFrame[key]) {
+    tapHeld[key] = true;
+  }
   keyIsDown[key] = down;
 }
 
@@ -75,11 +90,25 @@ void inputMouseMotion(int32_t x, int32_t y) {
   recordMouse(cursor.x, cursor.y);
 }
 
+void inputFocusLost() {
+  recordFocusLoss();
+  focusLossPending = true;
+}
+
+bool takeFocusLoss() {
+  const bool lost = focusLossPending;
+  focusLossPending = false;
+  return lost;
+}
+
 void inputReset() {
   for (int32_t key = 0; key < keyCount; key++) {
     keyIsDown[key] = false;
     keyPressedSinceQuery[key] = false;
+    keyDownSinceFrame[key] = false;
+    tapHeld[key] = false;
   }
+  focusLossPending = false;
   cursor = Point{0, 0};
   confined = false;
   showCounter = 0;

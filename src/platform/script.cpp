@@ -1,5 +1,5 @@
-// Input scripts and recordings: one event per line, "<flip> key|mouse|button|close|clock ...",
-// and a "seed <n>" line in recordings.
+// Input scripts and recordings: one event per line, "<flip> key|mouse|button|close|focus|clock
+// ...", and a "seed <n>" line in recordings.
 #include "platform/script.h"
 
 #include <algorithm>
@@ -7,42 +7,10 @@
 #include <sstream>
 
 #include "platform/input.h"
+#include "platform/key_names.h"
 #include "platform/window.h"
 
 namespace {
-
-struct KeyName {
-  const char* name;
-  int32_t key;
-};
-const KeyName keyNames[] = {{"Escape", keyEscape}, {"Space", keySpace}, {"Up", keyUp},
-                            {"Down", keyDown},     {"Left", keyLeft},   {"Right", keyRight},
-                            {"Z", keyZ},           {"X", keyX}};
-
-bool keyByName(const std::string& name, int32_t* key) {
-  for (const KeyName& entry : keyNames) {
-    if (name == entry.name) {
-      *key = entry.key;
-      return true;
-    }
-  }
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-    *key = key0 + (name[0] - '0');
-    return true;
-  }
-  return false;
-}
-
-const char* nameOfKey(int32_t key) {
-  static char digit[2];
-  for (const KeyName& entry : keyNames)
-    if (entry.key == key) return entry.name;
-  if (key >= key0 && key <= key0 + 9) {
-    digit[0] = static_cast<char>('0' + key - key0);
-    return digit;
-  }
-  return nullptr;
-}
 
 bool parseInt(const std::string& word, int32_t* value) {
   bool negative = !word.empty() && word[0] == '-';
@@ -127,6 +95,9 @@ bool parseInputScript(const std::string& text, ParsedScript* script, std::string
       } else if (ok && w[1] == "close") {
         event.type = ScriptEvent::closeEvent;
         ok = w.size() == 2;
+      } else if (ok && w[1] == "focus") {
+        event.type = ScriptEvent::focusLossEvent;
+        ok = w.size() == 3 && w[2] == "lost";
       } else if (ok && w[1] == "clock") {
         event.type = ScriptEvent::clockEvent;
         ok = w.size() == 3 && parseDecimal(w[2], UINT32_MAX, &number);
@@ -206,6 +177,9 @@ void applyScriptEvents(uint64_t presentedFlips) {
       case ScriptEvent::clockEvent:
         scriptedClock = event.clock;
         break;
+      case ScriptEvent::focusLossEvent:
+        inputFocusLost();
+        break;
     }
   }
 }
@@ -262,6 +236,11 @@ void recordCursorWarp(int32_t x, int32_t y) {
 void recordClose() {
   if (recordFile)
     std::fprintf(recordFile, "%llu close\n", static_cast<unsigned long long>(recordedFlip));
+}
+
+void recordFocusLoss() {
+  if (recordFile)
+    std::fprintf(recordFile, "%llu focus lost\n", static_cast<unsigned long long>(recordedFlip));
 }
 
 void recordClock(uint32_t milliseconds) {

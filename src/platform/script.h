@@ -8,7 +8,7 @@
 // One scripted input event, applied after flip `flip` has been presented (0: before the first).
 struct ScriptEvent {
   uint64_t flip;
-  enum Type { keyEvent, mouseEvent, buttonEvent, closeEvent, clockEvent } type;
+  enum Type { keyEvent, mouseEvent, buttonEvent, closeEvent, clockEvent, focusLossEvent } type;
   int32_t key;  // virtual key (key and button events)
   bool down;
   int32_t x, y;    // mouse events
@@ -52,6 +52,7 @@ void recordMouse(int32_t x, int32_t y);
 // The game moved the cursor itself; a replay does the same, so later motion is compared with it.
 void recordCursorWarp(int32_t x, int32_t y);
 void recordClose();
+void recordFocusLoss();
 void recordClock(uint32_t milliseconds);
 // Writes what the interval before this flip left (the last cursor position and clock reading).
 void recordFlip(uint64_t flipBeingPresented);

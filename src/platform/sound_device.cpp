@@ -52,6 +52,7 @@ bool createRestoreFails = false;
 // Output gains (16.16 fixed point) from the primary buffer's volume and pan.
 int32_t gainLeft = unityGain;
 int32_t gainRight = unityGain;
+int32_t masterGain = masterGainFull;
 
 bool isAlive(const SoundBuffer* buffer) {
   if (!buffer) return false;
@@ -127,6 +128,13 @@ bool insideData(const SoundBuffer& buffer, const void* region, uint32_t length) 
 
 int16_t saturate(int64_t value) {
   return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
+}
+
+// The primary buffer's gain, then the master volume's (which at full changes nothing).
+int16_t mixedSample(int32_t sum, int32_t gain) {
+  int64_t value = (int64_t{sum} * gain + 32768) >> 16;
+  if (masterGain != masterGainFull) value = (value * masterGain + 32768) >> 16;
+  return saturate(value);
 }
 
 }  // namespace
@@ -345,6 +353,11 @@ void simulateLostSoundBuffers(bool lost, bool restoreFails) {
   createRestoreFails = restoreFails;
 }
 
+void setMasterGain(int32_t gain) {
+  AudioLock lock;
+  masterGain = gain < 0 ? 0 : gain > masterGainFull ? masterGainFull : gain;
+}
+
 void mixSound(int16_t* output, int32_t frames) {
   if (!output || frames <= 0) return;
   int32_t sums[2 * mixChunkFrames];
@@ -368,8 +381,8 @@ void mixSound(int16_t* output, int32_t frames) {
     }
     int16_t* out = output + 2 * static_cast<size_t>(done);
     for (int32_t k = 0; k < count; k++) {
-      out[2 * k] = saturate((int64_t{sums[2 * k]} * gainLeft + 32768) >> 16);
-      out[2 * k + 1] = saturate((int64_t{sums[2 * k + 1]} * gainRight + 32768) >> 16);
+      out[2 * k] = mixedSample(sums[2 * k], gainLeft);
+      out[2 * k + 1] = mixedSample(sums[2 * k + 1], gainRight);
     }
     done += count;
   }

@@ -89,6 +89,11 @@ bool soundBufferDetails(SoundBuffer* buffer, uint32_t* flags, WaveFormat* format
 // restore); with restoreFails their restore fails too.
 void simulateLostSoundBuffers(bool lost, bool restoreFails);
 
+// The player's master volume, applied to the mix after the primary buffer's volume and pan:
+// masterGainFull leaves every sample as it is, 0 is silence.
+constexpr int32_t masterGainFull = 65536;
+void setMasterGain(int32_t gain);
+
 // Mixes the next frames of output (interleaved stereo, signed 16-bit) from every playing buffer.
 // Called by the backends; the SDL backend holds its audio lock around it.
 void mixSound(int16_t* output, int32_t frames);

@@ -56,14 +56,16 @@ void drawPicture(const Actor& object, Rect picture) {
              blitSourceColorKey | blitWait);
 }
 
-// Draws the current picture of a row, then counts the frame toward the next picture.
+// Draws the current picture of a row, then counts the frame toward the next picture. A grabber
+// that lets go keeps the count of its holding row (period 30); a count that reaches or passes
+// the free row's period (10) moves on at once, so the animation never stops.
 void drawAndAnimate(Actor& object, const PictureRow& row) {
   if (object.animFrame >= 0 && object.animFrame < row.count) {
     const int32_t left = object.animFrame * row.size;
     drawPicture(object, Rect{left, row.top, left + row.size, row.top + row.size});
   }
   object.animTick++;
-  if (object.animTick == row.period) {
+  if (object.animTick >= row.period) {
     object.animTick = 0;
     object.animFrame++;
     if (object.animFrame == row.count) object.animFrame = 0;

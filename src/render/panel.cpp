@@ -9,6 +9,11 @@
 uint32_t lastSecondTick = 0;
 
 namespace {
+bool resumePending = false;
+uint32_t frozenSince = 0;
+}  // namespace
+
+namespace {
 
 constexpr uint32_t opaque = blitNoColorKey | blitWait;
 constexpr uint32_t keyed = blitSourceColorKey | blitWait;
@@ -86,11 +91,20 @@ bool inPlay(int8_t state) {
 
 void tickPlayClock() {
   const uint32_t now = millisecondClock();
+  if (resumePending) {
+    lastSecondTick += now - frozenSince;
+    resumePending = false;
+  }
   // Unsigned difference: a wrap of the clock is harmless. At most one second per call.
   if (now - lastSecondTick >= 1000u) {
     if (playSeconds < INT32_MAX) playSeconds++;
     lastSecondTick = now;
   }
+}
+
+void resumePlayClock(uint32_t since) {
+  resumePending = true;
+  frozenSince = since;
 }
 
 void drawPlayClock() {

@@ -6,6 +6,7 @@
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/key_names.h"
 #include "platform/window.h"
 #include "world/world.h"
 
@@ -92,11 +93,21 @@ TEST(InputTest, KeyBitsForPressHoldTapAndRelease) {
   inputKeyEvent(keySpace, true);
   EXPECT_EQ(asyncKeyState(keySpace), 0x8001);  // pressed since the last query, and down
   EXPECT_EQ(asyncKeyState(keySpace), 0x8000);  // held
+  inputFrameEnded();
   inputKeyEvent(keySpace, false);
   EXPECT_EQ(asyncKeyState(keySpace), 0);  // released
   inputKeyEvent(keySpace, true);
   inputKeyEvent(keySpace, false);
-  EXPECT_EQ(asyncKeyState(keySpace), 1);  // a tap between two queries: neither down nor up
+  // A tap shorter than a frame reads as down until the frame ends.
+  EXPECT_EQ(asyncKeyState(keySpace), 0x8001);
+  EXPECT_EQ(asyncKeyState(keySpace), 0x8000);
+  inputFrameEnded();
+  EXPECT_EQ(asyncKeyState(keySpace), 0);
+  // A press that a frame saw down and that ends in the next is an ordinary release.
+  inputKeyEvent(keySpace, true);
+  inputFrameEnded();
+  EXPECT_EQ(asyncKeyState(keySpace), 0x8001);
+  inputKeyEvent(keySpace, false);
   EXPECT_EQ(asyncKeyState(keySpace), 0);
 }
 
@@ -129,11 +140,63 @@ TEST(ScriptTest, ParsesEventsAndRejectsMalformedLinesWithTheirNumber) {
   EXPECT_EQ(events[2].key, key0 + 7);
   EXPECT_EQ(events[3].key, keyRightButton);
   EXPECT_EQ(events[4].type, ScriptEvent::closeEvent);
-  for (const char* bad : {"1 key Space\n", "x key Space down\n", "1 key F5 down\n", "1 mouse 3\n",
-                          "1 button middle down\n", "1 jump\n"}) {
+  for (const char* bad : {"1 key Space\n", "x key Space down\n", "1 key F13 down\n",
+                          "1 key p down\n", "1 mouse 3\n", "1 button middle down\n", "1 jump\n"}) {
     EXPECT_FALSE(parseInputScript(std::string("0 close\n") + bad, &events, &error)) << bad;
     EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
   }
+}
+
+TEST(ScriptTest, EveryKeyNameReadsAsItsKeyAndIsWrittenBack) {
+  struct {
+    const char* name;
+    int32_t key;
+  } named[] = {{"Escape", keyEscape},
+               {"Space", keySpace},
+               {"Up", keyUp},
+               {"Down", keyDown},
+               {"Left", keyLeft},
+               {"Right", keyRight},
+               {"Z", keyZ},
+               {"X", keyX},
+               {"0", key0},
+               {"9", key0 + 9},
+               {"A", keyA},
+               {"P", keyP},
+               {"M", keyM},
+               {"F1", keyF1},
+               {"F5", keyF1 + 4},
+               {"F12", keyF12},
+               {"Minus", keyMinus},
+               {"Plus", keyPlus},
+               {"Control", keyControl},
+               {"Shift", keyShift},
+               {"Alt", keyAlt},
+               {"Delete", keyDelete},
+               {"Return", keyReturn},
+               {"Tab", keyTab}};
+  for (const auto& c : named) {
+    int32_t key = -1;
+    EXPECT_TRUE(keyByName(c.name, &key)) << c.name;
+    EXPECT_EQ(key, c.key) << c.name;
+  }
+  // Every name the recorder writes reads back as the same key; the buttons have no key name.
+  int32_t namedKeys = 0;
+  for (int32_t key = 0; key < keyCount; key++) {
+    const char* name = nameOfKey(key);
+    if (!name) continue;
+    namedKeys++;
+    int32_t back = -1;
+    EXPECT_TRUE(keyByName(name, &back)) << name;
+    EXPECT_EQ(back, key) << name;
+  }
+  EXPECT_EQ(namedKeys, 6 + 26 + 10 + 12 + 8);
+  EXPECT_EQ(nameOfKey(keyLeftButton), nullptr);
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(parseInputScript("40 key P down\n41 key F1 up\n", &events, &error)) << error;
+  EXPECT_EQ(events[0].key, keyP);
+  EXPECT_EQ(events[1].key, keyF1);
 }
 
 TEST(WorldTest, AngleTablesUseTheShortPiFactor) {

@@ -255,4 +255,38 @@ TEST_F(ObjectPassTest, ABrokenObjectIsGoneAfterThreePicturesOfTwentyFrames) {
   EXPECT_EQ(block.state, objectDestroyed);
 }
 
+// A grabber lets go with the count of its holding row (period 30) at any tick; its free row
+// (period 10) must go on changing pictures within ten frames and then every ten frames.
+TEST_F(ObjectPassTest, AGrabberThatLetsGoAtAnyTickKeepsAnimating) {
+  const int32_t letGoTicks[] = {0, 5, 8, 9, 10, 11, 15, 20, 28, 29};
+  for (int32_t tick : letGoTicks) {
+    SCOPED_TRACE(tick);
+    resetWorld();
+    Actor& grabber = addObject(1, 300, 300);
+    Actor& unit = addUnit(2, 401, 300);
+    grabber.order = 1;
+    grabber.held = &unit;
+    grabber.box = Rect{-8, -8, 8, 8};
+    grabber.animFrame = 2;
+    grabber.animTick = tick;
+    runObjectPass();
+    ASSERT_EQ(grabber.order, 0);
+    int32_t changes[3] = {0, 0, 0};
+    int32_t found = 0;
+    int32_t last = grabber.animFrame;
+    for (int32_t frame = 1; frame <= 40 && found < 3; frame++) {
+      runObjectPass();
+      ASSERT_EQ(grabber.order, 0);
+      ASSERT_GE(grabber.animFrame, 0);
+      ASSERT_LT(grabber.animFrame, 8);
+      if (grabber.animFrame != last) changes[found++] = frame;
+      last = grabber.animFrame;
+    }
+    ASSERT_EQ(found, 3);
+    EXPECT_LE(changes[0], 10);
+    EXPECT_EQ(changes[1] - changes[0], 10);
+    EXPECT_EQ(changes[2] - changes[1], 10);
+  }
+}
+
 }  // namespace

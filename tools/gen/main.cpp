@@ -7,6 +7,8 @@
 #include <string>
 
 #include "tools/gen/art.h"
+#include "tools/gen/art_help.h"
+#include "tools/gen/icon_png.h"
 #include "tools/gen/wave.h"
 
 namespace {
@@ -109,6 +111,11 @@ int main(int argc, char** argv) {
       closeFonts();
       return 1;
     }
+  }
+  if (!writeOverlaySheet(out, palette, &fault) || !writeIconPictures(out, palette, &fault)) {
+    std::fprintf(stderr, "aura-gen: %s\n", fault.c_str());
+    closeFonts();
+    return 1;
   }
   closeFonts();
   for (const SoundJob& job : soundJobs) {

@@ -40,9 +40,33 @@ int32_t virtualKey(SDL_Keycode code) {
       return keyZ;
     case SDLK_x:
       return keyX;
+    case SDLK_TAB:
+      return keyTab;
+    case SDLK_DELETE:
+      return keyDelete;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return keyShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return keyControl;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return keyAlt;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return keyMinus;
+    // The key that shows "+" shifted ("=" on many layouts), and the keypad's.
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      return keyPlus;
+    case SDLK_KP_ENTER:
+      return keyReturn;
     default:
       break;
   }
+  if (code >= SDLK_F1 && code <= SDLK_F12) return keyF1 + static_cast<int32_t>(code - SDLK_F1);
   if (code >= SDLK_0 && code <= SDLK_9) return key0 + static_cast<int32_t>(code - SDLK_0);
   if (code >= SDLK_a && code <= SDLK_z) return 'A' + static_cast<int32_t>(code - SDLK_a);
   return -1;

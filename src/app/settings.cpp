@@ -1,0 +1,176 @@
+// The settings file: "name = value" lines, "#" comments, read and written whole.
+#include "app/settings.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  const size_t last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+bool readYesNo(const std::string& value, bool* out) {
+  if (value == "yes" || value == "true" || value == "on" || value == "1") return *out = true, true;
+  if (value == "no" || value == "false" || value == "off" || value == "0")
+    return *out = false, true;
+  return false;
+}
+
+bool readWhole(const std::string& value, int32_t low, int32_t high, int32_t* out) {
+  if (value.empty() || value.size() > 6) return false;
+  int32_t number = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + (c - '0');
+  }
+  if (number < low || number > high) return false;
+  *out = number;
+  return true;
+}
+
+const char* yesNo(bool value) {
+  return value ? "yes" : "no";
+}
+
+bool readWholeFile(const std::string& path, std::string* text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream content;
+  content << file.rdbuf();
+  *text = content.str();
+  return true;
+}
+
+// A reader never sees half a file: the text goes to a temporary file that replaces the old one.
+bool writeFileReplacing(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Makes every folder of the path that is missing.
+void makeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1))
+    mkdir(path.substr(0, slash).c_str(), 0755);
+}
+
+}  // namespace
+
+bool operator==(const Settings& a, const Settings& b) {
+  return a.fullScreen == b.fullScreen && a.scale == b.scale && a.volume == b.volume &&
+         a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss;
+}
+
+Settings parseSettings(const std::string& text, const std::string& name,
+                       std::vector<std::string>* warnings) {
+  Settings settings;
+  const Settings defaults;
+  std::istringstream lines(text);
+  int32_t lineNumber = 0;
+  for (std::string line; std::getline(lines, line);) {
+    lineNumber++;
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    line = trimmed(line);
+    if (line.empty()) continue;
+    auto warn = [&](const std::string& what) {
+      if (warnings) warnings->push_back(name + ":" + std::to_string(lineNumber) + ": " + what);
+    };
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      warn("expected \"name = value\", found \"" + line + "\"");
+      continue;
+    }
+    const std::string key = trimmed(line.substr(0, equals));
+    const std::string value = trimmed(line.substr(equals + 1));
+    if (key == "display") {
+      if (value == "fullscreen" || value == "window") {
+        settings.fullScreen = value == "fullscreen";
+      } else {
+        warn("display is \"fullscreen\" or \"window\", not \"" + value + "\"; using fullscreen");
+        settings.fullScreen = defaults.fullScreen;
+      }
+    } else if (key == "scale") {
+      if (value == "auto") {
+        settings.scale = 0;
+      } else if (!readWhole(value, 1, maxWindowScale, &settings.scale)) {
+        warn("scale is \"auto\" or a whole number from 1 to " + std::to_string(maxWindowScale) +
+             ", not \"" + value + "\"; using auto");
+        settings.scale = defaults.scale;
+      }
+    } else if (key == "volume") {
+      if (!readWhole(value, 0, 100, &settings.volume)) {
+        warn("volume is a whole number from 0 to 100, not \"" + value + "\"; using 100");
+        settings.volume = defaults.volume;
+      }
+    } else if (key == "mute") {
+      if (!readYesNo(value, &settings.muted)) {
+        warn("mute is \"yes\" or \"no\", not \"" + value + "\"; using no");
+        settings.muted = defaults.muted;
+      }
+    } else if (key == "pause_on_focus_loss") {
+      if (!readYesNo(value, &settings.pauseOnFocusLoss)) {
+        warn("pause_on_focus_loss is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+        settings.pauseOnFocusLoss = defaults.pauseOnFocusLoss;
+      }
+    } else {
+      warn("unknown setting \"" + key + "\"");
+    }
+  }
+  return settings;
+}
+
+std::string formatSettings(const Settings& settings) {
+  std::string text = "# aura-tactics settings (options on the command line override them)\n";
+  text += "# display: fullscreen or window\n";
+  text += std::string("display = ") + (settings.fullScreen ? "fullscreen" : "window") + "\n";
+  text += "# scale of the window: auto (the largest that fits the screen) or 1 to " +
+          std::to_string(maxWindowScale) + "\n";
+  text +=
+      "scale = " + (settings.scale == 0 ? std::string("auto") : std::to_string(settings.scale)) +
+      "\n";
+  text += "# master volume in percent, 0 to 100\n";
+  text += "volume = " + std::to_string(settings.volume) + "\n";
+  text += std::string("mute = ") + yesNo(settings.muted) + "\n";
+  text += std::string("pause_on_focus_loss = ") + yesNo(settings.pauseOnFocusLoss) + "\n";
+  return text;
+}
+
+std::string settingsPath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') return std::string(config) + "/aura-tactics/settings.ini";
+  const char* home = std::getenv("HOME");
+  if (home && home[0]) return std::string(home) + "/.config/aura-tactics/settings.ini";
+  return "";
+}
+
+Settings loadSettings(const std::string& path) {
+  std::string text;
+  if (path.empty() || !readWholeFile(path, &text)) return Settings{};
+  std::vector<std::string> warnings;
+  Settings settings = parseSettings(text, path, &warnings);
+  for (const std::string& warning : warnings)
+    std::fprintf(stderr, "aura-tactics: %s\n", warning.c_str());
+  return settings;
+}
+
+bool saveSettings(const std::string& path, const Settings& settings) {
+  if (path.empty()) return false;
+  makeFolders(path);
+  return writeFileReplacing(path, formatSettings(settings));
+}

@@ -1,0 +1,35 @@
+// The player's settings file: display mode, scale, master volume, mute and pause on focus loss,
+// read at start-up (the command line overrides it) and written back when the game changed them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int32_t maxWindowScale = 16;
+constexpr int32_t volumeStep = 10;  // Minus and Plus move the master volume by this many percent
+
+struct Settings {
+  bool fullScreen = true;
+  int32_t scale = 0;     // window scale; 0 picks the largest that fits the screen
+  int32_t volume = 100;  // master volume in percent
+  bool muted = false;
+  bool pauseOnFocusLoss = true;
+};
+
+bool operator==(const Settings& a, const Settings& b);
+
+// Reads the text of a settings file. A line that cannot be read, an unknown name or a bad value
+// adds a warning "NAME:LINE: ..." (NAME is the file's name as given) and leaves the default.
+Settings parseSettings(const std::string& text, const std::string& name,
+                       std::vector<std::string>* warnings);
+// The text of a settings file that parseSettings reads back to the same settings.
+std::string formatSettings(const Settings& settings);
+
+// $XDG_CONFIG_HOME/aura-tactics/settings.ini, else ~/.config/aura-tactics/settings.ini; empty
+// when neither variable is set.
+std::string settingsPath();
+// Reads the file; a file that is missing gives the defaults without a word. Warnings go to stderr.
+Settings loadSettings(const std::string& path);
+// Writes the file by a temporary file and a rename (creating its folder); false on failure.
+bool saveSettings(const std::string& path, const Settings& settings);

@@ -1,0 +1,215 @@
+// The overlays: P pauses play and F1 shows the help page over it, both freezing the picture and
+// the play clock; M, Minus and Plus set the master volume, shown briefly at the bottom.
+#include "screens/overlay.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/bitmap_file.h"
+#include "platform/clock.h"
+#include "platform/devices.h"
+#include "platform/input.h"
+#include "platform/sound_device.h"
+#include "render/panel.h"
+#include "screens/overlay_sheet.h"
+
+namespace {
+
+constexpr int32_t volumeShownFlips = 60;
+constexpr int32_t volumeSteps = 10;
+constexpr int32_t playFieldWidth = 540;
+
+struct KeyLatch {
+  int32_t key;
+  bool held;
+};
+
+struct OverlayState {
+  bool paused = false;
+  bool helpShown = false;
+  bool frozen = false;
+  uint32_t frozenAt = 0;
+  int32_t volume = 100;
+  bool muted = false;
+  uint64_t volumeShownUntil = 0;
+  KeyLatch pauseKey{keyP, false};
+  KeyLatch helpKey{keyF1, false};
+  KeyLatch muteKey{keyM, false};
+  KeyLatch quieterKey{keyMinus, false};
+  KeyLatch louderKey{keyPlus, false};
+};
+
+OverlayState overlay;
+bool sheetLoaded = false;
+uint8_t sheet[overlaySheetWidth * overlaySheetHeight];
+uint8_t composed[screenWidth * screenHeight];
+
+// True once per press.
+bool pressed(KeyLatch* latch) {
+  const bool down = (asyncKeyState(latch->key) & 0x8000) != 0;
+  if (!down) {
+    latch->held = false;
+    return false;
+  }
+  if (latch->held) return false;
+  latch->held = true;
+  return true;
+}
+
+// The mix's gain for a volume: the square of the fraction sounds even from step to step.
+int32_t gainOf(int32_t percent, bool muted) {
+  if (muted) return 0;
+  return static_cast<int32_t>(int64_t{masterGainFull} * percent * percent / 10000);
+}
+
+void applyVolume() {
+  setMasterGain(gainOf(overlay.volume, overlay.muted));
+}
+
+void showVolume() {
+  overlay.volumeShownUntil = flipCount() + volumeShownFlips;
+}
+
+// Copies a picture of the sheet to x, y of the composed frame; index 254 is left out.
+void drawPicture(const OverlayPicture& picture, int32_t x, int32_t y) {
+  for (int32_t row = picture.top; row < picture.bottom; row++) {
+    const int32_t to = y + row - picture.top;
+    if (to < 0 || to >= screenHeight) continue;
+    for (int32_t column = picture.left; column < picture.right; column++) {
+      const int32_t at = x + column - picture.left;
+      if (at < 0 || at >= screenWidth) continue;
+      const uint8_t index = sheet[row * overlaySheetWidth + column];
+      if (index != 254) composed[to * screenWidth + at] = index;
+    }
+  }
+}
+
+int32_t widthOf(const OverlayPicture& picture) {
+  return picture.right - picture.left;
+}
+
+int32_t heightOf(const OverlayPicture& picture) {
+  return picture.bottom - picture.top;
+}
+
+void drawVolume() {
+  const OverlayPicture& label = overlay.muted ? mutedLabelPicture : volumeLabelPicture;
+  const int32_t step = widthOf(volumeOnPicture) + 2;
+  const int32_t width = widthOf(label) + 6 + volumeSteps * step;
+  const int32_t x = (playFieldWidth - width) / 2;
+  const int32_t y = screenHeight - 40;
+  drawPicture(label, x, y);
+  const int32_t lit = overlay.muted ? 0 : (overlay.volume + volumeSteps / 2) / volumeSteps;
+  for (int32_t i = 0; i < volumeSteps; i++)
+    drawPicture(i < lit ? volumeOnPicture : volumeOffPicture, x + widthOf(label) + 6 + i * step,
+                y + 2);
+}
+
+// The frame as the player sees it: the game's picture with whatever overlay is showing.
+const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
+  const bool volumeShown = flipCount() < overlay.volumeShownUntil;
+  if (!sheetLoaded || (!overlay.frozen && !volumeShown)) return nullptr;
+  for (int32_t row = 0; row < screenHeight; row++)
+    std::memcpy(composed + row * screenWidth, pixels + static_cast<size_t>(row) * pitch,
+                screenWidth);
+  if (overlay.helpShown) {
+    drawPicture(helpPagePicture, (screenWidth - widthOf(helpPagePicture)) / 2,
+                (screenHeight - heightOf(helpPagePicture)) / 2);
+  } else if (overlay.paused) {
+    drawPicture(pausedWordPicture, (playFieldWidth - widthOf(pausedWordPicture)) / 2,
+                (screenHeight - heightOf(pausedWordPicture)) / 2);
+  }
+  if (volumeShown) drawVolume();
+  return composed;
+}
+
+// The play clock stands still while play is frozen. The turn that freezes reads the clock and
+// only flips, so its reading is the one a replay gives; the first play frame after the thaw moves
+// the clock's last tick on by the time since, with its own reading.
+void setFrozen(bool frozen) {
+  if (frozen == overlay.frozen) return;
+  if (frozen) {
+    overlay.frozenAt = millisecondClock();
+  } else {
+    resumePlayClock(overlay.frozenAt);
+  }
+  overlay.frozen = frozen;
+}
+
+// Shows the frozen picture once more: the back buffer gets the shown frame, and the flip shows it.
+void presentFrozenFrame() {
+  const Rect whole{0, 0, screenWidth, screenHeight};
+  bltFast(backBuffer, 0, 0, primarySurface, &whole, blitNoColorKey | blitWait);
+  flip(primarySurface);
+}
+
+}  // namespace
+
+void openOverlays() {
+  DecodedBitmap bitmap;
+  std::string reason;
+  sheetLoaded = readBitmapFile(overlaySheetFile, &bitmap, &reason) &&
+                bitmap.width == overlaySheetWidth && bitmap.height == overlaySheetHeight;
+  if (sheetLoaded) std::memcpy(sheet, bitmap.indices.data(), sizeof sheet);
+  setPresentFilter(composeFrame);
+  applyVolume();
+}
+
+void closeOverlays() {
+  setPresentFilter(nullptr);
+  sheetLoaded = false;
+}
+
+bool overlayTurn(bool inPlay) {
+  const bool pause = pressed(&overlay.pauseKey);
+  const bool help = pressed(&overlay.helpKey);
+  const bool focusLost = takeFocusLoss();
+  if (pressed(&overlay.muteKey)) {
+    overlay.muted = !overlay.muted;
+    applyVolume();
+    showVolume();
+  }
+  if (pressed(&overlay.quieterKey)) {
+    overlay.volume = overlay.volume > volumeSteps ? overlay.volume - volumeSteps : 0;
+    overlay.muted = false;
+    applyVolume();
+    showVolume();
+  }
+  if (pressed(&overlay.louderKey)) {
+    overlay.volume = overlay.volume < 100 - volumeSteps ? overlay.volume + volumeSteps : 100;
+    overlay.muted = false;
+    applyVolume();
+    showVolume();
+  }
+  if (!inPlay) return false;
+  if (pause) overlay.paused = !overlay.paused;
+  if (focusLost) overlay.paused = true;
+  if (help) overlay.helpShown = !overlay.helpShown;
+  setFrozen(overlay.paused || overlay.helpShown);
+  if (!overlay.frozen) return false;
+  presentFrozenFrame();
+  return true;
+}
+
+bool playFrozen() {
+  return overlay.frozen;
+}
+
+void setMasterVolume(int32_t percent, bool muted) {
+  overlay.volume = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+  overlay.muted = muted;
+  applyVolume();
+}
+
+int32_t masterVolumePercent() {
+  return overlay.volume;
+}
+
+bool masterMuted() {
+  return overlay.muted;
+}
+
+void resetOverlays() {
+  overlay = OverlayState{};
+  applyVolume();
+}

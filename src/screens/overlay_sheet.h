@@ -1,0 +1,21 @@
+// Where the overlay pictures lie on "help.BMP": the help page, the "PAUSED" word and the volume
+// display. The generator draws them there and the game shows them from there.
+#pragma once
+
+#include <cstdint>
+
+struct OverlayPicture {
+  int32_t left, top, right, bottom;
+};
+
+constexpr const char* overlaySheetFile = "help.BMP";
+constexpr int32_t overlaySheetWidth = 600;
+constexpr int32_t overlaySheetHeight = 500;
+
+constexpr OverlayPicture helpPagePicture{0, 0, 600, 440};
+constexpr OverlayPicture pausedWordPicture{0, 440, 320, 500};
+constexpr OverlayPicture volumeLabelPicture{320, 440, 440, 466};
+constexpr OverlayPicture mutedLabelPicture{320, 470, 440, 496};
+// One step of the volume bar, lit and unlit; the bar shows ten of them side by side.
+constexpr OverlayPicture volumeOnPicture{450, 440, 460, 462};
+constexpr OverlayPicture volumeOffPicture{462, 440, 472, 462};

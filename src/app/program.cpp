@@ -15,6 +15,7 @@
 
 #include "app/scenes.h"
 #include "app/stage_picture.h"
+#include "editor/editor.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
@@ -35,7 +36,7 @@ const char* const usage =
     "usage: aura-tactics [--window[=SCALE]] [--headless] [--content DIR] [--input FILE]\n"
     "                    [--frames N] [--seed N] [--trace FILE] [--screenshot-at N[,N...]]\n"
     "                    [--screenshot-dir DIR] [--audio-out FILE] [--record FILE]\n"
-    "                    [--replay FILE] [--check] [--dump-stage N]\n"
+    "                    [--replay FILE] [--check] [--dump-stage N] [--edit N]\n"
     "                    [--render-stage N FILE [--render-shrink K]]\n";
 
 struct Options {
@@ -56,6 +57,8 @@ struct Options {
   bool check = false;
   bool dump = false;
   int32_t dumpIndex = 0;
+  bool edit = false;
+  int32_t editIndex = 0;
   bool render = false;
   int32_t renderIndex = 0;
   std::string renderPath;
@@ -128,6 +131,10 @@ bool parseOptions(int argc, char** argv) {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return false;
       options.dump = true;
       options.dumpIndex = static_cast<int32_t>(number);
+    } else if (arg == "--edit") {
+      if (!value(&text) || !parseDecimal(text, 1000000, &number)) return false;
+      options.edit = true;
+      options.editIndex = static_cast<int32_t>(number);
     } else {
       return false;
     }
@@ -270,7 +277,9 @@ void finish() {
 }  // namespace
 
 intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (message == messageDestroy || (message == messageKeyDown && wParam == keyEscape)) {
+  // In the editor Escape asks before it leaves: the editor reads the key itself.
+  const bool escape = message == messageKeyDown && wParam == keyEscape && !editorOpen();
+  if (message == messageDestroy || escape) {
     releaseDevices();
     postQuitMessage(0);
     return 0;
@@ -390,6 +399,14 @@ int runProgram(int argc, char** argv) {
   setFlipHook(onFlip);
   installScenes();
   goToScene(SceneId::enterTeamLogo);
+  if (options.edit) {
+    if (!openEditor(options.editIndex, fault, sizeof fault)) {
+      std::fprintf(stderr, "aura-tactics: %s\n", fault);
+      finish();
+      return 1;
+    }
+    currentScene = enterEditor;
+  }
   int status = mainLoop();
   finish();
   return status;

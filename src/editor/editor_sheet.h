@@ -20,8 +20,8 @@ struct EditorPicture {
   int32_t left, top, right, bottom;
 };
 
-constexpr EditorPicture headingPicture{0, letterColourCount * letterHeight, 100,
-                                       letterColourCount * letterHeight + 20};
+constexpr EditorPicture headingPicture{0, letterColourCount* letterHeight, 100,
+                                       letterColourCount* letterHeight + 20};
 
 constexpr int32_t editorSheetWidth = editorLetterCount * letterWidth;
 constexpr int32_t editorSheetHeight = headingPicture.bottom;

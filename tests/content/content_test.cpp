@@ -270,7 +270,7 @@ TEST(Stages, PassTheCheckWithoutWarnings) {
   std::remove(output.c_str());
   EXPECT_EQ(status, 0) << text.str();
   EXPECT_EQ(text.str().find("warning"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("content ok: 5 stages"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("content ok: 8 stages"), std::string::npos) << text.str();
 }
 
 }  // namespace

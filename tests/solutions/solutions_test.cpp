@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The random pushes of objects depend on the random seed; the scripts were worked out with this one.
+// The random pushes of objects depend on the random seed; the scripts were worked out with this
+// one.
 constexpr int solutionSeed = 1;
 
 // One stretch of flips drawn by the same scene routine with the same stage index.
@@ -122,18 +123,15 @@ TEST_P(StageSolutionTest, ClearsItsStageWithoutFailing) {
   EXPECT_FALSE(anyFailure(runs)) << describe(runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StageSolutionTest,
-                         ::testing::Values(StageSolution{"stage1.txt", 0, 2000},
-                                           StageSolution{"stage2.txt", 1, 2000},
-                                           StageSolution{"stage3.txt", 2, 2000},
-                                           StageSolution{"stage4.txt", 3, 2000},
-                                           StageSolution{"stage5.txt", 4, 2000},
-                                           StageSolution{"stage6.txt", 5, 2000},
-                                           StageSolution{"stage7.txt", 6, 3000},
-                                           StageSolution{"stage8.txt", 7, 3900}),
-                         [](const ::testing::TestParamInfo<StageSolution>& info) {
-                           return "stage" + std::to_string(info.param.stage + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Stages, StageSolutionTest,
+    ::testing::Values(StageSolution{"stage1.txt", 0, 2000}, StageSolution{"stage2.txt", 1, 2000},
+                      StageSolution{"stage3.txt", 2, 2000}, StageSolution{"stage4.txt", 3, 2000},
+                      StageSolution{"stage5.txt", 4, 2000}, StageSolution{"stage6.txt", 5, 2000},
+                      StageSolution{"stage7.txt", 6, 3000}, StageSolution{"stage8.txt", 7, 3900}),
+    [](const ::testing::TestParamInfo<StageSolution>& info) {
+      return "stage" + std::to_string(info.param.stage + 1);
+    });
 
 TEST(FullGameSolution, ClearsEveryStageInTurnAndComesBackToTheTeamLogo) {
   const std::vector<SceneRun> runs = playScript("full-game.txt", 8600);

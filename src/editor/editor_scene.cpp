@@ -443,23 +443,24 @@ void setStatus(LetterColour colour, const char* format, ...) {
 }
 
 bool openEditor(int32_t index, char* message, size_t messageSize) {
-  static StageDocument document;
-  static ContentText content;
-  if (!loadDocument(index, &document, &content, message, messageSize)) return false;
-  editor = EditorState{};
-  editor.document = document;
-  editor.saved = document;
-  editor.content = content;
+  // Read straight into the editor's record: a whole record on the stack would be large.
+  if (!loadDocument(index, &editor.document, &editor.content, message, messageSize)) return false;
+  editor.saved = editor.document;
   editor.tool = editor.paintTool = toolLine;
+  editor.tile = 0;
   editor.unitKind = kindStriker;
   editor.objectKind = kindGoal;
-  editor.viewX = clampValue(document.scrollX, 0, largestViewX);
-  editor.viewY = clampValue(document.scrollY, 0, largestViewY);
+  editor.viewX = clampValue(editor.document.scrollX, 0, largestViewX);
+  editor.viewY = clampValue(editor.document.scrollY, 0, largestViewY);
+  editor.gesture = gestureNone;
+  editor.askingToLeave = false;
+  editor.playTesting = false;
+  editor.frame = 0;
   editor.open = true;
   stageIndex = index;
-  startHistory(document);
+  startHistory(editor.document);
   std::snprintf(editor.status, sizeof editor.status, "%s stage %d",
-                content.newStage ? "new" : "editing", index + 1);
+                editor.content.newStage ? "new" : "editing", index + 1);
   editor.statusColour = letterPlain;
   return true;
 }
@@ -469,6 +470,8 @@ bool editorOpen() {
 }
 
 void enterEditor() {
+  // A stage key pressed in a play-test may have moved the stage counter.
+  stageIndex = editor.content.stageIndex;
   createEditorSurfaces();
   pickColours();
   clipCursor(&wholeScreen);

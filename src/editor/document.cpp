@@ -129,7 +129,7 @@ bool loadDocument(int32_t index, StageDocument* document, ContentText* content, 
     // A new stage follows the last one on a line of its own.
     if (content->newStage) {
       if (!around.before.empty() && around.before.back() != '\n') around.before += '\n';
-      if (around.after.empty() || around.after[0] != '\n') around.after.insert(0, "\n");
+      if (around.after.empty() || around.after[0] != '\n') around.after = "\n" + around.after;
     }
   }
   if (content->newStage) {

@@ -13,7 +13,7 @@ content=$2
 source=$3
 script=$source/content/solutions/full-game.txt
 expected=$source/tests/expected/full-game-summary.txt
-flips=5500
+flips=8600
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/aura-full.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -102,7 +102,7 @@ TEST_F(ContentDamageTest, ABadConfigurationOrStageFileStopsTheStartWithItsName) 
       const GameRun run = runGame(content() + " --frames 30");
       EXPECT_EQ(run.status, 1) << run.output;
       // "FILE:LINE:COLUMN: expected ... but found ...", once.
-      EXPECT_EQ(run.output.rfind(std::string(name) + ":", 0), 0u) << run.output;
+      EXPECT_EQ(run.output.rfind("aura-tactics: " + std::string(name) + ":", 0), 0u) << run.output;
       EXPECT_EQ(count(run.output, "\n"), 1u) << run.output;
       writeText(dir_ / name, original);
     }

@@ -3,7 +3,8 @@
 # --window picks the largest scale that fits and Escape ends it with status 0; --window=3 is
 # reduced with a notice; a window moved above the top edge keeps running; a resized window still
 # maps the mouse onto the picture (a drag on a unit selects and moves it: the trace shows it); the
-# settings file is read with line-numbered warnings and a volume change is saved on exit.
+# settings file is read with line-numbered warnings and a volume change is saved on exit; a lost
+# display ends the game with a message and status 1.
 # usage: real_screen.sh GAME CONTENT_DIR
 set -u
 game=$(realpath "$1")
@@ -114,4 +115,20 @@ quit settings
 grep -q "^volume = 80$" "$settings" || fail "the saved settings lack volume = 80: $(cat "$settings")"
 grep -q "^display = window$" "$settings" || fail "the saved settings lost the display"
 [ ! -e "$settings.tmp" ] || fail "the temporary settings file was left behind"
-echo "real screen: fit, reduced, above the edge, resized, settings: all as expected"
+
+# 6. The display goes away under the game: a message and status 1 within a few seconds.
+run lost --window
+kill "$xvfb_pid"
+xvfb_pid=""
+for _ in $(seq 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 10 s after its display went away"
+wait "$game_pid"
+status=$?
+game_pid=""
+[ $status -eq 1 ] || fail "after the display went away the game ended with status $status"
+grep -q "^aura-tactics: the connection to the display was lost" "$work/lost.log" ||
+  fail "no message on the lost display: $(cat "$work/lost.log")"
+echo "real screen: fit, reduced, above the edge, resized, settings, lost display: as expected"

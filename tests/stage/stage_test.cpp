@@ -463,8 +463,9 @@ TEST_F(StageFiles, CheckPrintsEachStageAndItsWarnings) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(1, runStageCheck());
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ("o.txt:2:1: expected a number after \"-1\" but found the end of the file\n",
-            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(
+      "aura-tactics: o.txt:2:1: expected a number after \"-1\" but found the end of the file\n",
+      testing::internal::GetCapturedStderr());
 }
 
 TEST_F(StageFiles, DumpPrintsTheLoadedStage) {

@@ -122,15 +122,23 @@ def busy_minute(driver, base, seconds=60):
     frames = driver.execute_script("return window.benchFrames")
     frame_gaps = [b - a for a, b in zip(frames, frames[1:])]
     times = driver.execute_script("return window.auraFlipTimes")[start:]
+    stamps = driver.execute_script("return window.auraFlipFrames")[start:]
     busy = driver.execute_script("return window.auraFlipBusy")[start:]
     scenes = [json.loads(line)["scene"] for line in driver.execute_script(
         "return window.auraTrace")[start:start + len(times)]]
     gaps = [b - a for a, b in zip(times, times[1:])]
     missed = sum(max(0, round(gap / PERIOD) - 1) for gap in gaps)
+    # The same from the timestamps of the animation frames that flipped, and the browser's frames
+    # of that stretch that showed no flip.
+    stamp_gaps = [b - a for a, b in zip(stamps, stamps[1:])]
+    stamp_missed = sum(max(0, round(gap / PERIOD) - 1) for gap in stamp_gaps)
+    flipped = set(stamps)
+    unflipped = sum(1 for t in frames if stamps[0] <= t <= stamps[-1] and t not in flipped)
     browser_missed = sum(max(0, round(gap / PERIOD) - 1) for gap in frame_gaps)
     costs = [b - a for a, b in zip(busy, busy[1:])]
     return {"flips": len(times), "seconds": (times[-1] - times[0]) / 1000,
             "missed_slots": missed, "longest_gap_ms": max(gaps),
+            "stamp_missed": stamp_missed, "unflipped_frames": unflipped,
             "animation_frames": len(frames), "browser_missed": browser_missed,
             "all_play": all(scene == "playFrame" for scene in scenes),
             "mean_cost_ms": statistics.mean(costs), "max_cost_ms": max(costs)}
@@ -162,9 +170,11 @@ def main():
         with chromium() as driver:
             minute = busy_minute(driver, base)
         print("60 s of stage 5's play: %(flips)d flips in %(seconds).1f s, %(missed_slots)d slots "
-              "missed, longest gap %(longest_gap_ms).1f ms, frame cost mean %(mean_cost_ms).2f ms "
+              "missed (by the flips' canvas times; %(stamp_missed)d by their frames' timestamps), "
+              "longest gap %(longest_gap_ms).1f ms, frame cost mean %(mean_cost_ms).2f ms "
               "max %(max_cost_ms).2f ms, all play %(all_play)s; the browser's own animation "
-              "frames: %(animation_frames)d, %(browser_missed)d slots missed" % minute)
+              "frames: %(animation_frames)d, %(browser_missed)d slots missed, "
+              "%(unflipped_frames)d without a flip" % minute)
 
 
 if __name__ == "__main__":

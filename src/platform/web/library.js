@@ -5,9 +5,6 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     context: null,
     image: null,
-    period: 1000 / 60,
-    origin: undefined,
-    lastSlot: -1,
     audio: null,
     node: null,
     traceOffset: 0,
@@ -17,6 +14,8 @@ mergeInto(LibraryManager.library, {
     flipTimes: [],
     flipBusy: [],
     flipPut: [],  // milliseconds spent putting pictures on the canvas, by each flip
+    flipFrames: [],  // the timestamp of the animation frame that showed each flip
+    frameTime: 0,
     putMs: 0,
     tracePending: '',
     hooks: function () {
@@ -55,12 +54,14 @@ mergeInto(LibraryManager.library, {
       hooks.auraFlipTimes = Aura.flipTimes;
       hooks.auraFlipBusy = Aura.flipBusy;
       hooks.auraFlipPut = Aura.flipPut;
+      hooks.auraFlipFrames = Aura.flipFrames;
     }
     Aura.putMs += now - start;
     if (Aura.flipTimes.length < 100000) {
       Aura.flipTimes.push(now);
       Aura.flipBusy.push(Aura.busy + (now - Aura.stepStart));
       Aura.flipPut.push(Aura.putMs);
+      Aura.flipFrames.push(Aura.frameTime);
     }
   },
 
@@ -70,8 +71,9 @@ mergeInto(LibraryManager.library, {
 
   // The game's running time: each animation frame's turns are timed from their start.
   auraStepBegin__deps: ['$Aura'],
-  auraStepBegin: function () {
+  auraStepBegin: function (frameTime) {
     Aura.stepStart = performance.now();
+    Aura.frameTime = frameTime;
   },
   auraStepEnd__deps: ['$Aura'],
   auraStepEnd: function () {

@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/frame_pacing.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/playback.h"
@@ -34,8 +35,8 @@ int auraOpenAudio();
 void auraCloseAudio();
 // Reads what the trace file gained since the last call into the page's trace lines.
 void auraCollectTrace();
-// Around each animation frame's turns (the page's timings).
-void auraStepBegin();
+// Around each animation frame's turns (the page's timings); frameTime is the frame's timestamp.
+void auraStepBegin(double frameTime);
 void auraStepEnd();
 }
 
@@ -162,11 +163,11 @@ class CanvasPicture {
   uint32_t rgba_[screenWidth * screenHeight] = {};
 };
 
-// Runs the main loop's turns from the page's animation frames. Paced: one flip in each slot of
-// 1/60 s (on a 60 Hz display every frame, on a faster one the first frame of each new slot; the
-// slots start half a period before the first frame, so a 60 Hz display's frames fall in their
-// middle), with idle turns (a screen waiting for its clock) ended for the frame. Unpaced (the
-// headless virtual clock): turns for most of each frame, then the page draws and answers.
+// Runs the main loop's turns from the page's animation frames. Paced: the frames come with their
+// own timestamps and paceFrame picks those that flip (every frame on a 60 Hz display, one a slot of
+// 1/60 s on a faster one); a picked frame runs turns until one flips, or ends after a few idle
+// turns (a screen waiting for its clock). Unpaced (the headless virtual clock): turns for most of
+// each frame, then the page draws and answers.
 class PageLoop : public LoopDriver {
  public:
   explicit PageLoop(bool paced) : paced_(paced) {}
@@ -174,7 +175,10 @@ class PageLoop : public LoopDriver {
     turn_ = turn;
     end_ = end;
     running_ = this;
-    emscripten_set_main_loop(frame, 0, EM_FALSE);
+    if (paced_)
+      emscripten_request_animation_frame_loop(pacedFrame, nullptr);
+    else
+      emscripten_set_main_loop(unpacedFrame, 0, EM_FALSE);
   }
   // Called by present: the turn that flips ends a paced frame.
   void flipped() { flipped_ = true; }
@@ -183,27 +187,26 @@ class PageLoop : public LoopDriver {
   static void (*whenEnded_)();
 
  private:
-  static constexpr double period = 1000.0 / 60;
   static constexpr int32_t idleTurnsPerFrame = 8;
   static constexpr double unpacedBudgetMs = 12;
 
-  static void frame() { running_->step(); }
+  // True while the loop goes on (the browser then asks for the next frame).
+  static EM_BOOL pacedFrame(double time, void*) {
+    PageLoop* loop = running_;
+    if (!loop) return EM_FALSE;
+    if (paceFrame(loop->pacing_, time)) loop->step(time);
+    return running_ == loop ? EM_TRUE : EM_FALSE;
+  }
+  static void unpacedFrame() { running_->step(emscripten_get_now()); }
 
-  void step() {
-    auraStepBegin();
+  void step(double frameTime) {
+    auraStepBegin(frameTime);
     runTurns();
     auraStepEnd();
   }
 
   void runTurns() {
     const double start = emscripten_get_now();
-    if (paced_) {
-      if (!started_) origin_ = start - period / 2;
-      started_ = true;
-      const double slot = static_cast<double>(static_cast<int64_t>((start - origin_) / period));
-      if (slot <= lastSlot_) return;
-      lastSlot_ = slot;
-    }
     flipped_ = false;
     for (int32_t idle = 0;;) {
       if (!turn_()) {
@@ -222,7 +225,7 @@ class PageLoop : public LoopDriver {
   }
 
   void finish() {
-    emscripten_cancel_main_loop();
+    if (!paced_) emscripten_cancel_main_loop();
     end_();
     std::fflush(nullptr);
     auraCollectTrace();
@@ -234,9 +237,7 @@ class PageLoop : public LoopDriver {
   LoopTurn turn_ = nullptr;
   LoopEnd end_ = nullptr;
   bool flipped_ = false;
-  bool started_ = false;
-  double origin_ = 0;
-  double lastSlot_ = -1;
+  FramePacing pacing_;
 };
 
 PageLoop* PageLoop::running_ = nullptr;

@@ -78,7 +78,7 @@ class Page(unittest.TestCase):
     # reaches the ending.
     def test_solutions_trace_as_native(self):
         for name in sorted(os.listdir(SOLUTIONS)):
-            frames = 5500 if name == "full-game.txt" else 2500
+            frames = 8300 if name == "full-game.txt" else 4000
             with self.subTest(script=name):
                 self.open(f"?seed=1&input=solutions/{name}&frames={frames}")
                 wait_for(self.driver, "window.auraFinished", timeout=180)

@@ -6,11 +6,13 @@
 set -u
 . "$(dirname "$0")/common.sh"
 
+# Long enough for the whole-game script to go round every stage to the ending.
+stages=$("$native" --headless --content "$content" --check | grep -c '^stage')
 for script in "$root"/content/solutions/*.txt; do
   name=$(basename "$script" .txt)
-  "$native" --headless --content "$content" --seed 1 --input "$script" --frames 6000 \
+  "$native" --headless --content "$content" --seed 1 --input "$script" --frames 9000 \
     --trace "$work/linux-$name.trace"
-  win --headless --content "$content" --seed 1 --input "$script" --frames 6000 \
+  win --headless --content "$content" --seed 1 --input "$script" --frames 9000 \
     --trace "$work/windows-$name.trace"
   if [ -s "$work/linux-$name.trace" ] && cmp -s "$work/linux-$name.trace" "$work/windows-$name.trace"; then
     pass "$name: $(wc -l < "$work/windows-$name.trace") trace lines the same"
@@ -21,8 +23,8 @@ for script in "$root"/content/solutions/*.txt; do
 done
 scenes=$(grep -o '"scene":"[A-Za-z]*"' "$work/windows-full-game.trace" | uniq |
   grep -c -e stageClearFrame -e endingFrame)
-if [ "$scenes" -eq 6 ] && ! grep -q stageFailedFrame "$work/windows-full-game.trace"; then
-  pass "full-game: five stages cleared and the ending reached"
+if [ "$scenes" -eq $((stages + 1)) ] && ! grep -q stageFailedFrame "$work/windows-full-game.trace"; then
+  pass "full-game: all $stages stages cleared and the ending reached"
 else
   fail "full-game: the whole game did not reach the ending"
 fi

@@ -56,6 +56,7 @@ const OptionHelp optionHelp[] = {
     {"--replay FILE", "play a recording back; the trace matches the recorded run"},
     {"--check", "check the content's configuration and stage files"},
     {"--dump-stage N", "print what stage N (0-based) loads to, as JSON"},
+    {"--edit N", "the stage editor on stage N (one past the last adds a stage)"},
     {"--render-stage N FILE", "draw the whole map of stage N as a PNG"},
     {"--render-shrink K", "with --render-stage: a picture K times smaller"},
     {"--help", "this list"},
@@ -156,6 +157,10 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       options.dump = true;
       options.dumpIndex = static_cast<int32_t>(number);
+    } else if (arg == "--edit") {
+      if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
+      options.edit = true;
+      options.editIndex = static_cast<int32_t>(number);
     } else {
       return refuse("unknown option " + arg);
     }

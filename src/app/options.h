@@ -24,6 +24,8 @@ struct Options {
   bool check = false;
   bool dump = false;
   int32_t dumpIndex = 0;
+  bool edit = false;  // --edit N: the stage editor on stage editIndex
+  int32_t editIndex = 0;
   bool render = false;
   int32_t renderIndex = 0;
   std::string renderPath;

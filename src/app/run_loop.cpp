@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/scenes.h"
 #include "app/settings.h"
+#include "editor/editor.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
@@ -159,6 +160,14 @@ bool startGame() {
   loadStage();
   installScenes();
   goToScene(SceneId::enterTeamLogo);
+  if (options.edit) {
+    if (!openEditor(options.editIndex, fault, sizeof fault)) {
+      std::fprintf(stderr, "aura-tactics: %s\n", fault);
+      endGame();
+      return false;
+    }
+    currentScene = enterEditor;
+  }
   return true;
 }
 
@@ -216,7 +225,9 @@ int gameExitStatus() {
 }
 
 intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (message == messageDestroy || (message == messageKeyDown && wParam == keyEscape)) {
+  // In the editor Escape asks before it leaves: the editor reads the key itself.
+  const bool escape = message == messageKeyDown && wParam == keyEscape && !editorOpen();
+  if (message == messageDestroy || escape) {
     releaseDevices();
     postQuitMessage(0);
     return 0;

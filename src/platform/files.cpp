@@ -54,7 +54,7 @@ FileResult readWholeFile(const char* path, std::string* bytes) {
   return failed ? fileReadFailed : fileOk;
 }
 
-bool writeFileReplacing(const char* path, const void* data, size_t size, int* error) {
+bool writeTemporary(const char* path, const void* data, size_t size, int* error) {
   const std::string temporary = std::string(path) + ".tmp";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) {
@@ -65,12 +65,26 @@ bool writeFileReplacing(const char* path, const void* data, size_t size, int* er
   int failure = errno;
   if (std::fflush(file) != 0) written = false, failure = errno;
   if (std::fclose(file) != 0) written = false, failure = errno;
-  if (written && !replaceFile(temporary, path, &failure)) written = false;
   if (!written) {
     std::remove(temporary.c_str());
     if (error) *error = failure;
   }
   return written;
+}
+
+bool replaceWithTemporary(const char* path, int* error) {
+  return replaceFile(std::string(path) + ".tmp", path, error);
+}
+
+void discardTemporary(const char* path) {
+  std::remove((std::string(path) + ".tmp").c_str());
+}
+
+bool writeFileReplacing(const char* path, const void* data, size_t size, int* error) {
+  if (!writeTemporary(path, data, size, error)) return false;
+  if (replaceWithTemporary(path, error)) return true;
+  discardTemporary(path);
+  return false;
 }
 
 std::FILE* openFile(const char* path, const char* mode) {

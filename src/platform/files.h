@@ -23,6 +23,12 @@ FileResult readWholeFile(const char* path, std::string* bytes);
 // where the system does not rename over an existing file). On failure the old file stays, the
 // temporary file is removed and *error (if given) holds the errno of the step that failed.
 bool writeFileReplacing(const char* path, const void* data, size_t size, int* error = nullptr);
+// The two steps of writeFileReplacing apart, for a change of several files that must land
+// together: write each "<path>.tmp", then, once all are written, rename each over its file.
+// A failed write leaves no temporary file; discardTemporary removes one that is not wanted.
+bool writeTemporary(const char* path, const void* data, size_t size, int* error = nullptr);
+bool replaceWithTemporary(const char* path, int* error = nullptr);
+void discardTemporary(const char* path);
 // Opens a stream with a C library mode ("rb", "w", "wb"); null when it cannot.
 std::FILE* openFile(const char* path, const char* mode);
 bool fileReadable(const char* path);

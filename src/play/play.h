@@ -5,6 +5,9 @@
 #include <cstdio>
 
 void enterPlay();
+// The three surfaces play draws from, each made where its slot is empty: the tiles (opaque), the
+// sprites and the spell bands (keyed 254); enterPlay then loads their sheets.
+void createPlaySurfaces();
 void playFrame();
 void leavePlay();
 void finishGame();

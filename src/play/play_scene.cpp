@@ -14,10 +14,14 @@ void createPlaySurface(Surface*& slot, const SheetSize& sheet, uint32_t caps, bo
 
 }  // namespace
 
-void enterPlay() {
+void createPlaySurfaces() {
   createPlaySurface(surfaceSlotA, tileSheet, surfaceOffscreenPlain, false);
   createPlaySurface(surfaceSlotB, spriteSheet, surfaceOffscreenPlain, true);
   createPlaySurface(surfaceSlotC, bandSheet, surfaceOffscreenPlain | surfaceSystemMemory, true);
+}
+
+void enterPlay() {
+  createPlaySurfaces();
   loadBitmap(surfaceSlotB, spriteSheet.fileName);
   loadBitmap(surfaceSlotA, tileSheet.fileName);
   loadBitmap(surfaceSlotC, bandSheet.fileName);

@@ -14,28 +14,11 @@
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "tests/support/game_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ChildRun {
-  int status;
-  std::string output;  // stdout and stderr
-};
-
-ChildRun runGame(const std::string& arguments) {
-  std::string command = std::string(AURA_BINARY_DIR) + "/aura-tactics " + arguments + " 2>&1";
-  ChildRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 std::string readFile(const fs::path& path) {
   std::ifstream file(path);
@@ -84,8 +67,8 @@ class ProgramTest : public ::testing::Test {
 TEST_F(ProgramTest, EscapeAndCloseRequestEndTheLoopWithStatusZero) {
   for (const char* script : {"5 key Escape down\n", "3 close\n"}) {
     writeFile(dir / "input.txt", script);
-    ChildRun run = runGame(content() + " --input " + (dir / "input.txt").string() + " --trace " +
-                           (dir / "trace.jsonl").string());
+    GameRun run = runGame(content() + " --input " + (dir / "input.txt").string() + " --trace " +
+                          (dir / "trace.jsonl").string());
     EXPECT_EQ(run.status, 0) << script << run.output;
     std::vector<std::string> trace = lines(readFile(dir / "trace.jsonl"));
     ASSERT_FALSE(trace.empty()) << script;
@@ -97,36 +80,36 @@ TEST_F(ProgramTest, EscapeAndCloseRequestEndTheLoopWithStatusZero) {
 }
 
 TEST_F(ProgramTest, FramesLimitEndsAfterThatManyFlips) {
-  ChildRun run = runGame(content() + " --frames 12 --trace " + (dir / "trace.jsonl").string());
+  GameRun run = runGame(content() + " --frames 12 --trace " + (dir / "trace.jsonl").string());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(lines(readFile(dir / "trace.jsonl")).size(), 12u);
 }
 
 TEST_F(ProgramTest, BadOptionsAndMalformedScriptsAreRefused) {
   for (const char* bad : {"--bogus", "--frames", "--frames x", "--window=0", "--input x.txt"}) {
-    ChildRun run = runGame(bad);
+    GameRun run = runGame(bad);
     EXPECT_EQ(run.status, 2) << bad;
     EXPECT_NE(run.output.find("usage:"), std::string::npos) << bad;
   }
   writeFile(dir / "input.txt", "1 key Space down\n2 key Space sideways\n");
-  ChildRun run = runGame(content() + " --input " + (dir / "input.txt").string());
+  GameRun run = runGame(content() + " --input " + (dir / "input.txt").string());
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
 }
 
 TEST_F(ProgramTest, TheBackendIsChosenByNameAndNeverByFallingBack) {
-  ChildRun named = runGame("--backend headless --content " + dir.string() + " --frames 4 --trace " +
-                           (dir / "trace.jsonl").string());
+  GameRun named = runGame("--backend headless --content " + dir.string() + " --frames 4 --trace " +
+                          (dir / "trace.jsonl").string());
   EXPECT_EQ(named.status, 0) << named.output;
   EXPECT_EQ(lines(readFile(dir / "trace.jsonl")).size(), 4u);
-  ChildRun unknown = runGame("--backend nowhere --content " + dir.string());
+  GameRun unknown = runGame("--backend nowhere --content " + dir.string());
   EXPECT_EQ(unknown.status, 1) << unknown.output;
   EXPECT_NE(unknown.output.find("no backend named \"nowhere\""), std::string::npos)
       << unknown.output;
   EXPECT_NE(unknown.output.find("headless"), std::string::npos) << unknown.output;
   for (const char* conflict :
        {"--headless --backend sdl", "--backend", "--backend sdl --frames 2"}) {
-    ChildRun refused = runGame(conflict);
+    GameRun refused = runGame(conflict);
     EXPECT_EQ(refused.status, 2) << conflict;
   }
 }
@@ -139,14 +122,14 @@ TEST_F(ProgramTest, ARecordedRunReplaysToTheSameTrace) {
             "521 button left down\n525 mouse 300 200\n526 button left up\n540 mouse 200 100\n"
             "541 button right down\n542 button right up\n600 key Z down\n601 key Z up\n"
             "700 key Escape down\n");
-  ChildRun recorded =
+  GameRun recorded =
       runGame(content() + " --seed 7 --input " + (dir / "input.txt").string() + " --record " +
               (dir / "run.rec").string() + " --trace " + (dir / "recorded.jsonl").string());
   ASSERT_EQ(recorded.status, 0) << recorded.output;
   std::string recording = readFile(dir / "run.rec");
   EXPECT_NE(recording.find("seed 7"), std::string::npos);
-  ChildRun replayed = runGame(content() + " --replay " + (dir / "run.rec").string() + " --trace " +
-                              (dir / "replayed.jsonl").string());
+  GameRun replayed = runGame(content() + " --replay " + (dir / "run.rec").string() + " --trace " +
+                             (dir / "replayed.jsonl").string());
   ASSERT_EQ(replayed.status, 0) << replayed.output;
   std::vector<std::string> a = lines(readFile(dir / "recorded.jsonl"));
   std::vector<std::string> b = lines(readFile(dir / "replayed.jsonl"));
@@ -154,7 +137,7 @@ TEST_F(ProgramTest, ARecordedRunReplaysToTheSameTrace) {
   for (size_t i = 0; i < a.size(); i++) ASSERT_EQ(a[i], b[i]) << "flip " << i + 1;
   // A recording whose flips go backwards is refused with its line number.
   writeFile(dir / "bad.rec", "seed 1\n5 clock 100\n4 key Space down\n");
-  ChildRun refused = runGame(content() + " --replay " + (dir / "bad.rec").string());
+  GameRun refused = runGame(content() + " --replay " + (dir / "bad.rec").string());
   EXPECT_NE(refused.status, 0);
   EXPECT_NE(refused.output.find("line 3"), std::string::npos) << refused.output;
 }

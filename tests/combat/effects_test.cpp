@@ -7,31 +7,17 @@
 
 #include "combat/movement.h"
 #include "combat/walking.h"
-#include "stage/kinds.h"
+#include "tests/support/stage_actors.h"
 
 namespace {
 
 // An object or a unit with what a stage load gives its kind.
 Actor& placeObject(int32_t index, int8_t kind, double x, double y) {
-  Actor& object = objects[index];
-  object = Actor{};
-  object.state = objectActive;
-  object.kind = kind;
-  object.x = x;
-  object.y = y;
-  setUpObject(&object);
-  return object;
+  return objects[index] = makeObject(kind, x, y);
 }
 
 Actor& placeUnit(int32_t index, int8_t kind, double x, double y, int8_t state = unitNormal) {
-  Actor& unit = units[index];
-  unit = Actor{};
-  unit.state = state;
-  unit.kind = kind;
-  unit.x = x;
-  unit.y = y;
-  setUpUnit(&unit);
-  return unit;
+  return units[index] = makeUnit(kind, x, y, state);
 }
 
 // Fills the blast table from index 0 with blasts of the given kinds over one area.

@@ -4,18 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "combat/movement.h"
-#include "stage/kinds.h"
+#include "tests/support/stage_actors.h"
 
 namespace {
 
+// A unit of the kind's boxes with 100 hit points.
 Actor& placeUnit(int32_t index, int8_t kind, double x, double y, int8_t state = unitNormal) {
-  Actor& unit = units[index];
-  unit = Actor{};
-  unit.kind = kind;
-  unit.state = state;
-  unit.x = x;
-  unit.y = y;
-  setUpUnit(&unit);
+  Actor& unit = units[index] = makeUnit(kind, x, y, state);
   unit.hp = unit.hpMax = 100;
   return unit;
 }

@@ -12,27 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct GameRun {
-  int status;          // exit status, or -1 when ended by a signal
-  std::string output;  // stdout and stderr
-};
-
-GameRun runGame(const std::string& arguments) {
-  const std::string command = std::string(AURA_BINARY_DIR) + "/aura-tactics " + arguments + " 2>&1";
-  GameRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 std::string readText(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);

@@ -12,28 +12,8 @@
 #include "play/play.h"
 #include "render/panel.h"
 #include "stage/kinds.h"
+#include "tests/support/stage_actors.h"
 #include "world/world.h"
-
-// A unit or an object as a stage load gives it.
-inline Actor makeUnit(int8_t kind, double x, double y) {
-  Actor unit{};
-  unit.x = x;
-  unit.y = y;
-  unit.kind = kind;
-  unit.state = unitNormal;
-  setUpUnit(&unit);
-  return unit;
-}
-
-inline Actor makeObject(int8_t kind, double x, double y) {
-  Actor object{};
-  object.x = x;
-  object.y = y;
-  object.kind = kind;
-  object.state = objectActive;
-  setUpObject(&object);
-  return object;
-}
 
 class PlayTest : public ::testing::Test {
  protected:
@@ -66,15 +46,7 @@ class PlayTest : public ::testing::Test {
     for (SpellStock& stock : spellStocks) stock = SpellStock{9, 9};
     playFrameResult = stagePlaying;
     stageCount = 5;
-    if (!surfaceSlotA)
-      createSlotSurface(surfaceSlotA, tileSheet.width, tileSheet.height, surfaceOffscreenPlain,
-                        false);
-    if (!surfaceSlotB)
-      createSlotSurface(surfaceSlotB, spriteSheet.width, spriteSheet.height, surfaceOffscreenPlain,
-                        true);
-    if (!surfaceSlotC)
-      createSlotSurface(surfaceSlotC, bandSheet.width, bandSheet.height,
-                        surfaceOffscreenPlain | surfaceSystemMemory, true);
+    createPlaySurfaces();
     goToScene(SceneId::playFrame);
     lastSecondTick = millisecondClock();
   }

@@ -9,6 +9,7 @@
 #include "gfx/sheets.h"
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
+#include "play/play.h"
 #include "world/world.h"
 
 namespace rendertest {
@@ -25,12 +26,7 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     startHeadlessDevices();
-    createSlotSurface(surfaceSlotA, tileSheet.width, tileSheet.height, surfaceOffscreenPlain,
-                      false);
-    createSlotSurface(surfaceSlotB, spriteSheet.width, spriteSheet.height, surfaceOffscreenPlain,
-                      true);
-    createSlotSurface(surfaceSlotC, bandSheet.width, bandSheet.height,
-                      surfaceOffscreenPlain | surfaceSystemMemory, true);
+    createPlaySurfaces();
     for (Surface* sheet : {surfaceSlotA, surfaceSlotB, surfaceSlotC}) {
       ASSERT_NE(sheet, nullptr);
       for (int32_t y = 0; y < sheet->height; y++)

@@ -11,12 +11,7 @@ content=$(realpath "$2")
 
 bytes_per_second=176400
 start_xvfb
-make_play_reference "$game" "$content"
-read -r fill_r fill_g fill_b < <(pixels colour "$content/area.BMP" 255)
-
-title_shown() { pixels lit "$work/poll.ppm" 2 5 5; }
-panel_shown() { pixels fill "$work/poll.ppm" 2 "$fill_r" "$fill_g" "$fill_b" >/dev/null; }
-play_shown() { pixels same "$work/poll.ppm" 2 "$work/play-reference.ppm" 540 315 552 355; }
+watch_screens "$game" "$content"
 ending_shown() { ! panel_shown; }
 audio_bytes() { stat -c %s "$work/audio.raw" 2>/dev/null || echo 0; }
 
@@ -49,15 +44,7 @@ while [ "$(audio_bytes)" -lt $((ending_at + 18 * bytes_per_second)) ]; do
   sleep 0.2
 done
 press Escape
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 10 s of Escape"
-wait "$game_pid"
-status=$?
-game_pid=""
-[ $status -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
+ends_within 10 Escape
 
 python3 - "$work/audio.raw" "$title_at" "$quiet_at" <<'EOF' || fail "the sound output is not as expected"
 import array, sys

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shared helpers of the real-window tests: a private Xvfb display, finding and photographing the
-# game's window, pressing keys as a person would, and small pixel checks on the photographs.
-# Sourced by the real_*.sh tests; it is not a test of its own.
+# game's window, pressing keys and playing gestures as a person would, small pixel checks on the
+# photographs, and the end of the game. Sourced by the real_*.sh tests and tests/windows/window.sh;
+# it is not a test of its own.
 
 # A scratch folder, removed at the end unless the test failed or AURA_KEEP_RUN is set.
 work=$(mktemp -d "${TMPDIR:-/tmp}/aura-real.XXXXXX")
@@ -163,8 +164,20 @@ make_play_reference() {
     fail "cannot convert the reference frame"
 }
 
+# watch_screens GAME CONTENT: the play reference and the side panel's fill colour, and the checks of
+# the photograph $work/poll.ppm of a window at scale 2 that wait_for and space_to_first_stage use.
+watch_screens() {
+  make_play_reference "$1" "$2"
+  read -r fill_r fill_g fill_b < <(pixels colour "$2/area.BMP" 255)
+}
+logo_shown() { ! pixels black "$work/poll.ppm" && ! pixels lit "$work/poll.ppm" 2 5 5; }
+title_shown() { pixels lit "$work/poll.ppm" 2 5 5; }
+panel_shown() { pixels fill "$work/poll.ppm" 2 "$fill_r" "$fill_g" "$fill_b" >/dev/null; }
+# Only play highlights the current spell's plate (spell 0 at the start of a stage).
+play_shown() { pixels same "$work/poll.ppm" 2 "$work/play-reference.ppm" 540 315 552 355; }
+
 # Space through the prompt and the menu's start item until a stage message screen shows the
-# panel, then wait for play of the first stage (the caller defines panel_shown and play_shown).
+# panel, then wait for play of the first stage.
 space_to_first_stage() {
   local started=0
   for _ in $(seq 8); do
@@ -177,4 +190,37 @@ space_to_first_stage() {
   done
   [ $started -eq 1 ] || fail "Space did not lead from the title to the first stage"
   wait_for 20 "play of the first stage" play_shown
+}
+
+# drag_and_charge PAUSE: in play of the first stage at scale 2, drags the kind-1 unit (game pixel
+# 195, 225) to game pixel 140, 240 and charges the kind-3 unit (game pixel 195, 315) with the right
+# button, waiting PAUSE seconds between the mouse's steps.
+drag_and_charge() {
+  xdotool mousemove --window "$window" 390 450
+  sleep "$1"
+  xdotool mousedown 1
+  sleep "$1"
+  xdotool mousemove --window "$window" 280 480
+  sleep "$1"
+  xdotool mouseup 1
+  sleep 0.3
+  xdotool mousemove --window "$window" 390 630
+  sleep "$1"
+  xdotool mousedown 3
+  sleep "$1"
+  xdotool mouseup 3
+}
+
+# ends_within SECONDS WHAT: waits for the game to end and checks that its status is 0.
+ends_within() {
+  for _ in $(seq $(($1 * 10))); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within $1 s of $2"
+  wait "$game_pid"
+  local status=$?
+  game_pid=""
+  [ $status -eq 0 ] || fail "after $2 the game ended with status $status: $(tail -3 "$work/game.log")"
+  echo "ok: $2 ends the game with status 0"
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Plays the whole-game solution headless (with the seed its own script names) and compares a summary
-# of its trace (each stretch of one scene and stage with its flips; for play, the stage clock and the
-# result at its end) with the stored tests/expected/full-game-summary.txt, so that any change in the
-# rules shows as a diff.
+# Plays the whole-game solution headless (with the random seed its own script names) and compares
+# a summary of its trace (each stretch of one scene and stage with its flips; for play, the stage
+# clock and the result at its end) with the stored tests/expected/full-game-summary.txt, so that
+# any change in the rules shows as a diff.
 # usage: real_full_game.sh GAME CONTENT_DIR SOURCE_DIR
 # After an intended change of the rules, regenerate the stored summary with
 #   AURA_UPDATE_EXPECTED=1 tests/scripts/real_full_game.sh GAME CONTENT_DIR SOURCE_DIR
@@ -13,7 +13,7 @@ content=$2
 source=$3
 script=$source/content/solutions/full-game.txt
 expected=$source/tests/expected/full-game-summary.txt
-flips=5500
+flips=8600
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/aura-full.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -10,14 +10,7 @@ content=$(realpath "$2")
 . "$(dirname "$0")/real_common.sh"
 
 start_xvfb
-make_play_reference "$game" "$content"
-read -r fill_r fill_g fill_b < <(pixels colour "$content/area.BMP" 255)
-
-logo_shown() { ! pixels black "$work/poll.ppm" && ! pixels lit "$work/poll.ppm" 2 5 5; }
-title_shown() { pixels lit "$work/poll.ppm" 2 5 5; }
-panel_shown() { pixels fill "$work/poll.ppm" 2 "$fill_r" "$fill_g" "$fill_b" >/dev/null; }
-# Only play highlights the current spell's plate (spell 0 at the start of a stage).
-play_shown() { pixels same "$work/poll.ppm" 2 "$work/play-reference.ppm" 540 315 552 355; }
+watch_screens "$game" "$content"
 
 cd "$work" || fail "cannot enter $work"
 SDL_AUDIODRIVER=dummy "$game" --window --content "$content" --record "$work/recording.txt" \
@@ -35,21 +28,8 @@ space_to_first_stage
 pixels fill "$work/poll.ppm" 2 "$fill_r" "$fill_g" "$fill_b" ||
   fail "the side panel in play does not show its fill colour ($fill_r $fill_g $fill_b)"
 
-# Drag the kind-1 unit (game pixel 195, 225) to game pixel 140, 240: window pixels are twice that.
-xdotool mousemove --window "$window" 390 450
-sleep 0.15
-xdotool mousedown 1
-sleep 0.15
-xdotool mousemove --window "$window" 280 480
-sleep 0.15
-xdotool mouseup 1
-sleep 0.3
-# Charge the kind-3 unit (game pixel 195, 315) with spell 0, then choose the next spell.
-xdotool mousemove --window "$window" 390 630
-sleep 0.15
-xdotool mousedown 3
-sleep 0.15
-xdotool mouseup 3
+# Move one unit and charge another with spell 0, then choose the next spell.
+drag_and_charge 0.15
 press z
 sleep 0.3
 shoot after
@@ -59,15 +39,7 @@ pixels fill "$work/after.ppm" 2 "$fill_r" "$fill_g" "$fill_b" ||
   fail "after Z the first spell's plate is still highlighted"
 
 press Escape
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 10 s of Escape"
-wait "$game_pid"
-status=$?
-game_pid=""
-[ $status -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
+ends_within 10 Escape
 
 # The gestures reached the game: the unit moved, the other was charged, the spell changed.
 python3 - "$work/window-trace.jsonl" <<'EOF' || fail "the window run's trace does not show the gestures"

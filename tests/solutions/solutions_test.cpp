@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The random pushes of objects depend on the random seed; the scripts were worked out with this one.
+// The random pushes of objects depend on the random seed; the scripts were worked out with this
+// one.
 constexpr int solutionSeed = 1;
 
 // One stretch of flips drawn by the same scene routine with the same stage index.
@@ -106,13 +107,14 @@ std::vector<SceneRun> playScript(const std::string& script, int flips) {
 struct StageSolution {
   const char* script;
   int stage;  // 0-based stage index the script clears
+  int flips;  // enough to clear it (stages 7 and 8 are reached through the stages before them)
 };
 
 class StageSolutionTest : public ::testing::TestWithParam<StageSolution> {};
 
 TEST_P(StageSolutionTest, ClearsItsStageWithoutFailing) {
   const StageSolution& solution = GetParam();
-  const std::vector<SceneRun> runs = playScript(solution.script, 2000);
+  const std::vector<SceneRun> runs = playScript(solution.script, solution.flips);
   const int start = findRun(runs, 0, "stageStartFrame", solution.stage);
   ASSERT_GE(start, 0) << "the stage never started\n" << describe(runs);
   EXPECT_GE(findClearAfterPlay(runs, start, solution.stage), 0)
@@ -121,27 +123,28 @@ TEST_P(StageSolutionTest, ClearsItsStageWithoutFailing) {
   EXPECT_FALSE(anyFailure(runs)) << describe(runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StageSolutionTest,
-                         ::testing::Values(StageSolution{"stage1.txt", 0},
-                                           StageSolution{"stage2.txt", 1},
-                                           StageSolution{"stage3.txt", 2},
-                                           StageSolution{"stage4.txt", 3},
-                                           StageSolution{"stage5.txt", 4}),
-                         [](const ::testing::TestParamInfo<StageSolution>& info) {
-                           return "stage" + std::to_string(info.param.stage + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Stages, StageSolutionTest,
+    ::testing::Values(StageSolution{"stage1.txt", 0, 2000}, StageSolution{"stage2.txt", 1, 2000},
+                      StageSolution{"stage3.txt", 2, 2000}, StageSolution{"stage4.txt", 3, 2000},
+                      StageSolution{"stage5.txt", 4, 2000}, StageSolution{"stage6.txt", 5, 2000},
+                      StageSolution{"stage7.txt", 6, 3000}, StageSolution{"stage8.txt", 7, 3900}),
+    [](const ::testing::TestParamInfo<StageSolution>& info) {
+      return "stage" + std::to_string(info.param.stage + 1);
+    });
 
 TEST(FullGameSolution, ClearsEveryStageInTurnAndComesBackToTheTeamLogo) {
-  const std::vector<SceneRun> runs = playScript("full-game.txt", 5500);
+  const std::vector<SceneRun> runs = playScript("full-game.txt", 8600);
   ASSERT_FALSE(runs.empty());
   EXPECT_EQ(runs.front().scene, "teamLogoFrame");
   size_t at = 0;
-  for (int stage = 0; stage < 5; stage++) {
+  constexpr int stages = 8;
+  for (int stage = 0; stage < stages; stage++) {
     const int cleared = findClearAfterPlay(runs, at, stage);
     ASSERT_GE(cleared, 0) << "stage " << stage << " not cleared in turn\n" << describe(runs);
     at = cleared + 1;
   }
-  const int ending = findRun(runs, at, "endingFrame", 5);
+  const int ending = findRun(runs, at, "endingFrame", stages);
   ASSERT_GE(ending, 0) << describe(runs);
   EXPECT_GE(findRun(runs, ending + 1, "teamLogoFrame", 0), 0) << describe(runs);
   EXPECT_FALSE(anyFailure(runs)) << describe(runs);

@@ -117,7 +117,7 @@ TEST_F(StagePictureTest, RefusesWhatItCannotMake) {
     std::string path;
   } cases[] = {
       {-1, output.string()},
-      {5, output.string()},
+      {stageCount, output.string()},
       {0, ""},
       {0, "/nonexistent-folder/stage.png"},
   };

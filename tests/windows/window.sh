@@ -18,27 +18,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 trap '/usr/lib/wine/wineserver -k 2>/dev/null; cleanup' EXIT
 
 start_xvfb
-make_play_reference "$native" "$content"
-read -r fill_r fill_g fill_b < <(pixels colour "$content/area.BMP" 255)
-
-logo_shown() { ! pixels black "$work/poll.ppm" && ! pixels lit "$work/poll.ppm" 2 5 5; }
-title_shown() { pixels lit "$work/poll.ppm" 2 5 5; }
-panel_shown() { pixels fill "$work/poll.ppm" 2 "$fill_r" "$fill_g" "$fill_b" >/dev/null; }
-play_shown() { pixels same "$work/poll.ppm" 2 "$work/play-reference.ppm" 540 315 552 355; }
-
-# ends_within SECONDS WHAT: waits for the game to end and checks that its status is 0.
-ends_within() {
-  for _ in $(seq $(($1 * 10))); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within $1 s of $2"
-  wait "$game_pid"
-  local status=$?
-  game_pid=""
-  [ $status -eq 0 ] || fail "after $2 the game ended with status $status: $(tail -3 "$work/game.log")"
-  echo "ok: $2 ends the game with status 0"
-}
+watch_screens "$native" "$content"
 
 cd "$work" || fail "cannot enter $work"
 "$wine" "$exe" --window --content "$content" --trace "$work/window-trace.jsonl" \
@@ -57,19 +37,7 @@ echo "ok: Space leads through the title into play"
 
 # Drag the kind-1 unit (game pixel 195, 225) to game pixel 140, 240; charge the kind-3 unit (game
 # pixel 195, 315) with the right button; then Z for the next spell.
-xdotool mousemove --window "$window" 390 450
-sleep 0.2
-xdotool mousedown 1
-sleep 0.2
-xdotool mousemove --window "$window" 280 480
-sleep 0.2
-xdotool mouseup 1
-sleep 0.3
-xdotool mousemove --window "$window" 390 630
-sleep 0.2
-xdotool mousedown 3
-sleep 0.2
-xdotool mouseup 3
+drag_and_charge 0.2
 press z
 sleep 0.5
 import -window root "$root/build-win/window-screenshot.png" 2>/dev/null

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/gen/art.h"
+#include "tools/gen/art_editor.h"
 #include "tools/gen/art_help.h"
 #include "tools/gen/icon_png.h"
 #include "tools/gen/wave.h"
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!writeOverlaySheet(out, palette, &fault) || !writeIconPictures(out, palette, &fault)) {
+  if (!writeOverlaySheet(out, palette, &fault) || !writeIconPictures(out, palette, &fault) ||
+      !writeEditorSheet(out, palette, &fault)) {
     std::fprintf(stderr, "aura-gen: %s\n", fault.c_str());
     closeFonts();
     return 1;

@@ -1,0 +1,16 @@
+// The stage editor as a scene of the game: --edit N opens it on stage N of the content.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Reads stage index of the content in the current directory (index stageCount: a new stage) into
+// the editor. False, with the reason in message, when it cannot.
+bool openEditor(int32_t index, char* message, size_t messageSize);
+// Whether the editor runs: Escape then belongs to it, not to the window.
+bool editorOpen();
+
+// The editor's scene routines: set-up, one frame, tear-down.
+void enterEditor();
+void editorFrame();
+void leaveEditor();

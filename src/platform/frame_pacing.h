@@ -1,0 +1,20 @@
+// Which of a display's frames flip, from their timestamps: at most one flip per 1/60 s.
+#pragma once
+
+// One slot of 1/60 s, in milliseconds.
+constexpr double pacingPeriod = 1000.0 / 60;
+
+// The boundary of the next slot on the frames' clock, set by the first frame.
+struct FramePacing {
+  bool started = false;
+  double nextSlot = 0;
+};
+
+// True when the frame stamped `time` (milliseconds) is to flip. A frame counts for the next slot
+// when it comes no earlier than a quarter period before the slot's boundary, so the jitter of a
+// 60 Hz display's frames around the boundary loses no slot, while the frame between two slots of
+// a 120 Hz display (half a period early) never counts. Each flip moves the boundary one period
+// on, so in the long run there are never more flips than slots (60 a second on 60, 120 or 144 Hz);
+// a frame more than a quarter period late (after a stall, or the frames drifting against the
+// clock) sets the boundary one period after itself instead, so no burst of flips follows.
+bool paceFrame(FramePacing& pacing, double time);

@@ -1,0 +1,11 @@
+// The web backend ("web"): the page's canvas, its key and mouse events, the browser's clock, Web
+// Audio, and a loop driven by the page's animation frames. In the page "headless" is the headless
+// backend with its frames put on the canvas and its turns driven the same way.
+#pragma once
+
+// Registers "web", and in a page "headless" anew (its drivers wrapped for the page).
+void registerWebBackend();
+// True while the web loop runs (the program's run goes on after main has returned).
+bool webLoopRunning();
+// Called once after the web loop's end routine.
+void whenWebLoopEnds(void (*callback)());

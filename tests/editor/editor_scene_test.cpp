@@ -1,0 +1,320 @@
+// The editor run by the game, headless and driven by input scripts: stages saved unchanged, a
+// table of edits read back through --dump-stage, refusals in the panel's words, and play-tests.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/document.h"
+#include "editor/editor_state.h"
+#include "stage/stage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const stageFiles[] = {"gamedata.txt", "stage.txt", "map.txt",
+                                  "unit.txt",     "spell.txt", "object.txt"};
+
+std::string readText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// An input script written flip by flip; each step leaves the editor a flip to act on it.
+class Script {
+ public:
+  void event(const std::string& text) { lines_ += std::to_string(flip_) + " " + text + "\n"; }
+  void next(int flips = 1) { flip_ += flips; }
+  void click(int x, int y, const char* button = "left") {
+    event("mouse " + std::to_string(x) + " " + std::to_string(y));
+    event(std::string("button ") + button + " down");
+    next();
+    event(std::string("button ") + button + " up");
+    next(2);
+  }
+  void drag(int x0, int y0, int x1, int y1) {
+    event("mouse " + std::to_string(x0) + " " + std::to_string(y0));
+    event("button left down");
+    next();
+    event("mouse " + std::to_string(x1) + " " + std::to_string(y1));
+    next();
+    event("button left up");
+    next(2);
+  }
+  void key(const char* name, int hold = 1) {
+    event(std::string("key ") + name + " down");
+    next(hold);
+    event(std::string("key ") + name + " up");
+    next(2);
+  }
+  void control(const char* name) {
+    event("key Control down");
+    next();
+    key(name);
+    event("key Control up");
+    next(2);
+  }
+  // Panel places, from the editor's own layout.
+  void tool(Tool tool) {
+    click(toolButtons.left + tool % 3 * toolButtonWidth + 5,
+          toolButtons.top + tool / 3 * toolButtonHeight + 5);
+  }
+  void tile(int code) {
+    click(paletteArea.left + code % 9 * paletteCell + 5,
+          paletteArea.top + code / 9 * paletteCell + 5);
+  }
+  void kind(ActorList list, int kind) {
+    click(unitKindRow.left + kind * 20 + 10,
+          (list == unitList ? unitKindRow : objectKindRow).top + 10);
+  }
+  void plus(int rowTop) { click(plusButtonLeft + 5, rowTop + 5); }
+  void minus(int rowTop) { click(minusButtonLeft + 5, rowTop + 5); }
+  int flip() const { return flip_; }
+  const std::string& text() const { return lines_; }
+
+ private:
+  std::string lines_;
+  int flip_ = 2;
+};
+
+// Each test works on a copy of the built content.
+class EditorRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/aura-edit-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    directory = pattern;
+    fs::copy(AURA_CONTENT_DIR, directory / "content", fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(directory); }
+
+  // Runs the editor on a stage with the script; returns what it printed.
+  std::string edit(int stage, const Script& script) {
+    const fs::path input = directory / "script.txt";
+    std::ofstream(input) << script.text();
+    return run("--headless --edit " + std::to_string(stage) + " --input " + input.string() +
+               " --frames " + std::to_string(script.flip() + 50));
+  }
+  std::string dump(int stage) { return run("--dump-stage " + std::to_string(stage)); }
+  std::string run(const std::string& arguments) {
+    const fs::path output = directory / "output.txt";
+    const std::string command = std::string(AURA_BINARY_DIR) + "/aura-tactics --content " +
+                                (directory / "content").string() + " " + arguments + " > " +
+                                output.string() + " 2>&1";
+    status = std::system(command.c_str());
+    return readText(output);
+  }
+  std::string allFiles() {
+    std::string text;
+    for (const char* name : stageFiles) text += readText(directory / "content" / name);
+    return text;
+  }
+
+  fs::path directory;
+  int status = 0;
+};
+
+TEST_F(EditorRun, EveryShippedStageSavedUnchangedDumpsTheSame) {
+  Script script;
+  script.control("S");
+  script.key("Escape");
+  int stages = 0;
+  for (int stage = 0; !dump(stage).empty() && status == 0; stage++, stages++) {
+    SCOPED_TRACE(stage);
+    const std::string before = dump(stage);
+    const std::string printed = edit(stage, script);
+    EXPECT_EQ(status, 0) << printed;
+    EXPECT_NE(printed.find("editor: saved stage " + std::to_string(stage + 1)), std::string::npos)
+        << printed;
+    EXPECT_EQ(dump(stage), before);
+  }
+  EXPECT_EQ(stages, 8);
+}
+
+// Stage 1 starts with its view at (0, 60): a map cell's centre on the screen.
+int cellX(int column) {
+  return column * tileSize + tileSize / 2;
+}
+int cellY(int row) {
+  return row * tileSize + tileSize / 2 - 60;
+}
+
+TEST_F(EditorRun, ATableOfEditsReadsBackAsExactlyThoseEdits) {
+  // The edits, once as clicks in the editor and once on a document loaded here.
+  Script script;
+  fs::current_path(directory / "content");
+  readConfiguration();
+  static StageDocument expected;
+  ContentText content;
+  char message[400];
+  ASSERT_TRUE(loadDocument(0, &expected, &content, message, sizeof message)) << message;
+
+  // Paint one tile, then a line of three.
+  script.tile(40);
+  script.click(cellX(2), cellY(5));
+  paintTile(&expected, 5, 2, 40);
+  script.drag(cellX(3), cellY(15), cellX(5), cellY(15));
+  paintLine(&expected, 15, 3, 15, 5, 40);
+  // A rectangle of another tile.
+  script.tile(31);
+  script.tool(toolRectangle);
+  script.drag(cellX(14), cellY(4), cellX(15), cellY(5));
+  paintRectangle(&expected, 4, 14, 5, 15, 31);
+  // Two of every unit kind (rows 14 and 16) and every object kind (rows 2 and 5), clear of the
+  // stage's own squad and goal.
+  for (int kind = 0; kind < kindCount; kind++) {
+    for (ActorList list : {unitList, objectList}) {
+      script.kind(list, kind);
+      for (int copy = 0; copy < 2; copy++) {
+        const int column = (list == unitList ? 1 : 9) + 2 * kind;
+        const int row = list == unitList ? 14 + 2 * copy : 2 + 3 * copy;
+        script.click(cellX(column), cellY(row));
+        placeEntry(&expected, list, cellX(column), cellY(row) + 60, kind);
+      }
+    }
+  }
+  // Delete one of each kind again: right button on the first copy.
+  for (int kind = 0; kind < kindCount; kind++) {
+    for (ActorList list : {unitList, objectList}) {
+      const int column = (list == unitList ? 1 : 9) + 2 * kind, row = list == unitList ? 14 : 2;
+      script.click(cellX(column), cellY(row), "right");
+      deleteEntry(&expected, list, entryAt(expected, list, cellX(column), cellY(row) + 60));
+    }
+  }
+  // Move the striker of the stage to another tile's centre.
+  script.tool(toolUnit);
+  script.drag(195, 285 - 60, cellX(4), cellY(12));
+  moveEntry(&expected, unitList, 1, cellX(4), cellY(12) + 60);
+  // The time limit up by 20 seconds; charges of spells 1 and 3 up, of spell 0 down.
+  script.plus(timeRowTop);
+  script.plus(timeRowTop);
+  expected.timeLimit += 20;
+  script.plus(spellRowTop + spellRowHeight);
+  script.plus(spellRowTop + 3 * spellRowHeight);
+  script.minus(spellRowTop);
+  expected.spells[1]++;
+  expected.spells[3]++;
+  expected.spells[0]--;
+  // An edit undone, another undone and redone: neither counts, nor does the redo after an edit.
+  script.tool(toolLine);
+  script.click(cellX(16), cellY(16));
+  script.control("Z");
+  script.plus(timeRowTop);
+  script.control("Z");
+  script.control("Y");
+  script.control("Z");
+  script.control("S");
+  script.key("Escape");
+
+  const std::string before = dump(1);
+  const std::string printed = edit(0, script);
+  EXPECT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("editor: saved stage 1"), std::string::npos) << printed;
+  EXPECT_EQ(dump(1), before);
+  // What the game loads now is the document with exactly those edits.
+  static StageDocument saved;
+  readConfiguration();
+  ASSERT_TRUE(loadDocument(0, &saved, &content, message, sizeof message)) << message;
+  fs::current_path(AURA_BINARY_DIR);
+  EXPECT_TRUE(sameDocument(saved, expected));
+  EXPECT_EQ(saved.unitCount, 3 + kindCount);
+  EXPECT_EQ(saved.objectCount, 1 + kindCount);
+  resetWorld();
+}
+
+TEST_F(EditorRun, AStageTheGameWouldRefuseIsNotSavedAndEscapeAsksFirst) {
+  struct Case {
+    const char* name;
+    void (*edit)(Script*);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no leader", [](Script* s) { s->click(105, 135 - 60, "right"); }, "not saved: no leader"},
+      {"a unit in a wall",
+       [](Script* s) {
+         s->tool(toolUnit);
+         s->event("key Shift down");
+         s->drag(195, 285 - 60, 15, 75 - 60);
+         s->event("key Shift up");
+       },
+       "not saved: unit 1 (striker) stands in a wall at column 0, row 2"},
+  };
+  const std::string before = allFiles();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script;
+    c.edit(&script);
+    script.control("S");
+    // Escape asks, a key stays, Escape asks again and a second Escape leaves.
+    script.key("Escape");
+    script.key("Space");
+    script.key("Escape");
+    script.key("Escape");
+    const std::string printed = edit(0, script);
+    EXPECT_EQ(status, 0) << printed;
+    EXPECT_NE(printed.find(std::string("editor: ") + c.reason), std::string::npos) << printed;
+    EXPECT_NE(printed.find("editor: still editing"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("editor: left stage 1 without saving"), std::string::npos) << printed;
+    EXPECT_EQ(allFiles(), before);
+  }
+}
+
+TEST_F(EditorRun, APlayTestClearsTheEditedStageAndComesBackToTheEdit) {
+  Script script;
+  // A goal beside the striker of stage 1 (195, 285): the striker's aura reaches it, its body does
+  // not touch it.
+  script.kind(objectList, kindGoal);
+  script.click(255, 285 - 60);
+  // First play-test: stopped with Escape.
+  script.key("F5");
+  script.next(20);
+  script.key("Escape");
+  // Second: the striker charged with spell 0 burns the new goal.
+  script.key("F5");
+  script.next(5);
+  script.click(195, 285 - 60, "right");
+  script.next(400);
+  script.control("S");
+  script.key("Escape");
+  const std::string printed = edit(0, script);
+  EXPECT_EQ(status, 0) << printed;
+  const size_t stopped = printed.find("editor: play-test: stage stopped");
+  const size_t cleared = printed.find("editor: play-test: stage cleared");
+  ASSERT_NE(stopped, std::string::npos) << printed;
+  ASSERT_NE(cleared, std::string::npos) << printed;
+  EXPECT_LT(stopped, cleared);
+  EXPECT_NE(printed.find("editor: saved stage 1", cleared), std::string::npos) << printed;
+  // The edit survived both play-tests: the saved stage has the second goal.
+  const std::string dumped = dump(0);
+  EXPECT_NE(dumped.find("\"objectCount\":2"), std::string::npos) << dumped.substr(0, 400);
+}
+
+TEST_F(EditorRun, OnePastTheLastStageMakesANewOneThatTheGameCounts) {
+  Script script;
+  script.kind(objectList, kindGoal);
+  script.click(cellX(12), cellY(8) + 60);
+  script.kind(unitList, kindScout);
+  script.click(cellX(6), cellY(8) + 60);
+  script.control("S");
+  script.key("Escape");
+  const std::string printed = edit(8, script);
+  EXPECT_NE(printed.find("editor: saved stage 9"), std::string::npos) << printed;
+  const std::string check = run("--check");
+  EXPECT_EQ(status, 0) << check;
+  EXPECT_NE(check.find("content ok: 9 stages"), std::string::npos) << check;
+  EXPECT_NE(dump(8).find("\"unitCount\":2,\"objectCount\":1"), std::string::npos);
+  // Two past the last is no stage at all.
+  edit(10, script);
+  EXPECT_NE(status, 0);
+}
+
+}  // namespace

@@ -37,7 +37,8 @@ start_xvfb() {
     [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
   done
   export DISPLAY=:$number
-  Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: the server stays as it is when the game, its last client, ends (tests start it again).
+  Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     xdotool getmouselocation >/dev/null 2>&1 && return 0

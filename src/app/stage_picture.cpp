@@ -9,6 +9,7 @@
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/screenshot.h"
+#include "render/sprites.h"
 #include "stage/stage.h"
 #include "world/world.h"
 
@@ -35,17 +36,6 @@ struct Outline {
   Rect rect;
   Rgb colour;
 };
-
-// The first picture of each unit kind and of each object kind as the play screen shows them at
-// the start of a stage: the leader's first walking picture, healthy carriers and the healer, a
-// live goal, a free grabber, a block, a catcher in its first phase and a patroller.
-constexpr Rect unitPictures[kindCount] = {
-    {0, 84, 60, 144}, {0, 0, 20, 20}, {21, 0, 41, 20}, {42, 0, 62, 20}, {63, 0, 83, 20}};
-constexpr Rect objectPictures[kindCount] = {{0, 377, 60, 437},
-                                            {0, 284, 30, 314},
-                                            {0, 315, 30, 345},
-                                            {167, 267, 177, 277},
-                                            {0, 346, 30, 376}};
 
 // Copies a sheet rectangle to (x, y) of the picture, cut at the picture's edges; keyed copies
 // leave out the transparent index. Rectangles outside the sheet copy nothing.
@@ -97,13 +87,13 @@ void drawActors(const LockedSurface& sprites) {
   for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
     const Actor& unit = units[i];
     if (unit.kind < 0 || unit.kind >= kindCount) continue;
-    copyFromSheet(sprites, unitPictures[unit.kind], spriteEdge(unit.x, unit.box.left),
+    copyFromSheet(sprites, unitStartPictures[unit.kind], spriteEdge(unit.x, unit.box.left),
                   spriteEdge(unit.y, unit.box.top), true);
   }
   for (int32_t i = 0; i < maxObjects && objects[i].state != objectEmpty; i++) {
     const Actor& object = objects[i];
     if (object.state != objectActive || object.kind < 0 || object.kind >= kindCount) continue;
-    copyFromSheet(sprites, objectPictures[object.kind], spriteEdge(object.x, object.box.left),
+    copyFromSheet(sprites, objectStartPictures[object.kind], spriteEdge(object.x, object.box.left),
                   spriteEdge(object.y, object.box.top), true);
   }
 }
@@ -171,16 +161,7 @@ bool writePicture(const char* path, const PaletteEntry* palette, const Outline* 
 }  // namespace
 
 int renderStagePicture(int32_t index, const char* pngPath, int32_t shrink) {
-  char message[512];
-  if (!checkContent(message, sizeof message)) {
-    std::fprintf(stderr, "aura-tactics: %s\n", message);
-    return 1;
-  }
-  if (!stageAvailable(index)) {
-    std::fprintf(stderr, "aura-tactics: the content has no stage %d (stages 0 to %d)\n", index,
-                 stageCount - 1);
-    return 1;
-  }
+  if (!contentHoldsStage(index)) return 1;
   if (shrink < 1 || shrink > maxStagePictureShrink) {
     std::fprintf(stderr, "aura-tactics: a stage picture shrinks by 1 to %d, not %d\n",
                  maxStagePictureShrink, shrink);

@@ -10,6 +10,7 @@
 #include "gfx/bitmap.h"
 #include "platform/devices.h"
 #include "render/map.h"
+#include "render/sprites.h"
 #include "world/world.h"
 
 namespace {
@@ -18,14 +19,6 @@ constexpr uint32_t keyed = blitSourceColorKey | blitWait;
 constexpr uint8_t panelColour = 255;
 constexpr int32_t paletteTiles = 90;
 
-// The first picture of each kind as a stage starts, as the stage pictures show them.
-constexpr Rect unitPictures[kindCount] = {
-    {0, 84, 60, 144}, {0, 0, 20, 20}, {21, 0, 41, 20}, {42, 0, 62, 20}, {63, 0, 83, 20}};
-constexpr Rect objectPictures[kindCount] = {{0, 377, 60, 437},
-                                            {0, 284, 30, 314},
-                                            {0, 315, 30, 345},
-                                            {167, 267, 177, 277},
-                                            {0, 346, 30, 376}};
 constexpr Rect cursorPicture{84, 0, 101, 17};
 constexpr Rect spellIcons[spellCount] = {
     {130, 12, 140, 22}, {177, 12, 187, 22}, {188, 12, 198, 22}, {199, 12, 209, 22}};
@@ -95,8 +88,8 @@ void drawEntries(ActorList list, const Rect* pictures) {
 
 void drawMapView(int32_t cursorX, int32_t cursorY) {
   drawMap();
-  drawEntries(unitList, unitPictures);
-  drawEntries(objectList, objectPictures);
+  drawEntries(unitList, unitStartPictures);
+  drawEntries(objectList, objectStartPictures);
   // The problem's place blinks.
   if (editor.problem.kind != problemNone && editor.problem.hasPlace &&
       (editor.frame / 15) % 2 == 0) {
@@ -240,7 +233,7 @@ void drawPanel(int32_t cursorX, int32_t cursorY) {
   // The kinds: a 20 x 20 cut from the middle of each first picture.
   for (int32_t k = 0; k < kindCount; k++) {
     for (ActorList list : {unitList, objectList}) {
-      const Rect& picture = (list == unitList ? unitPictures : objectPictures)[k];
+      const Rect& picture = (list == unitList ? unitStartPictures : objectStartPictures)[k];
       const Rect& row = list == unitList ? unitKindRow : objectKindRow;
       const int32_t cx = (picture.left + picture.right) / 2,
                     cy = (picture.top + picture.bottom) / 2;

@@ -3,6 +3,17 @@
 
 #include "world/world.h"
 
+// The first picture of each unit kind and of each object kind on the sprite sheet as a stage
+// starts: the leader's first walking picture, healthy carriers and the healer, a live goal, a free
+// grabber, a block, a catcher in its first phase and a patroller (stage pictures and the editor).
+inline constexpr Rect unitStartPictures[kindCount] = {
+    {0, 84, 60, 144}, {0, 0, 20, 20}, {21, 0, 41, 20}, {42, 0, 62, 20}, {63, 0, 83, 20}};
+inline constexpr Rect objectStartPictures[kindCount] = {{0, 377, 60, 437},
+                                                        {0, 284, 30, 314},
+                                                        {0, 315, 30, 345},
+                                                        {167, 267, 177, 277},
+                                                        {0, 346, 30, 376}};
+
 void drawUnit(Actor* unit);
 void drawDeadUnit(const Actor* unit);
 void drawHoverMarker(const Actor* unit);

@@ -200,17 +200,22 @@ int runStageCheck() {
   return 0;
 }
 
-int dumpStage(int32_t index) {
+bool contentHoldsStage(int32_t index) {
   char message[512];
   if (!checkContent(message, sizeof message)) {
     std::fprintf(stderr, "aura-tactics: %s\n", message);
-    return 1;
+    return false;
   }
   if (!stageAvailable(index)) {
     std::fprintf(stderr, "aura-tactics: the content has no stage %d (stages 0 to %d)\n", index,
                  stageCount - 1);
-    return 1;
+    return false;
   }
+  return true;
+}
+
+int dumpStage(int32_t index) {
+  if (!contentHoldsStage(index)) return 1;
   stageIndex = index;
   loadStage();
   std::printf("{\"stageIndex\":%d,\"stageCount\":%d", stageIndex, stageCount);

@@ -16,6 +16,9 @@ void loadStage();
 bool checkContent(char* message, size_t messageSize);
 // Whether loadStage can load this stage index: 0 to stageCount - 1.
 bool stageAvailable(int32_t index);
+// For the tools that work on one stage: checks the content and that it holds stage index; on a
+// fault prints the message (with the program's name) and returns false.
+bool contentHoldsStage(int32_t index);
 // The tools of the command line: --check and --dump-stage N. Return the exit status.
 int runStageCheck();
 int dumpStage(int32_t index);

@@ -14,21 +14,12 @@
 #include "editor/check.h"
 #include "editor/history.h"
 #include "editor/writer.h"
+#include "editor_files.h"
 #include "stage/stage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const stageFiles[] = {"gamedata.txt", "stage.txt", "map.txt",
-                                  "unit.txt",     "spell.txt", "object.txt"};
-
-std::string readText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // Each test works on a copy of the shipped stage files in a temporary directory.
 class EditorContent : public ::testing::Test {

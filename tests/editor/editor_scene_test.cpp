@@ -13,21 +13,12 @@
 
 #include "editor/document.h"
 #include "editor/editor_state.h"
+#include "editor_files.h"
 #include "stage/stage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const stageFiles[] = {"gamedata.txt", "stage.txt", "map.txt",
-                                  "unit.txt",     "spell.txt", "object.txt"};
-
-std::string readText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // An input script written flip by flip; each step leaves the editor a flip to act on it.
 class Script {

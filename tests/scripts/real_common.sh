@@ -211,8 +211,10 @@ drag_and_charge() {
   xdotool mouseup 3
 }
 
-# ends_within SECONDS WHAT: waits for the game to end and checks that its status is 0.
+# ends_within SECONDS WHAT [LOG]: waits for the game to end and checks that its status is 0; a
+# failure shows the end of LOG (default: $work/game.log).
 ends_within() {
+  local log=${3:-$work/game.log}
   for _ in $(seq $(($1 * 10))); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
@@ -221,6 +223,6 @@ ends_within() {
   wait "$game_pid"
   local status=$?
   game_pid=""
-  [ $status -eq 0 ] || fail "after $2 the game ended with status $status: $(tail -3 "$work/game.log")"
+  [ $status -eq 0 ] || fail "after $2 the game ended with status $status: $(tail -3 "$log")"
   echo "ok: $2 ends the game with status 0"
 }

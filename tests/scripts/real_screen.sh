@@ -29,15 +29,7 @@ run() {
 quit() {
   xdotool windowfocus --sync "$window" 2>/dev/null
   press Escape
-  for _ in $(seq 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game_pid" 2>/dev/null && fail "$1: the game did not end within 10 s of Escape"
-  wait "$game_pid"
-  local status=$?
-  game_pid=""
-  [ $status -eq 0 ] || fail "$1: the game ended with status $status: $(cat "$work/$1.log")"
+  ends_within 10 "$1: Escape" "$work/$1.log"
 }
 
 # fits NAME WIDTH HEIGHT: the window has that size and lies on the screen.

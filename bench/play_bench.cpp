@@ -74,7 +74,7 @@ void restoreWorld() {
   zKeyLatch = saved.latches[2];
   xKeyLatch = saved.latches[3];
   seedRandom(saved.random);
-  lastSecondTick = millisecondClock();
+  playClock.lastSecondTick = millisecondClock();
 }
 
 bool enterContent() {
@@ -90,7 +90,6 @@ bool startPlayDevices() {
   installScenes();
   if (!enterContent()) return false;
   readConfiguration();
-  fillAngleTables();
   seedRandom(1);
   inputReset();
   return true;
@@ -127,7 +126,7 @@ void setUpContentStage(int32_t stage) {
   stageIndex = stage;
   loadStage();
   enterPlay();
-  lastSecondTick = millisecondClock();
+  playClock.lastSecondTick = millisecondClock();
   int32_t carriers[2] = {-1, -1};
   for (int32_t i = 0, found = 0; i < maxUnits && units[i].state != unitEmpty && found < 2; i++)
     if (units[i].kind >= 1 && units[i].kind <= 3) carriers[found++] = i;
@@ -268,7 +267,7 @@ void setUpWorstCase() {
   }
   objectCount = maxObjects;
   inputMouseMotion(270, 240);
-  lastSecondTick = millisecondClock();
+  playClock.lastSecondTick = millisecondClock();
 }
 
 void worstCaseFrames(benchmark::State& state, bool noPixels) {

@@ -81,6 +81,7 @@ TEST_F(StageFiles, FillsRecordsFromTheKindTables) {
       {"o.txt", "10,20,0, 30,40,1, 50,60,2, 70,80,3, 90.5,100.25,4, 110,120,-3, -1\n-1\n"},
   });
   setCursorPos(5, 5);
+  const Point cursorBefore{5, 5};
   load(0);
 
   struct Expected {
@@ -138,10 +139,11 @@ TEST_F(StageFiles, FillsRecordsFromTheKindTables) {
   EXPECT_EQ(300, timeLimit);
   EXPECT_EQ(2, spellStocks[1].initial);
   EXPECT_EQ(2, spellStocks[1].remaining);
+  // Loading touches no device: the cursor stays where it was.
   Point cursor{};
   getCursorPos(&cursor);
-  EXPECT_EQ(270, cursor.x);
-  EXPECT_EQ(240, cursor.y);
+  EXPECT_EQ(cursorBefore.x, cursor.x);
+  EXPECT_EQ(cursorBefore.y, cursor.y);
 }
 
 TEST_F(StageFiles, ReadsTheMapMarkers) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "stage/records.h"
 #include "world/world.h"
 
 namespace {
@@ -527,6 +528,48 @@ TEST_F(StageFiles, AByteOrderMarkAtTheStartIsSkipped) {
     ASSERT_FALSE(checkContent(message, sizeof message));
     EXPECT_STREQ(fault, message);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The stage reader is a value: it reads the same records from the same files whatever was read
+// before, and touches neither the world nor the cursor.
+TEST_F(StageFiles, TheReaderGivesRecordsAndTouchesNothingElse) {
+  static StageRecord first, other, again;
+  writeContent({});
+  readConfiguration();
+  resetWorld();
+  scrollX = 77;
+  setCursorPos(5, 6);
+  const WorldState before = world;
+  ASSERT_TRUE(readStageRecord(stageFileNames, 1, &first));
+  writeContent({{"u.txt", "100,100,0, -1\n300,300,3, 310,310,1, -1\n"}, {"p.txt", "5,6,\n"}});
+  // A short parameter record gives only the values it has.
+  EXPECT_FALSE(readStageRecord(stageFileNames, 1, &other));
+  EXPECT_EQ(other.unitCount, 2);
+  EXPECT_EQ(other.given & (givenScrollX | givenScrollY), 0u);
+  writeContent({});
+  ASSERT_TRUE(readStageRecord(stageFileNames, 1, &again));
+  EXPECT_TRUE(first == again);
+  EXPECT_FALSE(first == other);
+  EXPECT_EQ(first.scrollX, 30);
+  EXPECT_EQ(first.given, static_cast<uint32_t>(givenEverything));
+  EXPECT_TRUE(world == before);
+  Point cursor{};
+  getCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, 5);
+  EXPECT_EQ(cursor.y, 6);
+
+  // What applyStage makes of it is what the game loads.
+  stageIndex = 1;
+  loadStage();
+  const WorldState loaded = world;
+  resetWorld(worldStage | worldView);
+  stageIndex = 1;
+  applyStage(again);
+  EXPECT_TRUE(world == loaded);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/content_tools.h"
 #include "app/options.h"
 #include "app/run_loop.h"
+#include "app/solve_tool.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 
@@ -68,8 +69,15 @@ int runProgram(int argc, char** argv) {
   std::string here = workingDirectory();
   if (!here.empty()) options.startDirectory = here;
   makePathsAbsolute();
+  if (argc > 0 && argv[0]) {
+    const std::string started = argv[0];
+    options.programPath = started.find_first_of("/\\") != std::string::npos
+                              ? absolutePath(started)
+                              : executableDirectory(argv[0]) + "/" + started;
+  }
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
   if (contentToolAsked()) return runContentTool();
+  if (options.solve) return runSolver();
   if (!startGame()) return 1;
   runMainLoop(loopTurn, endGame);
   return gameExitStatus();

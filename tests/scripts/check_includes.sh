@@ -20,9 +20,10 @@ stage    platform world
 combat   platform world
 render   platform world gfx
 play     platform scene world gfx sound stage combat render
+solver   platform scene world gfx sound stage combat render play
 screens  platform scene world gfx sound stage render play
 editor   platform scene world gfx sound stage combat render play screens
-app      platform scene world gfx sound stage combat render play screens editor
+app      platform scene world gfx sound stage combat render play solver screens editor
 '
 
 

@@ -4,6 +4,7 @@
 // clears the stage there too.
 #include "app/solve_tool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -93,11 +94,15 @@ bool wayInto(int32_t stage, double seconds, std::vector<ScriptEvent>* events) {
   std::printf("aura-tactics: stage %d is reached through stage %d: solving that first\n",
               stage + 1, stage);
   std::fflush(stdout);
-  const int status = runChild({options.programPath, "--content", workingDirectory(), "--solve",
-                               std::to_string(stage - 1), "--seconds",
-                               std::to_string(static_cast<int64_t>(seconds)), "--threads",
-                               std::to_string(options.solveThreads), "--out", before},
-                              false);
+  std::vector<std::string> arguments = {options.programPath, "--content", workingDirectory(),
+                                        "--solve", std::to_string(stage - 1), "--seconds",
+                                        std::to_string(std::max<int64_t>(1, seconds)), "--out",
+                                        before};
+  if (options.solveThreads > 0) {
+    arguments.push_back("--threads");
+    arguments.push_back(std::to_string(options.solveThreads));
+  }
+  const int status = runChild(arguments, false);
   std::string text, error;
   ParsedScript script;
   const bool read = status == 0 && readWholeFile(before.c_str(), &text) == fileOk &&

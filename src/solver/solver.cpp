@@ -74,6 +74,74 @@ struct Search {
 
 Search search;
 
+// Steps over open tiles from each tile to the goal's tile (8 ways, no corner cut), or unknown: the
+// way round walls that the search's distances and its moves along the way follow.
+constexpr int32_t unknownDistance = 1 << 30;
+int32_t goalDistance[mapRows * mapColumns];
+int32_t distanceQueue[mapRows * mapColumns];
+
+bool openTile(int32_t row, int32_t column) {
+  return !tileSolid(tileAt(row, column));
+}
+
+void measureGoalDistances(const Actor* goal) {
+  for (int32_t& distance : goalDistance) distance = unknownDistance;
+  if (!goal || !(goal->x >= 0 && goal->y >= 0)) return;
+  const int32_t row = static_cast<int32_t>(goal->y) / tileSize;
+  const int32_t column = static_cast<int32_t>(goal->x) / tileSize;
+  if (row < 0 || row >= mapRows || column < 0 || column >= mapColumns) return;
+  int32_t head = 0, tail = 0;
+  goalDistance[row * mapColumns + column] = 0;
+  distanceQueue[tail++] = row * mapColumns + column;
+  while (head < tail) {
+    const int32_t cell = distanceQueue[head++];
+    const int32_t r = cell / mapColumns, c = cell % mapColumns;
+    for (int32_t dr = -1; dr <= 1; dr++) {
+      for (int32_t dc = -1; dc <= 1; dc++) {
+        if ((dr == 0 && dc == 0) || !openTile(r + dr, c + dc)) continue;
+        if (dr != 0 && dc != 0 && (!openTile(r + dr, c) || !openTile(r, c + dc))) continue;
+        const int32_t next = (r + dr) * mapColumns + (c + dc);
+        if (goalDistance[next] != unknownDistance) continue;
+        goalDistance[next] = goalDistance[cell] + 1;
+        distanceQueue[tail++] = next;
+      }
+    }
+  }
+}
+
+int32_t distanceAt(double x, double y) {
+  if (!(x >= 0 && y >= 0 && x < mapColumns * tileSize && y < mapRows * tileSize))
+    return unknownDistance;
+  return goalDistance[static_cast<int32_t>(y) / tileSize * mapColumns +
+                      static_cast<int32_t>(x) / tileSize];
+}
+
+// A point some tiles further along the way to the goal from (x, y), near a tile's centre.
+bool alongTheWay(double x, double y, int32_t steps, double* toX, double* toY) {
+  if (distanceAt(x, y) == unknownDistance) return false;
+  int32_t r = static_cast<int32_t>(y) / tileSize, c = static_cast<int32_t>(x) / tileSize;
+  for (int32_t s = 0; s < steps; s++) {
+    int32_t bestR = r, bestC = c, best = goalDistance[r * mapColumns + c];
+    for (int32_t dr = -1; dr <= 1; dr++) {
+      for (int32_t dc = -1; dc <= 1; dc++) {
+        const int32_t nr = r + dr, nc = c + dc;
+        if (nr < 0 || nr >= mapRows || nc < 0 || nc >= mapColumns) continue;
+        if (goalDistance[nr * mapColumns + nc] < best) {
+          best = goalDistance[nr * mapColumns + nc];
+          bestR = nr;
+          bestC = nc;
+        }
+      }
+    }
+    if (bestR == r && bestC == c) break;
+    r = bestR;
+    c = bestC;
+  }
+  *toX = c * tileSize + tileSize / 2;
+  *toY = r * tileSize + tileSize / 2;
+  return true;
+}
+
 uint32_t draw(uint32_t below) {
   // xorshift: the search's own choices, apart from the game's generator.
   search.random ^= search.random << 13;
@@ -239,7 +307,12 @@ bool canMove(const Actor& unit) {
 // its body touching the goal (box distances, as the game measures them).
 double bandDistance(const Actor& unit, const Actor& goal) {
   static constexpr int32_t grownReach[3] = {65, 85, 45};
-  const double chebyshev = std::max(std::abs(unit.x - goal.x), std::abs(unit.y - goal.y));
+  double chebyshev = std::max(std::abs(unit.x - goal.x), std::abs(unit.y - goal.y));
+  // Far off, the way round the walls counts rather than the straight line.
+  const int32_t steps = distanceAt(unit.x, unit.y);
+  if (steps != unknownDistance && steps > 4) {
+    chebyshev = std::max(chebyshev, steps * double(tileSize));
+  }
   const double nearest = goal.box.right + unit.box.right + 2;
   const double farthest = grownReach[unit.kind - kindStriker] + 10;
   if (chebyshev < nearest) return nearest - chebyshev;
@@ -253,11 +326,19 @@ void choosePoint(const Actor& unit, double* x, double* y) {
   const uint32_t kind = draw(100);
   const double angle = drawReal(0, 6.283185307179586);
   double cx = unit.x, cy = unit.y, radius = drawReal(20, 160);
-  if (goal && kind < 55) {
+  if (goal && kind < 30 && distanceAt(unit.x, unit.y) > 3) {
+    double x0 = 0, y0 = 0;
+    if (alongTheWay(unit.x, unit.y, 2 + static_cast<int32_t>(draw(8)), &x0, &y0)) {
+      *x = x0 + drawReal(-8, 8);
+      *y = y0 + drawReal(-8, 8);
+      return;
+    }
+  }
+  if (goal && kind < 60) {
     cx = goal->x;
     cy = goal->y;
     radius = isCarrier(unit) ? drawReal(45, 95) : drawReal(90, 200);
-  } else if (kind < 75) {
+  } else if (kind < 80) {
     const int32_t index = static_cast<int32_t>(draw(static_cast<uint32_t>(std::max(objectCount, 1))));
     if (objects[index].state == objectActive) {
       cx = objects[index].x;
@@ -389,15 +470,24 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings,
   std::unique_ptr<Node[]> beam(new Node[width]);
   std::unique_ptr<Node[]> children(new Node[width * branching]);
   std::unique_ptr<int32_t[]> order(new int32_t[width * branching]);
-  Node root{};
+  measureGoalDistances(goalObject());
+  static Node root;
+  root = Node{};
   saveState(&root.state);
   root.step = -1;
   root.score = scoreWorld(0);
   int32_t beamSize = 0;
   bool found = false;
+  // A beam whose best plan has not improved for a while starts again from the root.
+  double bestSinceRestart = failed;
+  int32_t depthsWithoutGain = 0;
+  constexpr int32_t patience = 12;
 
   while (!found && Clock::now() < deadline) {
-    if (beamSize == 0 || search.stepsUsed + width * branching > stepRoom) {
+    if (beamSize == 0 || search.stepsUsed + width * branching > stepRoom ||
+        depthsWithoutGain > patience) {
+      bestSinceRestart = failed;
+      depthsWithoutGain = 0;
       // Start again from the stage's first flip with fresh choices.
       search.stepsUsed = 0;
       beam[0] = root;
@@ -436,6 +526,12 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings,
               [&](int32_t a, int32_t b) { return children[a].score > children[b].score; });
     beamSize = std::min(childCount, width);
     for (int32_t i = 0; i < beamSize; i++) beam[i] = children[order[i]];
+    if (beamSize > 0 && beam[0].score > bestSinceRestart + 1) {
+      bestSinceRestart = beam[0].score;
+      depthsWithoutGain = 0;
+    } else {
+      depthsWithoutGain++;
+    }
     if (progress) {
       progress->states.store(search.simulated);
       if (beamSize > 0) {

@@ -49,7 +49,7 @@ class OverlayRunTest : public ::testing::Test {
   // Runs the game headless on a script; returns the exit status.
   int run(const std::string& script, const std::string& name, const std::string& extra) {
     std::ofstream(dir / (name + ".txt")) << script;
-    const std::string command = std::string(AURA_BINARY_DIR) + "/aura-tactics --headless " +
+    const std::string command = std::string(AURA_GAME_PATH) + " --headless " +
                                 "--content " + AURA_CONTENT_DIR + " --input " +
                                 (dir / (name + ".txt")).string() + " " + extra + " >" +
                                 (dir / (name + ".log")).string() + " 2>&1";
@@ -119,7 +119,7 @@ TEST_F(OverlayRunTest, PauseHelpAndALostFocusFreezePlayAndTheRestOfTheRunFollows
     EXPECT_NE(frozen.back().find("\"stage\":1"), std::string::npos);
 
     // The recording of the run replays to the same trace.
-    const std::string replay = std::string(AURA_BINARY_DIR) + "/aura-tactics --headless " +
+    const std::string replay = std::string(AURA_GAME_PATH) + " --headless " +
                                "--content " + AURA_CONTENT_DIR + " --replay " + recording.string() +
                                " --frames " + std::to_string(flips + length) + " --trace " +
                                (dir / "replay.trace").string();

@@ -202,8 +202,8 @@ void BM_PlayFrameContent(benchmark::State& state) {
 void BM_PlayFrameContentNoPixels(benchmark::State& state) {
   contentStageFrames(state, true);
 }
-BENCHMARK(BM_PlayFrameContent)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlayFrameContentNoPixels)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameContent)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameContentNoPixels)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 // The worst case the tables allow, in the middle of an open 80 x 90 map: 50 units, 48 of them
 // charged with fully grown auras that all overlap (a 8 x 6 grid 50 pixels apart) and walking,

@@ -45,7 +45,7 @@ class PlayTest : public ::testing::Test {
     timeLimit = -1;
     for (SpellStock& stock : spellStocks) stock = SpellStock{9, 9};
     playFrameResult = stagePlaying;
-    stageCount = 5;
+    stageCount = 8;  // as many stages as the shipped content
     createPlaySurfaces();
     goToScene(SceneId::playFrame);
     lastSecondTick = millisecondClock();

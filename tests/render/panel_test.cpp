@@ -2,13 +2,16 @@
 #include "render/panel.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/clock.h"
+#include "golden_frames.h"
 #include "render_fixture.h"
 
 namespace {
 
+using rendertest::expectGoldenFrame;
 using rendertest::RenderTest;
 
 Rect clockDigit(int32_t d) {
@@ -142,6 +145,7 @@ TEST_F(PanelTest, UnitListCountsInPlayAndTotalByKind) {
       paintKeyed(Rect{21 * k, 0, 21 * k + 20, 20}, 550, y);
       paintPair(c.kindInPlay[k], c.kindTotal[k], 575, y, 599, 608);
     }
+    expectGoldenFrame(std::string("UnitList/") + c.name);
     EXPECT_EQ(screenMismatches(), 0);
   }
 }
@@ -172,6 +176,7 @@ TEST_F(PanelTest, SpellListShowsStocksAndHighlightsTheSelectedSpell) {
       paintPair(clamp(c.stocks[k].remaining), clamp(c.stocks[k].initial), 565 + shift,
                 top + 9 + shift, 594 + shift, 609 + shift);
     }
+    expectGoldenFrame("SpellList/selected " + std::to_string(c.selected));
     EXPECT_EQ(screenMismatches(), 0);
     // The gaps between the plates keep what was there; the last plate reaches the bottom row.
     for (int32_t y : {313, 314, 355, 356, 397, 398, 439})
@@ -186,6 +191,7 @@ TEST_F(PanelTest, EmptyPanelHasThePlatesOnly) {
   paintOpaque(clockPlate, 540, 0);
   paintKeyed(listPlate, 540, 42);
   for (int32_t top : blockTops) paintOpaque(spellPlate, 540, top);
+  expectGoldenFrame("EmptyPanel");
   EXPECT_EQ(screenMismatches(), 0);
 }
 

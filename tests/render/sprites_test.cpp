@@ -3,13 +3,16 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "render/map.h"
+#include "golden_frames.h"
 #include "render_fixture.h"
 
 namespace {
 
 using rendertest::background;
+using rendertest::expectGoldenFrame;
 using rendertest::patternIndex;
 using rendertest::RenderTest;
 
@@ -29,6 +32,7 @@ TEST_F(RenderTest, MapShowsTheTileUnderEveryFieldPixelAndFillerBeyondTheMap) {
     scrollY = c.scrollY;
     clearScreen();
     drawMap();
+    expectGoldenFrame("Map/scroll " + std::to_string(c.scrollX) + " " + std::to_string(c.scrollY));
     int32_t mismatches = 0;
     for (int32_t y = 0; y < screenHeight; y++) {
       for (int32_t x = 0; x < 540; x++) {
@@ -116,6 +120,7 @@ TEST_F(RenderTest, UnitSpritesByKindStateAndHealth) {
     if (c.sprite == Sprite::dead) drawDeadUnit(&unit);
     if (c.sprite == Sprite::hover) drawHoverMarker(&unit);
     if (c.picture) paintKeyed(*c.picture, c.atX, c.atY);
+    expectGoldenFrame(std::string("UnitSprites/") + c.name);
     EXPECT_EQ(screenMismatches(), 0);
   }
 }
@@ -179,6 +184,9 @@ TEST_F(RenderTest, HealerReachStartsOnEvenScreenCoordinates) {
     healer.reach = Rect{-30, -30, 30, 30};
     drawHealerReach(&healer);
     paintKeyed(Rect{490, 60, 550, 120}, c.atX, c.atY);
+    expectGoldenFrame((testing::Message() << "HealerReach/x " << c.x << " y " << c.y << " scroll "
+                                          << c.scrollX << " " << c.scrollY)
+                          .GetString());
     EXPECT_EQ(screenMismatches(), 0);
   }
 }
@@ -235,6 +243,7 @@ TEST_F(RenderTest, ChargeMarksOfEachSpell) {
     unit.reach = c.reach;
     drawChargeMarks(unit);
     for (const Mark& m : c.marks) paintKeyed(m.picture, m.atX, m.atY);
+    expectGoldenFrame("ChargeMarks/state " + std::to_string(c.state));
     EXPECT_EQ(screenMismatches(), 0);
   }
 }
@@ -250,6 +259,7 @@ TEST_F(RenderTest, EveryCodeTakesItsOwnSpellBand) {
     Blast blast{1, static_cast<float>(b.code), {100, 100, 140, 130}};
     drawBlast(&blast);
     paint(surfaceSlotC, Rect{0, b.top, 40, b.top + 30}, 100, 100, true);
+    expectGoldenFrame("SpellBands/code " + std::to_string(b.code));
     EXPECT_EQ(screenMismatches(), 0);
   }
 }
@@ -315,6 +325,7 @@ TEST_F(RenderTest, AurasAndBlastsShowTheBandCornerOnEvenCoordinatesExceptCode40)
       drawAura(&aura);
     }
     if (c.picture) paint(surfaceSlotC, *c.picture, c.atX, c.atY, true);
+    expectGoldenFrame(std::string("AurasAndBlasts/") + c.name);
     EXPECT_EQ(screenMismatches(), 0);
   }
 }

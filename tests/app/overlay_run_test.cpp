@@ -49,10 +49,9 @@ class OverlayRunTest : public ::testing::Test {
   // Runs the game headless on a script; returns the exit status.
   int run(const std::string& script, const std::string& name, const std::string& extra) {
     std::ofstream(dir / (name + ".txt")) << script;
-    const std::string command = std::string(AURA_GAME_PATH) + " --headless " +
-                                "--content " + AURA_CONTENT_DIR + " --input " +
-                                (dir / (name + ".txt")).string() + " " + extra + " >" +
-                                (dir / (name + ".log")).string() + " 2>&1";
+    const std::string command = std::string(AURA_GAME_PATH) + " --headless " + "--content " +
+                                AURA_CONTENT_DIR + " --input " + (dir / (name + ".txt")).string() +
+                                " " + extra + " >" + (dir / (name + ".log")).string() + " 2>&1";
     return std::system(command.c_str());
   }
 
@@ -119,9 +118,9 @@ TEST_F(OverlayRunTest, PauseHelpAndALostFocusFreezePlayAndTheRestOfTheRunFollows
     EXPECT_NE(frozen.back().find("\"stage\":1"), std::string::npos);
 
     // The recording of the run replays to the same trace.
-    const std::string replay = std::string(AURA_GAME_PATH) + " --headless " +
-                               "--content " + AURA_CONTENT_DIR + " --replay " + recording.string() +
-                               " --frames " + std::to_string(flips + length) + " --trace " +
+    const std::string replay = std::string(AURA_GAME_PATH) + " --headless " + "--content " +
+                               AURA_CONTENT_DIR + " --replay " + recording.string() + " --frames " +
+                               std::to_string(flips + length) + " --trace " +
                                (dir / "replay.trace").string();
     ASSERT_EQ(std::system(replay.c_str()), 0);
     EXPECT_EQ(readText(dir / "replay.trace"), readText(trace));

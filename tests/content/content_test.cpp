@@ -260,9 +260,8 @@ TEST(Stages, PassTheCheckWithoutWarnings) {
   const std::string output = (std::filesystem::temp_directory_path() /
                               ("aura-check-" + std::to_string(::getpid()) + ".txt"))
                                  .string();
-  const std::string command = std::string("\"") + AURA_GAME_PATH +
-                              "\" --check --content \"" + contentDir + "\" > \"" +
-                              output + "\" 2>&1";
+  const std::string command = std::string("\"") + AURA_GAME_PATH + "\" --check --content \"" +
+                              contentDir + "\" > \"" + output + "\" 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(output);
   std::stringstream text;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,9 +30,14 @@ std::vector<std::string> readLines(const fs::path& path) {
   return lines;
 }
 
-// A trace line without its flip number.
+// A trace line without its flip number: {"flip":N,... becomes {...
 std::string withoutFlip(const std::string& line) {
-  return std::regex_replace(line, std::regex("^\\{\"flip\":[0-9]+,"), "{");
+  const std::string prefix = "{\"flip\":";
+  if (line.compare(0, prefix.size(), prefix) != 0) return line;
+  size_t end = prefix.size();
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') end++;
+  if (end == prefix.size() || end == line.size() || line[end] != ',') return line;
+  return "{" + line.substr(end + 1);
 }
 
 class OverlayRunTest : public ::testing::Test {

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "golden_frames.h"
-#include "platform/clock.h"
 #include "render_fixture.h"
 
 namespace {
@@ -15,40 +14,23 @@ namespace {
 using rendertest::expectGoldenFrame;
 using rendertest::RenderTest;
 
-Rect clockDigit(int32_t d) {
-  return Rect{20 * d, 456, 20 * d + 20, 486};
-}
-constexpr Rect clockPlate{0, 487, 100, 527};
-
-class PanelTest : public RenderTest {
- protected:
-  // The clock showing the digits m1 m2 : s1 s2.
-  void paintClock(int32_t m1, int32_t m2, int32_t s1, int32_t s2) {
-    paintOpaque(clockPlate, 540, 0);
-    paintKeyed(clockDigit(m1), 545, 5);
-    paintKeyed(clockDigit(m2), 565, 5);
-    paintKeyed(Rect{200, 456, 215, 486}, 585, 5);
-    paintKeyed(clockDigit(s1), 595, 5);
-    paintKeyed(clockDigit(s2), 615, 5);
-  }
-};
+class PanelTest : public RenderTest {};
 
 TEST_F(PanelTest, ClockReadsMinutesAndSecondsClampedToTwoDigits) {
   struct Case {
     int32_t seconds;
-    int32_t digits[4];
+    const char* shows;
   } cases[] = {
-      {0, {0, 0, 0, 0}},    {59, {0, 0, 5, 9}},   {60, {0, 1, 0, 0}},  {600, {1, 0, 0, 0}},
-      {5999, {9, 9, 5, 9}}, {6000, {9, 9, 0, 0}}, {-61, {0, 0, 0, 0}},
+      {0, "00:00"},    {59, "00:59"},   {60, "01:00"},  {600, "10:00"},
+      {5999, "99:59"}, {6000, "99:00"}, {-61, "00:00"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.seconds << " s");
+    SCOPED_TRACE(testing::Message() << c.seconds << " s, shown as " << c.shows);
     clearScreen();
     playSeconds = c.seconds;
     drawPlayClock();
-    EXPECT_EQ(playSeconds, c.seconds);
-    paintClock(c.digits[0], c.digits[1], c.digits[2], c.digits[3]);
-    EXPECT_EQ(screenMismatches(), 0);
+    EXPECT_EQ(playSeconds, c.seconds);  // drawing counts no second
+    expectGoldenFrame("PlayClock/" + std::to_string(c.seconds) + " s");
   }
 }
 

@@ -17,17 +17,17 @@ backendHeaders='^(SDL|SDL2/|emscripten|windows\.h|windowsx\.h|mmsystem\.h|mmreg\
 # The table: "module FILE LINE NAME FOLDER USES..." for every aura_module(NAME FOLDER USES...) call.
 layers() {
   { echo CMakeLists.txt; find src -name '*.cmake' | LC_ALL=C sort; } | while read -r listFile; do
-  awk -v file="$listFile" '
-    /^[ \t]*aura_module[ \t]*\(/ {
-      text = $0
-      sub(/^[ \t]*aura_module[ \t]*\(/, "", text)
-      if (index(text, ")") == 0) {
-        print "fault", file, FNR, "an aura_module line must hold the whole call"
-        next
-      }
-      sub(/\).*/, "", text)
-      print "module", file, FNR, text
-    }' "$listFile"
+    awk -v file="$listFile" '
+      /^[ \t]*aura_module[ \t]*\(/ {
+        text = $0
+        sub(/^[ \t]*aura_module[ \t]*\(/, "", text)
+        if (index(text, ")") == 0) {
+          print "fault", file, FNR, "an aura_module line must hold the whole call"
+          next
+        }
+        sub(/\).*/, "", text)
+        print "module", file, FNR, text
+      }' "$listFile"
   done
 }
 
@@ -64,7 +64,12 @@ includes() {
       if (folder in moduleOfFolder) return moduleOfFolder[folder]
     }
   }
-  $1 == "fault" { fault($2 ":" $3, substr($0, index($0, $4))); next }
+  $1 == "fault" {
+    message = $0
+    sub(/^fault [^ ]+ [0-9]+ /, "", message)
+    fault($2 ":" $3, message)
+    next
+  }
   $1 == "module" {
     name = $4
     declared[name] = $2 ":" $3

@@ -166,7 +166,7 @@ bool startGame() {
       endGame();
       return false;
     }
-    currentScene = enterEditor;
+    goToScene(SceneId::enterEditor);
   }
   return true;
 }

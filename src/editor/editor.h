@@ -14,3 +14,7 @@ bool editorOpen();
 void enterEditor();
 void editorFrame();
 void leaveEditor();
+// The play-test's: the play scene on the stage as edited, then back to the editor.
+void enterPlayTest();
+void playTestFrame();
+void leavePlayTest();

@@ -41,6 +41,48 @@ uint16_t asyncKeyState(int32_t key) {
   return state;
 }
 
+bool isKeyDown(int32_t key) {
+  return (asyncKeyState(key) & 0x8000) != 0;
+}
+
+bool takeKeyPress(int32_t key, int32_t& latch) {
+  if (!isKeyDown(key) || latch != 0) return false;
+  latch = 1;
+  return true;
+}
+
+bool releaseKeyLatch(int32_t key, int32_t& latch) {
+  if (isKeyDown(key)) return false;
+  latch = 0;
+  return true;
+}
+
+bool keyPressedOnce(int32_t key, int32_t& latch) {
+  const bool down = isKeyDown(key);
+  if (!down) {
+    latch = 0;
+    return false;
+  }
+  if (latch != 0) return false;
+  latch = 1;
+  return true;
+}
+
+void readKeyEdges(KeyEdges& keys) {
+  for (int32_t key = 0; key < keyCount; key++) {
+    const bool before = keys.latch[key] != 0;
+    keys.pressed[key] = keyPressedOnce(key, keys.latch[key]);
+    keys.down[key] = keys.latch[key] != 0;
+    keys.held[key] = keys.down[key] || before;
+  }
+}
+
+bool anyKeyPressed(const KeyEdges& keys) {
+  for (int32_t key = 0; key < keyCount; key++)
+    if (keys.pressed[key]) return true;
+  return false;
+}
+
 void getCursorPos(Point* point) {
   if (point) *point = cursor;
 }

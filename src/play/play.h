@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/keys.h"
+
+// Loads the play sheets and clears the stage result; the play frame runs next.
 void enterPlay();
 // The three surfaces play draws from, each made where its slot is empty: the tiles (opaque), the
 // sprites and the spell bands (keyed 254); enterPlay then loads their sheets.
@@ -14,9 +17,9 @@ void finishGame();
 // Appends the world-state fields of a play flip to the current trace line (",\"scroll\":...").
 void writePlayTrace(std::FILE* trace);
 
-// The outcome that the last play frame's end-of-stage test found (0 playing, 1 cleared,
-// 2 failed), kept after the frame has reset stageResult.
-extern uint8_t playFrameResult;
+// The stage-jump keys the play frame reads: "0" ends the run, "1" to "6" start stages 0 to 5.
+constexpr int32_t firstStageJumpKey = key0;
+constexpr int32_t stageJumpKeyCount = 7;
 
 // Steps of the play frame, in the order the frame runs them.
 void runObjectPass();

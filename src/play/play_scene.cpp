@@ -4,6 +4,7 @@
 #include "platform/devices.h"
 #include "play/play.h"
 #include "scene/scene.h"
+#include "world/world.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ void createPlaySurfaces() {
 }
 
 void enterPlay() {
+  stageResult = stagePlaying;
   createPlaySurfaces();
   loadBitmap(surfaceSlotB, spriteSheet.fileName);
   loadBitmap(surfaceSlotA, tileSheet.fileName);

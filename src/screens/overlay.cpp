@@ -21,7 +21,7 @@ constexpr int32_t playFieldWidth = 540;
 
 struct KeyLatch {
   int32_t key;
-  bool held;
+  int32_t latch;
 };
 
 struct OverlayState {
@@ -32,11 +32,11 @@ struct OverlayState {
   int32_t volume = 100;
   bool muted = false;
   uint64_t volumeShownUntil = 0;
-  KeyLatch pauseKey{keyP, false};
-  KeyLatch helpKey{keyF1, false};
-  KeyLatch muteKey{keyM, false};
-  KeyLatch quieterKey{keyMinus, false};
-  KeyLatch louderKey{keyPlus, false};
+  KeyLatch pauseKey{keyP, 0};
+  KeyLatch helpKey{keyF1, 0};
+  KeyLatch muteKey{keyM, 0};
+  KeyLatch quieterKey{keyMinus, 0};
+  KeyLatch louderKey{keyPlus, 0};
 };
 
 OverlayState overlay;
@@ -45,15 +45,8 @@ uint8_t sheet[overlaySheetWidth * overlaySheetHeight];
 uint8_t composed[screenWidth * screenHeight];
 
 // True once per press.
-bool pressed(KeyLatch* latch) {
-  const bool down = (asyncKeyState(latch->key) & 0x8000) != 0;
-  if (!down) {
-    latch->held = false;
-    return false;
-  }
-  if (latch->held) return false;
-  latch->held = true;
-  return true;
+bool pressed(KeyLatch* key) {
+  return keyPressedOnce(key->key, key->latch);
 }
 
 // The mix's gain for a volume: the square of the fraction sounds even from step to step.

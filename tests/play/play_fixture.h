@@ -44,7 +44,6 @@ class PlayTest : public ::testing::Test {
     // No loss count can equal unitCount - 1 and no clock reading the limit unless a test says.
     timeLimit = -1;
     for (SpellStock& stock : spellStocks) stock = SpellStock{9, 9};
-    playFrameResult = stagePlaying;
     stageCount = 5;
     createPlaySurfaces();
     goToScene(SceneId::playFrame);

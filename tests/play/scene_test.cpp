@@ -53,7 +53,7 @@ TEST_F(PlaySceneTest, TraceListsTheStateUpToTheFirstEmptyRecord) {
   scrollX = 14;
   scrollY = 7;
   currentSpell = 2;
-  playFrameResult = stageCleared;
+  stageResult = stageCleared;
   addUnit(kindStriker, 100.5, 200).order = orderSelected;
   addUnit(kindLeader, 0.1, 3).state = unitDead;
   units[3] = makeUnit(kindGuard, 50, 50);  // after the first empty record: not listed

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "gfx/sheet_pictures.h"
 #include "platform/clock.h"
 #include "render_fixture.h"
 
@@ -147,8 +148,7 @@ TEST_F(PanelTest, UnitListCountsInPlayAndTotalByKind) {
 }
 
 TEST_F(PanelTest, SpellListShowsStocksAndHighlightsTheSelectedSpell) {
-  const Rect icons[4] = {
-      {130, 12, 140, 22}, {177, 12, 187, 22}, {188, 12, 198, 22}, {199, 12, 209, 22}};
+  const Rect* icons = spellIconPictures;
   struct Case {
     int32_t selected;
     SpellStock stocks[4];  // initial, remaining

@@ -1,0 +1,59 @@
+// Saving the stage, the steps of the history, and leaving the editor.
+#include <cstdio>
+
+#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "editor/history.h"
+#include "editor/writer.h"
+#include "platform/window.h"
+#include "world/world.h"
+
+void refreshWorld() {
+  applyToWorld(editor.document);
+  scrollX = editor.viewX;
+  scrollY = editor.viewY;
+}
+
+void commitEdit() {
+  recordEdit(editor.document);
+  refreshWorld();
+}
+
+bool unsaved() {
+  return !sameDocument(editor.document, editor.saved) || editor.content.newStage;
+}
+
+void saveStage() {
+  char message[400];
+  const bool ok = saveDocument(editor.document, &editor.content, message, sizeof message);
+  if (ok) editor.saved = editor.document;
+  setStatus(ok ? letterGreen : letterRed, "%s", message);
+  // The read-back used the world tables.
+  refreshWorld();
+}
+
+void undoLastEdit() {
+  if (undoEdit(&editor.document)) {
+    setStatus(letterPlain, "undone: %d more back, %d forward", undoSteps(), redoSteps());
+  } else {
+    setStatus(letterPlain, "nothing to undo");
+  }
+  refreshWorld();
+}
+
+void redoLastUndo() {
+  if (redoEdit(&editor.document)) {
+    setStatus(letterPlain, "redone: %d back, %d more forward", undoSteps(), redoSteps());
+  } else {
+    setStatus(letterPlain, "nothing to redo");
+  }
+  refreshWorld();
+}
+
+void leaveAndQuit() {
+  std::printf("editor: left stage %d%s\n", editor.content.stageIndex + 1,
+              unsaved() ? " without saving" : "");
+  std::fflush(stdout);
+  leaveEditor();
+  postQuitMessage(0);
+}

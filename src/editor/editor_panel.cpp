@@ -205,8 +205,8 @@ void describePlace(int32_t x, int32_t y, char* name, size_t nameSize, char* text
     std::snprintf(name, nameSize, "%s", toolWords[tool]);
     std::snprintf(text, textSize, "%s", toolHelp[tool]);
   } else if (inside(paletteArea, x, y)) {
-    const int32_t code = (y - paletteArea.top) / paletteCell * paletteColumns +
-                         (x - paletteArea.left) / paletteCell;
+    const int32_t code =
+        (y - paletteArea.top) / paletteCell * paletteColumns + (x - paletteArea.left) / paletteCell;
     std::snprintf(name, nameSize, "tile %d", code);
     std::snprintf(text, textSize, "%s: click to paint with it",
                   tileSolid(code) ? "solid" : "ground");

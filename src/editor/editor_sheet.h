@@ -19,7 +19,7 @@ constexpr int32_t letterHeight = 10;
 enum LetterColour : int32_t { letterPlain, letterGold, letterRed, letterGreen, letterColourCount };
 
 constexpr Rect headingPicture{0, letterColourCount* letterHeight, 100,
-                                       letterColourCount* letterHeight + 20};
+                              letterColourCount* letterHeight + 20};
 
 constexpr int32_t editorSheetWidth = editorLetterCount * letterWidth;
 constexpr int32_t editorSheetHeight = headingPicture.bottom;

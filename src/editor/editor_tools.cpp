@@ -152,8 +152,8 @@ void pressOnPanel(int32_t x, int32_t y) {
     if (column < toolColumns && tool < toolCount) editor.tool = static_cast<Tool>(tool);
     if (paintingTool(editor.tool)) editor.paintTool = editor.tool;
   } else if (inside(paletteArea, x, y)) {
-    editor.tile = (y - paletteArea.top) / paletteCell * paletteColumns +
-                  (x - paletteArea.left) / paletteCell;
+    editor.tile =
+        (y - paletteArea.top) / paletteCell * paletteColumns + (x - paletteArea.left) / paletteCell;
     if (!paintingTool(editor.tool)) editor.tool = editor.paintTool;
   } else if (inside(unitKindRow, x, y)) {
     editor.unitKind = (x - unitKindRow.left) / kindCell;

@@ -10,6 +10,7 @@ bool keyIsDown[keyCount];
 bool keyPressedSinceQuery[keyCount];
 uint64_t pressedAtFlip[keyCount];  // flipCount() when the key last went down
 bool tapped[keyCount];             // it went up again before the next flip
+uint32_t pressCount[keyCount];
 uint64_t tappedAtFlip[keyCount];
 bool focusLossPending = false;
 Point cursor{0, 0};
@@ -68,10 +69,17 @@ bool keyPressedOnce(int32_t key, int32_t& latch) {
   return true;
 }
 
+uint32_t keyPressCount(int32_t key) {
+  return validKey(key) ? pressCount[key] : 0;
+}
+
 void readKeyEdges(KeyEdges& keys) {
   for (int32_t key = 0; key < keyCount; key++) {
     const bool before = keys.latch[key] != 0;
-    keys.pressed[key] = keyPressedOnce(key, keys.latch[key]);
+    const uint32_t presses = keyPressCount(key);
+    const bool newPress = presses != keys.presses[key];
+    keys.presses[key] = presses;
+    keys.pressed[key] = keyPressedOnce(key, keys.latch[key]) || (newPress && keys.latch[key] != 0);
     keys.down[key] = keys.latch[key] != 0;
     keys.held[key] = keys.down[key] || before;
   }
@@ -112,6 +120,7 @@ int32_t showCursor(bool show) {
 void inputKeyEvent(int32_t key, bool down) {
   if (!validKey(key)) return;
   if (sink) sink->key(key, down);
+  if (down && !keyIsDown[key]) pressCount[key]++;
   if (down) {
     keyPressedSinceQuery[key] = true;
     pressedAtFlip[key] = flipCount();
@@ -144,6 +153,7 @@ void inputReset() {
     keyIsDown[key] = false;
     keyPressedSinceQuery[key] = false;
     tapped[key] = false;
+    pressCount[key] = 0;
   }
   focusLossPending = false;
   cursor = Point{0, 0};

@@ -24,11 +24,16 @@ bool releaseKeyLatch(int32_t key, int32_t& latch);
 // Both halves at once: true once per press.
 bool keyPressedOnce(int32_t key, int32_t& latch);
 
+// How many times the key has gone down since the input was reset.
+uint32_t keyPressCount(int32_t key);
+
 // Every key read once per frame, for a screen that asks about many keys: down now, pressed since
-// the previous reading, and held (down now or at the previous reading, which keeps a modifier that
-// went up in the same frame as a tap of its key, as a quick Ctrl+Y does).
+// the previous reading (each press counts, even two taps in frames one after the other, which a
+// latch alone would take for one), and held (down now or at the previous reading, which keeps a
+// modifier that went up in the same frame as a tap of its key, as a quick Ctrl+Y does).
 struct KeyEdges {
-  int32_t latch[keyCount];  // down at the previous reading
+  int32_t latch[keyCount];     // down at the previous reading
+  uint32_t presses[keyCount];  // keyPressCount at the previous reading
   bool down[keyCount];
   bool pressed[keyCount];
   bool held[keyCount];

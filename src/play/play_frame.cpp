@@ -18,7 +18,6 @@
 #include "stage/stage.h"
 #include "world/world.h"
 
-
 namespace {
 
 constexpr Rect panelStrip{540, 0, 640, 480};

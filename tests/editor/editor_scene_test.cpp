@@ -289,6 +289,87 @@ TEST_F(EditorRun, APlayTestClearsTheEditedStageAndComesBackToTheEdit) {
   EXPECT_NE(dumped.find("\"objectCount\":2"), std::string::npos) << dumped.substr(0, 400);
 }
 
+// Quick key strokes, as a fast hand or xdotool gives them: every press counts, however the
+// events fall between the flips.
+TEST_F(EditorRun, QuickStrokesWithControlAreNeverLost) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<const char*>> flips;  // the events of each flip in turn
+    const char* expect;
+    int times;
+  };
+  const Case cases[] = {
+      {"ctrl+y within one flip",
+       {{"key Control down", "key Y down", "key Y up", "key Control up"}},
+       "editor: redone",
+       1},
+      {"control a flip before",
+       {{"key Control down"}, {"key Y down", "key Y up", "key Control up"}},
+       "editor: redone",
+       1},
+      {"control up a flip after",
+       {{"key Control down", "key Y down", "key Y up"}, {"key Control up"}},
+       "editor: redone",
+       1},
+      {"two taps of z in flips one after the other",
+       {{"key Control down", "key Z down", "key Z up"},
+        {"key Z down", "key Z up"},
+        {"key Control up"}},
+       "editor: undone",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script;
+    // Three edits, the last undone, so that both a redo and two more undos have something to do.
+    for (int i = 0; i < 3; i++) script.plus(timeRowTop);
+    script.control("Z");
+    for (const auto& flip : c.flips) {
+      for (const char* event : flip) script.event(event);
+      script.next();
+    }
+    script.next(2);
+    script.key("Escape");
+    script.key("Escape");
+    const std::string printed = edit(0, script);
+    int times = 0;
+    for (size_t at = printed.find(c.expect); at != std::string::npos;
+         at = printed.find(c.expect, at + 1))
+      times++;
+    // The scripted undo before the strokes is one of the undos.
+    EXPECT_EQ(times, c.times + (std::string(c.expect) == "editor: undone" ? 1 : 0)) << printed;
+  }
+}
+
+// The editor and its play-test are scenes of the table: the trace names them, and a stage-jump
+// key stops a play-test rather than leaving the stage that is edited.
+TEST_F(EditorRun, TracesNameTheEditorsScenesAndAStageKeyStopsAPlayTest) {
+  Script script;
+  script.key("F5");
+  script.next(10);
+  script.key("3");
+  script.next(5);
+  script.key("Escape");
+  const fs::path trace = directory / "trace.txt";
+  const fs::path input = directory / "script.txt";
+  std::ofstream(input) << script.text();
+  const std::string printed =
+      run("--headless --edit 0 --input " + input.string() + " --frames " +
+          std::to_string(script.flip() + 20) + " --trace " + trace.string());
+  EXPECT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("editor: play-test: stage stopped"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("editor: left stage 1"), std::string::npos) << printed;
+  std::istringstream lines(readText(trace));
+  std::string line, scenes;
+  while (std::getline(lines, line)) {
+    const size_t at = line.find("\"scene\":\"");
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string scene = line.substr(at + 9, line.find('"', at + 9) - at - 9);
+    if (scenes.empty() || scenes.substr(scenes.rfind(' ') + 1) != scene) scenes += " " + scene;
+  }
+  EXPECT_EQ(scenes, " editorFrame playTestFrame editorFrame");
+}
+
 TEST_F(EditorRun, OnePastTheLastStageMakesANewOneThatTheGameCounts) {
   Script script;
   script.kind(objectList, kindGoal);

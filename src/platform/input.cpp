@@ -13,11 +13,11 @@ bool tapped[keyCount];             // it went up again before the next flip
 uint32_t pressCount[keyCount];
 uint64_t tappedAtFlip[keyCount];
 bool focusLossPending = false;
-Point cursor{0, 0};
+Point cursorPosition{0, 0};
 bool confined = false;
 Rect confinement{0, 0, 0, 0};
 int32_t showCounter = 0;
-const InputSink* sink = nullptr;
+const InputSink* inputListener = nullptr;
 
 bool validKey(int32_t key) {
   return key >= 0 && key < keyCount;
@@ -92,21 +92,22 @@ bool anyKeyPressed(const KeyEdges& keys) {
 }
 
 void getCursorPos(Point* point) {
-  if (point) *point = cursor;
+  if (point) *point = cursorPosition;
 }
 
 void setCursorPos(int32_t x, int32_t y) {
-  cursor = Point{x, y};
-  confine(&cursor);
-  if (sink) sink->cursorWarp(cursor.x, cursor.y);
-  if (DisplayDriver* display = displayDriver()) display->warpCursor(cursor.x, cursor.y);
+  cursorPosition = Point{x, y};
+  confine(&cursorPosition);
+  if (inputListener) inputListener->cursorWarp(cursorPosition.x, cursorPosition.y);
+  if (DisplayDriver* display = displayDriver())
+    display->warpCursor(cursorPosition.x, cursorPosition.y);
 }
 
 void clipCursor(const Rect* rect) {
   confined = rect != nullptr;
   if (rect) {
     confinement = *rect;
-    confine(&cursor);
+    confine(&cursorPosition);
   }
   if (DisplayDriver* display = displayDriver()) display->setCursorConfinement(rect);
 }
@@ -119,7 +120,7 @@ int32_t showCursor(bool show) {
 
 void inputKeyEvent(int32_t key, bool down) {
   if (!validKey(key)) return;
-  if (sink) sink->key(key, down);
+  if (inputListener) inputListener->key(key, down);
   if (down && !keyIsDown[key]) pressCount[key]++;
   if (down) {
     keyPressedSinceQuery[key] = true;
@@ -132,13 +133,13 @@ void inputKeyEvent(int32_t key, bool down) {
 }
 
 void inputMouseMotion(int32_t x, int32_t y) {
-  cursor = Point{x, y};
-  confine(&cursor);
-  if (sink) sink->mouse(cursor.x, cursor.y);
+  cursorPosition = Point{x, y};
+  confine(&cursorPosition);
+  if (inputListener) inputListener->mouse(cursorPosition.x, cursorPosition.y);
 }
 
 void inputFocusLost() {
-  if (sink) sink->focusLoss();
+  if (inputListener) inputListener->focusLoss();
   focusLossPending = true;
 }
 
@@ -156,7 +157,7 @@ void inputReset() {
     pressCount[key] = 0;
   }
   focusLossPending = false;
-  cursor = Point{0, 0};
+  cursorPosition = Point{0, 0};
   confined = false;
   showCounter = 0;
 }
@@ -167,9 +168,9 @@ bool cursorConfined(Rect* rect) {
 }
 
 void setInputSink(const InputSink* listener) {
-  sink = listener;
+  inputListener = listener;
 }
 
 const InputSink* inputSink() {
-  return sink;
+  return inputListener;
 }

@@ -1,6 +1,5 @@
 // The play-test: the play scene runs on the stage as edited until the stage ends, Escape stops it
 // or a stage-jump key would leave it; then the editor takes the run back.
-#include <cstdio>
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
@@ -34,7 +33,7 @@ void enterPlayTest() {
   editor.playTesting = true;
   clipCursor(&playField);
   setCursorPos(playTestCursor.x, playTestCursor.y);
-  std::printf("editor: play-test of stage %d\n", editor.content.stageIndex + 1);
+  printMessage("play-test of stage %d", editor.content.stageIndex + 1);
   enterPlay();
   goToScene(SceneId::playTestFrame);
 }

@@ -1,5 +1,4 @@
 // Saving the stage, the steps of the history, and leaving the editor.
-#include <cstdio>
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
@@ -51,9 +50,8 @@ void redoLastUndo() {
 }
 
 void leaveAndQuit() {
-  std::printf("editor: left stage %d%s\n", editor.content.stageIndex + 1,
-              unsaved() ? " without saving" : "");
-  std::fflush(stdout);
+  printMessage("left stage %d%s", editor.content.stageIndex + 1,
+               unsaved() ? " without saving" : "");
   leaveEditor();
   postQuitMessage(0);
 }

@@ -11,6 +11,7 @@
 #include "platform/devices.h"
 #include "platform/input.h"
 #include "scene/scene.h"
+#include "stage/stage.h"
 #include "world/world.h"
 
 EditorState editor;
@@ -80,7 +81,16 @@ void setStatus(LetterColour colour, const char* format, ...) {
   std::vsnprintf(editor.status, sizeof editor.status, format, arguments);
   va_end(arguments);
   editor.statusColour = colour;
-  std::printf("editor: %s\n", editor.status);
+  printMessage("%s", editor.status);
+}
+
+void printMessage(const char* format, ...) {
+  std::fputs("aura-tactics: editor: ", stdout);
+  va_list arguments;
+  va_start(arguments, format);
+  std::vprintf(format, arguments);
+  va_end(arguments);
+  std::fputc('\n', stdout);
   std::fflush(stdout);
 }
 
@@ -105,6 +115,16 @@ bool openEditor(int32_t index, char* message, size_t messageSize) {
                 editor.content.newStage ? "new" : "editing", index + 1);
   editor.statusColour = letterPlain;
   return true;
+}
+
+bool editorStageExists(int32_t index, char* message, size_t messageSize) {
+  readConfiguration();
+  if (index >= 0 && index <= stageCount) return true;
+  std::snprintf(message, messageSize,
+                "the content has no stage %d to edit (--edit counts from 0, as --dump-stage "
+                "does: 0 to %d, or %d for a new stage)",
+                index, stageCount - 1, stageCount);
+  return false;
 }
 
 bool editorOpen() {

@@ -67,7 +67,10 @@ inline bool inside(const Rect& rect, int32_t x, int32_t y) {
 // The scene (editor_scene.cpp): the sheets the editor draws from, and the message line.
 void createEditorSurfaces();
 void releaseEditorSurfaces();
+// Sets the message line of the panel and prints it.
 void setStatus(LetterColour colour, const char* format, ...);
+// Prints one line of the editor's on standard output, after "aura-tactics: editor: ".
+void printMessage(const char* format, ...);
 
 // Saving and the history (editor_save.cpp).
 // Shows the document in the world's tables, where the map drawing reads it.

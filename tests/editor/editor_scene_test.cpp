@@ -384,9 +384,14 @@ TEST_F(EditorRun, OnePastTheLastStageMakesANewOneThatTheGameCounts) {
   EXPECT_EQ(status, 0) << check;
   EXPECT_NE(check.find("content ok: 9 stages"), std::string::npos) << check;
   EXPECT_NE(dump(8).find("\"unitCount\":2,\"objectCount\":1"), std::string::npos);
-  // Two past the last is no stage at all.
-  edit(10, script);
+  // Two past the last is no stage at all, refused before the window opens: no flip is traced.
+  const fs::path trace = directory / "refused.trace";
+  const std::string refused = run("--headless --edit 10 --trace " + trace.string());
   EXPECT_NE(status, 0);
+  EXPECT_NE(refused.find("aura-tactics: the content has no stage 10 to edit (--edit counts from 0"),
+            std::string::npos)
+      << refused;
+  EXPECT_EQ(readText(trace), "");
 }
 
 }  // namespace

@@ -166,7 +166,11 @@ int32_t drawLetters(const char* text, int32_t x, int32_t y, LetterColour colour)
 }
 
 void drawEditor(int32_t cursorX, int32_t cursorY) {
-  drawMapView(cursorX, cursorY);
+  if (editor.helpShown) {
+    drawHelpPage();
+  } else {
+    drawMapView(cursorX, cursorY);
+  }
   drawPanel(cursorX, cursorY);
   bltClipped(backBuffer, cursorX - cursorHotSpot.x, cursorY - cursorHotSpot.y, surfaceSlotB,
              cursorPicture, keyed);

@@ -26,6 +26,10 @@ void scrollWithKeys() {
 }  // namespace
 
 bool readKeyCommands(int32_t cursorX, int32_t cursorY) {
+  if (editor.helpShown) {
+    if (pressed(keyF1) || pressed(keyEscape)) editor.helpShown = false;
+    return true;
+  }
   if (editor.askingToLeave) {
     if (pressed(keyEscape)) {
       leaveAndQuit();
@@ -47,6 +51,10 @@ bool readKeyCommands(int32_t cursorX, int32_t cursorY) {
     return true;
   }
   if (editor.gesture != gestureNone) return true;
+  if (pressed(keyF1)) {
+    editor.helpShown = true;
+    return true;
+  }
   // Control counts while held at any moment of the frame: a quick Ctrl+Y lets it go at once.
   const bool control = editor.keys.held[keyControl];
   if (control && pressed(keyS)) saveStage();

@@ -41,15 +41,22 @@ constexpr int32_t spellRowHeight = 11;
 constexpr int32_t spellIconLeft = 544, stockLabelLeft = 557, stockNumberLeft = 590;
 constexpr int32_t minusButtonLeft = 612, plusButtonLeft = 626, buttonSize = 10;
 constexpr Rect minimapArea{550, 266, 550 + mapColumns, 266 + mapRows};
-// The words at the foot of the panel: the place under the cursor, the check, the last message.
+// The words at the foot of the panel: the place under the cursor (one line) and what a click
+// there does (two), the check, the last message, and the line of key hints at the bottom.
 constexpr int32_t textLeft = 541;
 constexpr int32_t textTop = 360;
-constexpr int32_t textLineHeight = 12;
+constexpr int32_t textLineHeight = 11;
 constexpr int32_t lettersPerLine = 16;
-constexpr int32_t helpLastLine = textTop + 3 * textLineHeight;
-constexpr int32_t problemLastLine = textTop + 6 * textLineHeight;
-constexpr int32_t statusLastLine = screenHeight - textLineHeight;
+constexpr int32_t placeHelpLines = 2;
 constexpr int32_t textGap = 2;  // between the blocks of words
+constexpr int32_t placeHelpLastLine = textTop + placeHelpLines * textLineHeight;
+constexpr int32_t problemLastLine = placeHelpLastLine + textGap + 2 * textLineHeight;
+constexpr int32_t keyHintTop = screenHeight - letterHeight - 1;
+constexpr int32_t statusLastLine = keyHintTop - textLineHeight;
+
+// The help page (F1), over the map view.
+constexpr Point helpPageStart{6, 6};
+constexpr int32_t helpLineHeight = 13;
 
 // The editor's cursor is drawn with its hot spot at the pointer.
 constexpr Point cursorHotSpot{8, 8};

@@ -23,14 +23,15 @@ constexpr Rect buttonUpright{4, 2, 6, 8};
 const char* const toolNames[toolCount] = {"line", "rect", "pick", "unit", "obj", "erase"};
 const char* const toolWords[toolCount] = {"paint tiles", "paint tiles",   "pick a tile",
                                           "place units", "place objects", "erase"};
+// The tool's word over the map, before the tile's column and row (the kind for unit and obj).
+const char* const mapWords[toolCount] = {"paint", "paint", "pick", "", "", "erase"};
+// Each fits the panel's two lines of help; the help page (F1) says the rest.
 const char* const toolHelp[toolCount] = {
-    "click paints a tile, a drag a line",
-    "a drag paints a rectangle",
-    "click a tile of the map to paint with it",
-    "click places the kind chosen below, drag moves one. shift: not on tile centres",
-    "click places the kind chosen below, drag moves one. shift: not on tile centres",
-    "click a unit or an object to delete it",
+    "click paints, a drag a line",  "a drag paints a rectangle",
+    "click takes the map's tile",   "click places, drag moves one",
+    "click places, drag moves one", "click deletes a unit or object",
 };
+constexpr const char* keyHints = "f1 help  f5 play";
 
 Rect shifted(const Rect& r, int32_t x, int32_t y) {
   return Rect{r.left + x, r.top + y, r.right + x, r.bottom + y};
@@ -55,6 +56,21 @@ int32_t drawNumber(int32_t value, int32_t x, int32_t y, LetterColour colour) {
   return drawLetters(text, x, y, colour);
 }
 
+// Where the panel's line of text that starts at start ends: at the last space that lets it fit,
+// or cut at the panel's width when one word is longer.
+size_t lineEnd(const char* text, size_t start, size_t length) {
+  const size_t end = start + lettersPerLine;
+  if (end >= length) return length;
+  size_t space = end;
+  while (space > start && text[space] != ' ') space--;
+  return space > start ? space : end;
+}
+
+size_t nextLineStart(const char* text, size_t end, size_t length) {
+  while (end < length && text[end] == ' ') end++;
+  return end;
+}
+
 // Writes text over as many lines as it needs, breaking between words, no lower than lastY;
 // returns the next line's y.
 int32_t drawWrapped(const char* text, int32_t y, LetterColour colour, int32_t lastY) {
@@ -62,21 +78,13 @@ int32_t drawWrapped(const char* text, int32_t y, LetterColour colour, int32_t la
   const size_t length = std::strlen(text);
   size_t start = 0;
   while (start < length && y <= lastY) {
-    size_t end = start + lettersPerLine;
-    if (end >= length) {
-      end = length;
-    } else {
-      size_t space = end;
-      while (space > start && text[space] != ' ') space--;
-      if (space > start) end = space;
-    }
+    const size_t end = lineEnd(text, start, length);
     const size_t letters = end - start;
     std::memcpy(line, text + start, letters);
     line[letters] = 0;
     drawLetters(line, textLeft, y, colour);
     y += textLineHeight;
-    start = end;
-    while (start < length && text[start] == ' ') start++;
+    start = nextLineStart(text, end, length);
   }
   return y;
 }
@@ -158,16 +166,25 @@ void drawWords(int32_t cursorX, int32_t cursorY) {
   char name[64], help[160];
   describePlace(cursorX, cursorY, name, sizeof name, help, sizeof help);
   drawLetters(name, textLeft, textTop, letterGold);
-  int32_t y = drawWrapped(help, textTop + textLineHeight, letterPlain, helpLastLine);
+  int32_t y = drawWrapped(help, textTop + textLineHeight, letterPlain, placeHelpLastLine);
   const StageProblem& problem = editor.problem;
   const LetterColour problemColour = problem.kind == problemNone ? letterGreen
                                      : problem.fatal             ? letterRed
                                                                  : letterGold;
   y = drawWrapped(problem.text, y + textGap, problemColour, problemLastLine);
   drawWrapped(editor.status, y + textGap, editor.statusColour, statusLastLine);
+  drawLetters(keyHints, textLeft, keyHintTop, letterGold);
 }
 
 }  // namespace
+
+int32_t panelLineCount(const char* text) {
+  const size_t length = std::strlen(text);
+  int32_t lines = 0;
+  for (size_t start = 0; start < length; lines++)
+    start = nextLineStart(text, lineEnd(text, start, length), length);
+  return lines;
+}
 
 const char* toolName(Tool tool) {
   return tool >= 0 && tool < toolCount ? toolNames[tool] : "";
@@ -187,15 +204,11 @@ void drawPanel(int32_t cursorX, int32_t cursorY) {
 void describePlace(int32_t x, int32_t y, char* name, size_t nameSize, char* text, size_t textSize) {
   if (x < viewWidth) {
     const int32_t column = (x + editor.viewX) / tileSize, row = (y + editor.viewY) / tileSize;
-    std::snprintf(name, nameSize, "%s %d,%d", toolWords[editor.tool], column, row);
-    if (editor.tool == toolUnit || editor.tool == toolObject) {
-      const ActorList list = editor.tool == toolUnit ? unitList : objectList;
-      std::snprintf(text, textSize, "%s: %s",
-                    kindName(list, list == unitList ? editor.unitKind : editor.objectKind),
-                    toolHelp[editor.tool]);
-    } else {
-      std::snprintf(text, textSize, "%s", toolHelp[editor.tool]);
-    }
+    const char* word = mapWords[editor.tool];
+    if (editor.tool == toolUnit) word = kindName(unitList, editor.unitKind);
+    if (editor.tool == toolObject) word = kindName(objectList, editor.objectKind);
+    std::snprintf(name, nameSize, "%s %d,%d", word, column, row);
+    std::snprintf(text, textSize, "%s", toolHelp[editor.tool]);
     return;
   }
   if (inside(toolButtons, x, y)) {
@@ -213,19 +226,19 @@ void describePlace(int32_t x, int32_t y, char* name, size_t nameSize, char* text
   } else if (inside(unitKindRow, x, y) || inside(objectKindRow, x, y)) {
     const ActorList list = inside(unitKindRow, x, y) ? unitList : objectList;
     std::snprintf(name, nameSize, "%s", kindName(list, (x - unitKindRow.left) / kindCell));
-    std::snprintf(text, textSize, "click, then click the map to place %s",
+    std::snprintf(text, textSize, "click the map to place %s",
                   list == unitList ? "units" : "objects");
   } else if (inside(minimapArea, x, y)) {
     std::snprintf(name, nameSize, "map");
     std::snprintf(text, textSize, "click to jump there");
   } else if (y >= timeRowTop && y < timeRowTop + buttonSize) {
     std::snprintf(name, nameSize, "time limit");
-    std::snprintf(text, textSize, "- and + change it by 10 s, with shift by 1 s");
+    std::snprintf(text, textSize, "- and + by 10 s, with shift 1 s");
   } else if (y >= spellRowTop && y < spellRowTop + spellCount * spellRowHeight) {
     std::snprintf(name, nameSize, "spell %d", (y - spellRowTop) / spellRowHeight);
     std::snprintf(text, textSize, "- and + change its charges");
   } else {
     std::snprintf(name, nameSize, "%s", toolWords[editor.tool]);
-    std::snprintf(text, textSize, "ctrl s saves, ctrl z y undo redo, f5 plays, esc leaves");
+    std::snprintf(text, textSize, "f1 shows every key and tool");
   }
 }

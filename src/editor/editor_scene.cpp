@@ -106,6 +106,7 @@ bool openEditor(int32_t index, char* message, size_t messageSize) {
   editor.viewY = clampValue(editor.document.scrollY, 0, largestViewY);
   editor.gesture = gestureNone;
   editor.askingToLeave = false;
+  editor.helpShown = false;
   editor.playTesting = false;
   editor.frame = 0;
   editor.open = true;
@@ -147,7 +148,7 @@ void editorFrame() {
   Point cursor{0, 0};
   getCursorPos(&cursor);
   if (!readKeyCommands(cursor.x, cursor.y)) return;
-  readMouse(cursor.x, cursor.y);
+  if (!editor.helpShown) readMouse(cursor.x, cursor.y);
   editor.problem = firstProblem(editor.document);
   scrollX = editor.viewX;
   scrollY = editor.viewY;

@@ -13,7 +13,7 @@ constexpr const char* editorSheetFile = "edit.BMP";
 constexpr char editorLetters[] = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:()-+/*!?'%=<>#";
 constexpr int32_t editorLetterCount = sizeof editorLetters - 1;
 constexpr int32_t letterWidth = 6;
-constexpr int32_t letterHeight = 10;
+constexpr int32_t letterHeight = 12;
 
 // The colours of the letter rows, from the top of the sheet.
 enum LetterColour : int32_t { letterPlain, letterGold, letterRed, letterGreen, letterColourCount };

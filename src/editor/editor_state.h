@@ -42,6 +42,7 @@ struct EditorState {
   int32_t dragEntry;
   double grabX, grabY;  // the grabbed entry's offset from the cursor
   bool askingToLeave;
+  bool helpShown;
   bool playTesting;
   uint8_t playTestResult;  // how the last play-test ended
   KeyEdges keys;
@@ -110,6 +111,10 @@ void fillArea(const Rect& rect, uint8_t colour);
 void drawFrame(Rect r, uint8_t colour, const Rect& area);
 // Tiles as the palette and the small map show them, written straight into the back buffer.
 void drawSmallPictures();
+// The lines that text takes on the panel, broken between words as drawn.
+int32_t panelLineCount(const char* text);
+// Draws the help page over the map view (editor_help.cpp).
+void drawHelpPage();
 // What the panel says about the place under the cursor: a name and a line on what it does.
 void describePlace(int32_t cursorX, int32_t cursorY, char* name, size_t nameSize, char* text,
                    size_t textSize);

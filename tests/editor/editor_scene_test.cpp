@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -368,6 +369,50 @@ TEST_F(EditorRun, TracesNameTheEditorsScenesAndAStageKeyStopsAPlayTest) {
     if (scenes.empty() || scenes.substr(scenes.rfind(' ') + 1) != scene) scenes += " " + scene;
   }
   EXPECT_EQ(scenes, " editorFrame playTestFrame editorFrame");
+}
+
+// F1 opens the help page: it takes the keys and the mouse until F1 or Escape closes it.
+TEST_F(EditorRun, TheHelpPageTakesTheKeysAndTheMouseUntilItCloses) {
+  Script script;
+  script.kind(objectList, kindGoal);
+  script.key("F1");
+  script.click(cellX(12), cellY(8));  // no goal placed under the page
+  script.key("Escape");               // closes the page, does not leave
+  script.key("Escape");               // nothing changed: leaves at once
+  const std::string printed = edit(0, script);
+  EXPECT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("aura-tactics: editor: left stage 1\n"), std::string::npos) << printed;
+}
+
+// Every word the panel shows for a place fits it: the name on one line, what a click does on two.
+TEST(EditorPanel, TheWordsOfEveryPlaceFitThePanel) {
+  const Point places[] = {
+      {100, 100},                                         // the map
+      {toolButtons.left + 2, toolButtons.top + 2},        // a tool button
+      {paletteArea.left + 2, paletteArea.top + 2},        // ground in the palette
+      {paletteArea.right - 2, paletteArea.bottom - 2},    // the last tile
+      {unitKindRow.right - 2, unitKindRow.top + 2},       // a unit kind
+      {objectKindRow.right - 2, objectKindRow.top + 2},   // an object kind
+      {minimapArea.left + 2, minimapArea.top + 2},        // the small map
+      {labelLeft, timeRowTop + 2},                        // the time
+      {labelLeft, spellRowTop + 3 * spellRowHeight + 2},  // the last spell
+      {panelArea.left + 2, textTop + 2},                  // anywhere else
+  };
+  for (int32_t tool = 0; tool < toolCount; tool++) {
+    for (int32_t kind = 0; kind < kindCount; kind++) {
+      editor.tool = static_cast<Tool>(tool);
+      editor.unitKind = editor.objectKind = kind;
+      editor.viewX = largestViewX;
+      editor.viewY = largestViewY;
+      for (const Point& place : places) {
+        char name[64], help[160];
+        describePlace(place.x, place.y, name, sizeof name, help, sizeof help);
+        SCOPED_TRACE(std::string(name) + " / " + help);
+        EXPECT_LE(std::strlen(name), static_cast<size_t>(lettersPerLine));
+        EXPECT_LE(panelLineCount(help), placeHelpLines);
+      }
+    }
+  }
 }
 
 TEST_F(EditorRun, OnePastTheLastStageMakesANewOneThatTheGameCounts) {

@@ -19,11 +19,13 @@ EditorState editor;
 namespace {
 
 constexpr int32_t tileSheetColumns = tileSheet.width / tileSize;
+// The colours a picture may use: the key colour 254 and the panel's 255 are left out.
+constexpr int32_t drawableColours = 254;
 
 // The palette entry nearest to a colour.
 uint8_t nearestColour(const PaletteEntry* palette, int32_t red, int32_t green, int32_t blue) {
   int32_t best = 0, bestDistance = 1 << 30;
-  for (int32_t i = 0; i < 254; i++) {
+  for (int32_t i = 0; i < drawableColours; i++) {
     const int32_t dr = palette[i].red - red, dg = palette[i].green - green,
                   db = palette[i].blue - blue;
     const int32_t distance = dr * dr + dg * dg + db * db;

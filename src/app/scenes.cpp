@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "platform/devices.h"
+#include "platform/input.h"
 #include "play/play.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
@@ -19,6 +20,11 @@ void resetPrimarySound() {
 }
 
 }  // namespace
+
+void startStage() {
+  loadStage();
+  setCursorPos(playFieldCentre.x, playFieldCentre.y);
+}
 
 void leaveTeamLogo() {
   resetPrimarySound();
@@ -42,7 +48,7 @@ void enterStageStart() {
     enterFinalMessage();
     return;
   }
-  loadStage();
+  startStage();
   createMessageSurfaces();
   goToScene(SceneId::stageStartFrame);
 }
@@ -87,7 +93,7 @@ void leaveEnding() {
   releaseSlot(surfaceSlotB);
   releaseSlot(soundSlotA);
   stageIndex = 0;
-  loadStage();
+  startStage();
   goToScene(SceneId::enterTeamLogo);
 }
 

@@ -9,15 +9,13 @@
 #include "platform/geometry.h"
 #include "world/world.h"
 
-// The view over the map, left of the panel.
-constexpr int32_t viewWidth = 540;
-constexpr int32_t viewHeight = 480;
+// The view over the map, left of the panel: the play field.
+constexpr int32_t viewWidth = playField.right - playField.left;
+constexpr int32_t viewHeight = playField.bottom - playField.top;
 constexpr int32_t largestViewX = mapColumns * tileSize - viewWidth;
 constexpr int32_t largestViewY = mapRows * tileSize - viewHeight;
-constexpr Rect viewArea{0, 0, viewWidth, viewHeight};
+constexpr Rect viewArea = playField;
 constexpr Rect wholeScreen{0, 0, screenWidth, screenHeight};
-// Where a play-test puts the cursor as it starts: the middle of the play field.
-constexpr Point playTestCursor{viewWidth / 2, viewHeight / 2};
 
 // The panel.
 constexpr Rect panelArea{viewWidth, 0, screenWidth, screenHeight};

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr Rect playField = viewArea;
 const char* const resultWords[] = {"stopped", "cleared", "failed"};
 
 void stopPlayTest(uint8_t result) {
@@ -30,9 +29,10 @@ void enterPlayTest() {
   releaseEditorSurfaces();
   applyToWorld(editor.document);
   resetWorld(worldControls);
+  stageResult = stagePlaying;
   editor.playTesting = true;
   clipCursor(&playField);
-  setCursorPos(playTestCursor.x, playTestCursor.y);
+  setCursorPos(playFieldCentre.x, playFieldCentre.y);
   printMessage("play-test of stage %d", editor.content.stageIndex + 1);
   enterPlay();
   goToScene(SceneId::playTestFrame);

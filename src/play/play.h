@@ -6,12 +6,17 @@
 
 #include "platform/keys.h"
 
-// Loads the play sheets and clears the stage result; the play frame runs next.
 void enterPlay();
 // The three surfaces play draws from, each made where its slot is empty: the tiles (opaque), the
 // sprites and the spell bands (keyed 254); enterPlay then loads their sheets.
 void createPlaySurfaces();
 void playFrame();
+// The play clock: counts playSeconds on by one when a second of the millisecond clock has passed
+// since the last one it counted (at most one a call).
+void tickPlayClock();
+// Play stood still from the clock reading `since` (a pause): the next tick moves the last counted
+// second on by the time since then, with the reading that tick makes, so the clock skips the pause.
+void resumePlayClock(uint32_t since);
 void leavePlay();
 void finishGame();
 // Appends the world-state fields of a play flip to the current trace line (",\"scroll\":...").

@@ -67,6 +67,7 @@ void drawHealerReaches() {
 
 void drawSidePanel() {
   colorFill(backBuffer, &panelStrip, panelColor);
+  tickPlayClock();
   drawPlayClock();
   drawUnitList();
   drawSpellList(currentSpell);
@@ -114,16 +115,11 @@ void testEndOfStage() {
   if (losses == unitCount - 1) stageResult = stageFailed;
   if (playSeconds == timeLimit) stageResult = stageFailed;
 
-  // The outcome stays in stageResult for the rest of the frame and for whoever runs the frame
-  // (the trace line, the editor's play-test); entering play clears it.
-  const uint8_t result = stageResult;
-  if (result != stagePlaying) {
+  if (stageResult == stageCleared) {
     resetWorld(worldControls);
-    stageResult = result;
-  }
-  if (result == stageCleared) {
     goToScene(SceneId::leavePlay);
-  } else if (result == stageFailed) {
+  } else if (stageResult == stageFailed) {
+    resetWorld(worldControls);
     leavePlay();
     goToScene(SceneId::enterStageFailed);
   }

@@ -4,7 +4,6 @@
 #include "platform/devices.h"
 #include "play/play.h"
 #include "scene/scene.h"
-#include "world/world.h"
 
 namespace {
 
@@ -22,7 +21,6 @@ void createPlaySurfaces() {
 }
 
 void enterPlay() {
-  stageResult = stagePlaying;
   createPlaySurfaces();
   loadBitmap(surfaceSlotB, spriteSheet.fileName);
   loadBitmap(surfaceSlotA, tileSheet.fileName);

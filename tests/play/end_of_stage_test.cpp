@@ -54,6 +54,7 @@ TEST_F(EndOfStageTest, ClearAndFailureRules) {
       EXPECT_NE(surfaceSlotB, nullptr);
       continue;
     }
+    // The controls are reset; the outcome stays readable until the next stage load.
     EXPECT_EQ(currentSpell, 0);
     EXPECT_EQ(zKeyLatch, 0);
     EXPECT_EQ(unitHover[1], 0);

@@ -22,7 +22,6 @@ class PlayTest : public ::testing::Test {
     options.captureAudio = false;
     startHeadlessDevices(options);
     installScenes();
-    fillAngleTables();
     startFieldStage();
   }
 
@@ -47,7 +46,7 @@ class PlayTest : public ::testing::Test {
     stageCount = 5;
     createPlaySurfaces();
     goToScene(SceneId::playFrame);
-    lastSecondTick = millisecondClock();
+    playClock.lastSecondTick = millisecondClock();
   }
 
   static Actor& addUnit(int8_t kind, double x, double y) {

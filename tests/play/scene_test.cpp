@@ -64,9 +64,9 @@ TEST_F(PlaySceneTest, TraceListsTheStateUpToTheFirstEmptyRecord) {
             ",\"scroll\":[14,7],\"spell\":2,\"result\":1,"
             "\"units\":[[100.5,200,3,500,2],[0.10000000000000001,3,2,1000,0]],"
             "\"objects\":[[300,400,100,180,0]],\"blasts\":[[11,1,2,3,4]],\"stocks\":[9,9,9,0]");
-  resetWorld(worldStage);
+  resetWorld(worldStage);  // the stage part holds the outcome too
   EXPECT_EQ(traceOf(),
-            ",\"scroll\":[14,7],\"spell\":2,\"result\":1,\"units\":[],\"objects\":[],"
+            ",\"scroll\":[14,7],\"spell\":2,\"result\":0,\"units\":[],\"objects\":[],"
             "\"blasts\":[],\"stocks\":[9,9,9,0]");
 }
 

@@ -146,8 +146,7 @@ StageProblem firstProblem(const StageDocument& d) {
   bool charged = false;
   for (int32_t s = 0; s < spellCount; s++) charged = charged || d.spells[s] > 0;
   if (!charged) {
-    return problem(problemNoCharge, false, -1,
-                   "no spell has a charge: no unit can be charged to break the goal");
+    return problem(problemNoCharge, false, -1, "no charge of any spell: the goal stands");
   }
   // One goal broken clears the stage: a warning only when no goal is within reach.
   int32_t firstGoal = -1;
@@ -160,7 +159,7 @@ StageProblem firstProblem(const StageDocument& d) {
   }
   if (!reachable) {
     return at(problem(problemGoalOutOfReach, false, firstGoal,
-                      "no unit can reach the row or the column of a goal"),
+                      "no unit can reach a goal's row or column"),
               d.objects[firstGoal].x, d.objects[firstGoal].y);
   }
   if (viewLeaves(d.scrollX, largestScrollX) || viewLeaves(d.scrollMaxX, largestScrollX) ||

@@ -48,9 +48,10 @@ constexpr int32_t lettersPerLine = 16;
 constexpr int32_t placeHelpLines = 2;
 constexpr int32_t textGap = 2;  // between the blocks of words
 constexpr int32_t placeHelpLastLine = textTop + placeHelpLines * textLineHeight;
-constexpr int32_t problemLastLine = placeHelpLastLine + textGap + 2 * textLineHeight;
 constexpr int32_t keyHintTop = screenHeight - letterHeight - 1;
 constexpr int32_t statusLastLine = keyHintTop - textLineHeight;
+// The check's words take what they need, leaving the last message one line at least.
+constexpr int32_t problemLastLine = statusLastLine - textGap - textLineHeight;
 
 // The help page (F1), over the map view.
 constexpr Point helpPageStart{6, 6};

@@ -1,5 +1,7 @@
 // Saving the stage, the steps of the history, and leaving the editor.
 
+#include <cstdio>
+
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/history.h"
@@ -26,7 +28,14 @@ void saveStage() {
   char message[400];
   const bool ok = saveDocument(editor.document, &editor.content, message, sizeof message);
   if (ok) editor.saved = editor.document;
-  setStatus(ok ? letterGreen : letterRed, "%s", message);
+  if (!ok && editor.problem.fatal) {
+    // The panel shows the reason already, as the check's words: the message line points there.
+    printMessage("%s", message);
+    std::snprintf(editor.status, sizeof editor.status, "not saved: the check above says why");
+    editor.statusColour = letterRed;
+  } else {
+    setStatus(ok ? letterGreen : letterRed, "%s", message);
+  }
   // The read-back used the world tables.
   refreshWorld();
 }

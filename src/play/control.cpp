@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int32_t scrollStep = 7;
+
 // Element codes given by spells 0 and 1 to strikers, guards and scouts.
 constexpr int8_t basicElements[3] = {3, 2, 4};
 constexpr int8_t strongElements[3] = {8, 7, 9};

@@ -25,8 +25,12 @@ int8_t lowByte(int32_t kind) {
   return static_cast<int8_t>(static_cast<uint8_t>(kind & 0xff));
 }
 
+// A world coordinate on the screen; one that is not a sane number lands far off the screen.
+constexpr double saneCoordinate = 1.0e6;
+constexpr int32_t farOffScreen = -100000;
+
 int32_t onScreen(double world, int32_t view) {
-  if (!(world > -1.0e6 && world < 1.0e6)) return -100000;
+  if (!(world > -saneCoordinate && world < saneCoordinate)) return farOffScreen;
   return static_cast<int32_t>(world) - view;
 }
 

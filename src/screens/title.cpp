@@ -37,8 +37,11 @@ struct TitleState {
 
 TitleState title;
 
+// Return and the left button act as Space does, under Space's one latch.
 bool isDown(int32_t key) {
-  return (asyncKeyState(key) & 0x8000) != 0;
+  const auto down = [](int32_t k) { return (asyncKeyState(k) & 0x8000) != 0; };
+  if (key == keySpace) return down(keySpace) || down(keyReturn) || down(keyLeftButton);
+  return down(key);
 }
 
 void playSlot(SoundBuffer* slot) {

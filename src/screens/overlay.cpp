@@ -12,7 +12,7 @@
 #include "platform/input.h"
 #include "platform/screenshot.h"
 #include "platform/sound_device.h"
-#include "render/panel.h"
+#include "play/play.h"
 #include "screens/overlay_sheet.h"
 
 namespace {

@@ -20,7 +20,7 @@ stage    platform world
 combat   platform world
 render   platform world gfx
 play     platform scene world gfx sound stage combat render
-screens  platform scene world gfx sound stage render
+screens  platform scene world gfx sound stage render play
 editor   platform scene world gfx sound stage combat render play screens
 app      platform scene world gfx sound stage combat render play screens editor
 '

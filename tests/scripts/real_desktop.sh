@@ -37,11 +37,27 @@ lit_part() {
     convert "$work/screen.ppm" -trim -format '%wx%h%X%Y' info: 2>/dev/null
 }
 
+# sized_window: waits for the game's window with the minimum size hint and sets $window to it
+# (the first window may be replaced by the one the renderer needs, which carries the hint).
+sized_window() {
+  local id
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name '^Direct X$' 2>/dev/null); do
+      if xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null |
+        grep -q "program specified minimum size: 640 by 480"; then
+        window=$id
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
 # minimum_size WHERE: --window carries the hint; SHRINK asks the window manager for 300 x 200.
 minimum_size() {
   run "$1-window" --window
-  xprop -id "$window" WM_NORMAL_HINTS | grep -q "program specified minimum size: 640 by 480" ||
-    fail "$1: the window has no minimum size: $(xprop -id "$window" WM_NORMAL_HINTS)"
+  sized_window || fail "$1: the window has no minimum size: $(xprop -id "$window" WM_NORMAL_HINTS)"
   if [ "${2:-}" = shrink ]; then
     xdotool windowsize "$window" 300 200
     sleep 1
@@ -81,6 +97,7 @@ full_screen bare
 # 2. F12 on the title (static at its top once the logo has faded in): the picture goes into the
 # pictures folder and its path shows over the top of the picture, then goes.
 run shot --window
+sized_window || fail "the window for F12 has no minimum size"
 for _ in $(seq 100); do
   shoot poll
   pixels lit "$work/poll.ppm" 1 5 5 && break

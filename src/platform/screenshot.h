@@ -13,3 +13,7 @@ bool writePng(const std::string& path, int32_t width, int32_t height, PngRowSour
               void* context);
 // Writes a presented 640 x 480 picture through its palette.
 bool writeFramePng(const std::string& path, const uint8_t* pixels, const PaletteEntry* palette);
+// F12's screenshot: the picture as "shot-NNNNN.png" in the folder (made when missing), the first
+// number without a file; says on stderr where it went or that it could not be written.
+void writeNumberedScreenshot(const std::string& folder, const uint8_t* pixels,
+                             const PaletteEntry* palette);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/bitmap_file.h"
+#include "platform/present.h"
 #include "platform/screenshot.h"
 #include "platform/win32/win32_drivers.h"
 #include "platform/window_picture.h"
@@ -70,19 +71,31 @@ HICON contentIcon() {
   return icon;
 }
 
+// The picture at a whole scale (Scale 0: the scale given at run time), each game pixel a
+// square: a row is made once, then copied for the square's other rows.
+template <int32_t Scale>
+void scaleWhole(const uint8_t* shown, const uint32_t* lookup, uint32_t* out, int32_t scale) {
+  const int32_t side = Scale ? Scale : scale;
+  const int32_t width = screenWidth * side;
+  for (int32_t y = 0; y < screenHeight; y++) {
+    const uint8_t* from = shown + y * screenWidth;
+    uint32_t* row = out + static_cast<size_t>(y) * side * width;
+    for (int32_t x = 0; x < screenWidth; x++) {
+      const uint32_t colour = lookup[from[x]];
+      for (int32_t k = 0; k < side; k++) row[x * side + k] = colour;
+    }
+    for (int32_t k = 1; k < side; k++)
+      std::memcpy(row + static_cast<size_t>(k) * width, row, static_cast<size_t>(width) * 4);
+  }
+}
+
 }  // namespace
 
 const wchar_t* const windowClassName = L"Generic Game SDK Window";
 
 Win32Display::Win32Display(const BackendSettings& settings) : settings_(settings) {
   QueryPerformanceFrequency(&frequency_);
-  picture_.header.biSize = sizeof(BITMAPINFOHEADER);
-  picture_.header.biWidth = screenWidth;
-  picture_.header.biHeight = -screenHeight;  // rows top first
-  picture_.header.biPlanes = 1;
-  picture_.header.biBitCount = 8;
-  picture_.header.biCompression = BI_RGB;
-  picture_.header.biClrUsed = 256;
+  buildColourLookup(shownPalette_, lookup_);
 }
 
 Win32Display::~Win32Display() {
@@ -164,12 +177,22 @@ void Win32Display::closeWindow() {
 }
 
 void Win32Display::present(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) {
-  for (int32_t y = 0; y < screenHeight; y++)
-    std::memcpy(shown_ + y * screenWidth, pixels + static_cast<size_t>(y) * pitch, screenWidth);
-  std::memcpy(shownPalette_, palette, sizeof shownPalette_);
-  for (int32_t i = 0; i < 256; i++)
-    picture_.colours[i] = RGBQUAD{palette[i].blue, palette[i].green, palette[i].red, 0};
-  if (window_) {
+  // A frame the window already shows is not drawn again (the title changes its picture only
+  // every other flip); the flip still waits for its refresh. Paint messages draw it anew.
+  bool same = std::memcmp(palette, shownPalette_, sizeof shownPalette_) == 0;
+  if (!same) {
+    std::memcpy(shownPalette_, palette, sizeof shownPalette_);
+    buildColourLookup(palette, lookup_);
+  }
+  for (int32_t y = 0; y < screenHeight && same; y++)
+    same = std::memcmp(shown_ + y * screenWidth, pixels + static_cast<size_t>(y) * pitch,
+                       screenWidth) == 0;
+  if (!same) {
+    for (int32_t y = 0; y < screenHeight; y++)
+      std::memcpy(shown_ + y * screenWidth, pixels + static_cast<size_t>(y) * pitch, screenWidth);
+    scaledStale_ = true;
+  }
+  if (window_ && !same) {
     HDC dc = GetDC(window_);
     draw(window_, dc);
     ReleaseDC(window_, dc);
@@ -240,14 +263,58 @@ RECT Win32Display::frameFor(bool fullScreen) const {
   return RECT{left, top, left + width, top + height};
 }
 
+// The shown picture at the place's size: a whole scale, or below 1x the nearest game pixel of
+// every window pixel.
+void Win32Display::scalePicture(const Rect& place) {
+  const int32_t width = place.right - place.left, height = place.bottom - place.top;
+  if (!scaledStale_ && width == scaledPlace_.right - scaledPlace_.left &&
+      height == scaledPlace_.bottom - scaledPlace_.top)
+    return;
+  scaledPlace_ = place;
+  scaledStale_ = false;
+  scaled_.resize(static_cast<size_t>(width) * height);
+  const int32_t scale = width / screenWidth;
+  if (scale >= 1 && width == screenWidth * scale && height == screenHeight * scale) {
+    switch (scale) {
+      case 1:
+        scaleWhole<1>(shown_, lookup_, scaled_.data(), 1);
+        break;
+      case 2:
+        scaleWhole<2>(shown_, lookup_, scaled_.data(), 2);
+        break;
+      case 3:
+        scaleWhole<3>(shown_, lookup_, scaled_.data(), 3);
+        break;
+      default:
+        scaleWhole<0>(shown_, lookup_, scaled_.data(), scale);
+        break;
+    }
+    return;
+  }
+  for (int32_t y = 0; y < height; y++) {
+    const uint8_t* from =
+        shown_ + std::min(screenHeight - 1, y * screenHeight / height) * screenWidth;
+    uint32_t* row = &scaled_[static_cast<size_t>(y) * width];
+    for (int32_t x = 0; x < width; x++)
+      row[x] = lookup_[from[std::min(screenWidth - 1, x * screenWidth / width)]];
+  }
+}
+
 void Win32Display::draw(HWND window, HDC dc) {
   RECT client{0, 0, 0, 0};
   if (!GetClientRect(window, &client)) return;
   const Rect place = fitPicture(client.right, client.bottom);
   const int32_t width = place.right - place.left, height = place.bottom - place.top;
-  SetStretchBltMode(dc, COLORONCOLOR);
-  StretchDIBits(dc, place.left, place.top, width, height, 0, 0, screenWidth, screenHeight, shown_,
-                reinterpret_cast<const BITMAPINFO*>(&picture_), DIB_RGB_COLORS, SRCCOPY);
+  scalePicture(place);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = -height;  // rows top first
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  header.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, place.left, place.top, width, height, 0, 0, 0, height, scaled_.data(),
+                    reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS);
   PatBlt(dc, 0, 0, client.right, place.top, BLACKNESS);
   PatBlt(dc, 0, place.bottom, client.right, client.bottom - place.bottom, BLACKNESS);
   PatBlt(dc, 0, place.top, place.left, height, BLACKNESS);

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/display.h"
@@ -56,13 +57,9 @@ class Win32Display : public DisplayDriver {
   Rect picture() const;
   RECT frameFor(bool fullScreen) const;
   void draw(HWND window, HDC dc);
+  void scalePicture(const Rect& place);
   void setIcon();
   void waitForRefresh();
-
-  struct Picture {
-    BITMAPINFOHEADER header{};
-    RGBQUAD colours[256]{};
-  };
 
   BackendSettings settings_;
   HWND window_ = nullptr;
@@ -74,9 +71,14 @@ class Win32Display : public DisplayDriver {
   bool cursorVisible_ = true;
   bool confined_ = false;
   Rect confinement_{0, 0, 0, 0};
-  Picture picture_;
   uint8_t shown_[screenWidth * screenHeight] = {};
   PaletteEntry shownPalette_[256] = {};
+  uint32_t lookup_[256] = {};
+  // The picture at the size the window shows it, in the display's 32-bit pixels: GDI then only
+  // copies it (stretching an 8-bit picture costs Wine several milliseconds a frame).
+  std::vector<uint32_t> scaled_;
+  Rect scaledPlace_{0, 0, 0, 0};
+  bool scaledStale_ = true;
   LARGE_INTEGER frequency_{};
   int64_t lastPresent_ = 0;
 };

@@ -76,6 +76,7 @@ zip="$root/build-win/aura-tactics-windows.zip"
 if [ -f "$zip" ]; then
   unzip -q "$zip" -d "$work/unpacked"
   folder="$work/unpacked/Aura Tactics"
+  cp "$exe" "$folder/aura-tactics.exe"  # this build's (the zip may be older than the last rebuild)
   layout=$(ls "$work/unpacked"; ls "$folder"; ls "$folder/content" | grep -e '\.png$' -e '^alpha')
   (cd "$folder" && "$wine" "$folder/aura-tactics.exe" --headless --seed 1 --frames 400 \
     --trace "$work/zip.trace")

@@ -29,6 +29,8 @@ top="$work/Grüße Ünïcödé 日本"
 mkdir -p "$top"
 unzip -q "$zip" -d "$top" || fail "cannot unpack $zip"
 game="$top/Aura Tactics"
+# The executable of this build (the zip may be older than the last rebuild).
+cp "${AURA_WINDOWS_EXE:-$root/build-win/aura-tactics.exe}" "$game/aura-tactics.exe"
 here="$work/Spielstände ñ"
 mkdir -p "$here"
 cd "$here" || fail "cannot enter $here"

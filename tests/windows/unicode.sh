@@ -13,6 +13,8 @@ top="$work/Grüße Ünïcödé 日本"
 mkdir -p "$top"
 unzip -q "$zip" -d "$top"
 game="$top/Aura Tactics"
+# The executable of this build (the zip may be older than the last rebuild).
+cp "$exe" "$game/aura-tactics.exe"
 here="$work/Spielstände ñ"
 mkdir -p "$here"
 cp "$root/content/solutions/stage1.txt" "$here/lösung.txt"

@@ -81,8 +81,8 @@ class SdlInput : public InputDriver {
 
 class SdlClock : public ClockDriver {
  public:
-  uint32_t milliseconds() override { return SDL_GetTicks(); }
-  void sleep(uint32_t milliseconds) override { SDL_Delay(milliseconds); }
+  uint32_t milliseconds() override;
+  void sleep(uint32_t milliseconds) override;
 };
 
 class SdlSound : public SoundDriver {

@@ -103,10 +103,10 @@ class Win32Input : public InputDriver {
 
 class Win32Clock : public ClockDriver {
  public:
-  Win32Clock() { timeBeginPeriod(1); }
-  ~Win32Clock() override { timeEndPeriod(1); }
-  uint32_t milliseconds() override { return timeGetTime(); }
-  void sleep(uint32_t milliseconds) override { Sleep(milliseconds); }
+  Win32Clock();
+  ~Win32Clock() override;
+  uint32_t milliseconds() override;
+  void sleep(uint32_t milliseconds) override;
 };
 
 class Win32Sound : public SoundDriver {

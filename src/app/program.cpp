@@ -19,6 +19,9 @@
 
 namespace {
 
+// The content came from the installed share folder: its stages belong to the system.
+bool installedContent = false;
+
 bool holdsContent(const std::string& folder) {
   return !folder.empty() && fileExists((folder + "/gamedata.txt").c_str());
 }
@@ -40,7 +43,9 @@ bool enterContent(const char* argv0) {
   const std::string bundled = beside.empty() ? "" : joinPath(beside, "content");
   const std::string installed = beside.empty() ? "" : beside + "/../share/aura-tactics";
   for (const std::string& folder : {fromVariable, bundled, installed, options.startDirectory}) {
-    if (holdsContent(folder)) return enterDirectory(folder.c_str());
+    if (!holdsContent(folder)) continue;
+    installedContent = folder == installed && folder != fromVariable;
+    return enterDirectory(folder.c_str());
   }
   reportStartupFault(
       "no game content (gamedata.txt) found; looked in $AURA_CONTENT (" +
@@ -73,6 +78,14 @@ int runProgram(int argc, char** argv) {
   makePathsAbsolute();
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
   if (contentToolAsked()) return runContentTool();
+  if (options.edit && installedContent) {
+    // Until the editor can save into a stage pack of the user's own, it leaves them alone.
+    std::fprintf(stderr,
+                 "aura-tactics: the installed game's stages are read-only; copy the folder %s "
+                 "to one of your own and edit there with --content DIR --edit N\n",
+                 workingDirectory().c_str());
+    return 1;
+  }
   if (!startGame()) return 1;
   runMainLoop(loopTurn, endGame);
   return gameExitStatus();

@@ -76,6 +76,12 @@ int runProgram(int argc, char** argv) {
   std::string here = workingDirectory();
   if (!here.empty()) options.startDirectory = here;
   makePathsAbsolute();
+  if (argc > 0 && argv[0]) {
+    const std::string started = argv[0];
+    options.programPath = started.find_first_of("/\\") != std::string::npos
+                              ? absolutePath(started)
+                              : executableDirectory(argv[0]) + "/" + started;
+  }
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
   if (contentToolAsked()) return runContentTool();
   if (options.edit && installedContent) {

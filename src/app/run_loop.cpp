@@ -164,6 +164,7 @@ bool startGame() {
   installScenes();
   goToScene(SceneId::enterTeamLogo);
   if (options.edit) {
+    setSolverProgram(options.programPath.c_str());
     if (!openEditor(options.editIndex, fault, sizeof fault)) {
       std::fprintf(stderr, "aura-tactics: %s\n", fault);
       endGame();

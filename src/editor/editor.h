@@ -10,6 +10,8 @@ bool openEditor(int32_t index, char* message, size_t messageSize);
 // Whether the content in the current directory has stage index to edit (0 to stageCount, the
 // last a new stage), read before any window opens. False, with the reason in message, when not.
 bool editorStageExists(int32_t index, char* message, size_t messageSize);
+// The program that F6 runs to search for a solution of the stage (the game itself, --solve).
+void setSolverProgram(const char* path);
 // Whether the editor runs: Escape then belongs to it, not to the window.
 bool editorOpen();
 

@@ -28,6 +28,7 @@ constexpr HelpLine helpLines[] = {
     {letterGold, "keys"},
     {letterPlain, "ctrl+s save            ctrl+z undo            ctrl+y redo (99 steps back)"},
     {letterPlain, "f5 play-test the stage as edited, escape or the end of the stage comes back"},
+    {letterPlain, "f6 search for a solution of the saved stage (again: stop; an edit stops it too)"},
     {letterPlain, "arrows scroll the view   f1 this page   escape leave (asks first if unsaved)"},
     {letterPlain, ""},
     {letterGold, "the check (under the small map, the place of a problem blinks on the map)"},

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int32_t scrollStep = 10;
 constexpr int32_t playTestKey = keyF1 + 4;  // F5
+constexpr int32_t solveKey = keyF1 + 5;     // F6
 
 bool pressed(int32_t key) {
   return editor.keys.pressed[key];
@@ -60,6 +61,7 @@ bool readKeyCommands(int32_t cursorX, int32_t cursorY) {
   if (control && pressed(keyS)) saveStage();
   if (control && pressed(keyZ)) undoLastEdit();
   if (control && pressed(keyY)) redoLastUndo();
+  if (pressed(solveKey)) toggleSolver();
   if (pressed(playTestKey)) {
     runScene(SceneId::enterPlayTest);
     return false;

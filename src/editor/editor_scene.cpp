@@ -152,6 +152,7 @@ void editorFrame() {
   if (!readKeyCommands(cursor.x, cursor.y)) return;
   if (!editor.helpShown) readMouse(cursor.x, cursor.y);
   editor.problem = firstProblem(editor.document);
+  watchSolver();
   scrollX = editor.viewX;
   scrollY = editor.viewY;
   drawEditor(cursor.x, cursor.y);
@@ -160,6 +161,7 @@ void editorFrame() {
 }
 
 void leaveEditor() {
+  if (solverRunning()) toggleSolver();  // a search left running would write after the editor
   releaseEditorSurfaces();
   editor.open = false;
 }

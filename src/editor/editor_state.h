@@ -113,6 +113,12 @@ void drawFrame(Rect r, uint8_t colour, const Rect& area);
 void drawSmallPictures();
 // The lines that text takes on the panel, broken between words as drawn.
 int32_t panelLineCount(const char* text);
+// The search for a solution (editor_solve.cpp): F6 starts it on the saved stage in the
+// background and stops it; each frame watches it, and an edit stops it.
+void toggleSolver();
+void watchSolver();
+bool solverRunning();
+
 // Draws the help page over the map view (editor_help.cpp).
 void drawHelpPage();
 // What the panel says about the place under the cursor: a name and a line on what it does.

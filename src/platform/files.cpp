@@ -215,3 +215,9 @@ std::string shownPath(const std::string& path) {
   return path;
 #endif
 }
+
+bool removeFile(const char* path) {
+  if (!path || !*path) return false;
+  std::remove(path);
+  return !fileExists(path);
+}

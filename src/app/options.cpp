@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/stage_picture.h"
+#include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/script.h"
 
@@ -43,9 +44,9 @@ const OptionHelp optionHelp[] = {
      "a window of 640 x 480 times SCALE, or --window SCALE (default: the largest that fits)"},
     {"--fullscreen", "full screen, whatever the settings file says"},
     {"--headless", "no display and no sound device: a virtual clock, for tests and tools"},
-    {"--backend NAME", "the backend by name (sdl, headless, ...)"},
+    {"--backend NAME", "the backend by name: "},  // the names of this build follow
     {"--content DIR",
-     "the folder of the game's content (else $AURA_CONTENT, the installed one, .)"},
+     "the content folder (else $AURA_CONTENT, content beside the program, the installed one, .)"},
     {"--input FILE", "(headless) an input script"},
     {"--frames N", "(headless) end after N flips"},
     {"--seed N", "seed the random generator with N"},
@@ -77,7 +78,9 @@ std::string helpText() {
   for (const OptionHelp& option : optionHelp) {
     std::string form = std::string("  ") + option.form;
     form.resize(std::max<size_t>(form.size() + 1, 28), ' ');
-    text += form + option.meaning + "\n";
+    text += form + option.meaning;
+    if (std::string(option.form) == "--backend NAME") text += registeredBackendNames();
+    text += "\n";
   }
   return text;
 }

@@ -2,10 +2,10 @@
 #include "app/settings.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -39,10 +39,10 @@ const char* yesNo(bool value) {
   return value ? "yes" : "no";
 }
 
-// Makes every folder of the path that is missing.
+// Makes every folder of the path that is missing (either slash separates, for Windows).
 void makeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1))
+  for (size_t slash = path.find_first_of("/\\", 1); slash != std::string::npos;
+       slash = path.find_first_of("/\\", slash + 1))
     makeDirectory(path.substr(0, slash).c_str());
 }
 
@@ -129,11 +129,8 @@ std::string formatSettings(const Settings& settings) {
 }
 
 std::string settingsPath() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') return std::string(config) + "/aura-tactics/settings.ini";
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return std::string(home) + "/.config/aura-tactics/settings.ini";
-  return "";
+  const std::string folder = settingsFolder();
+  return folder.empty() ? "" : joinPath(folder, "settings.ini");
 }
 
 std::string choosePicturesFolder(const std::string& variable, const std::string& toolAnswer,

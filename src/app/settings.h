@@ -26,8 +26,8 @@ Settings parseSettings(const std::string& text, const std::string& name,
 // The text of a settings file that parseSettings reads back to the same settings.
 std::string formatSettings(const Settings& settings);
 
-// $XDG_CONFIG_HOME/aura-tactics/settings.ini, else ~/.config/aura-tactics/settings.ini; empty
-// when neither variable is set.
+// settings.ini in the platform's settings folder (settingsFolder(): the XDG folder on Linux,
+// %APPDATA%\aura-tactics or beside a portable executable on Windows); empty when it names none.
 std::string settingsPath();
 // The folder F12's screenshots go to: $XDG_PICTURES_DIR, else the folder `xdg-user-dir PICTURES`
 // names (unless it names the home folder, its answer when none is set), else ~/Pictures when it

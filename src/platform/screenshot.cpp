@@ -165,3 +165,22 @@ bool takeScreenshotReport(char* out) {
   screenshotReported = false;
   return true;
 }
+
+void writeNumberedScreenshot(const std::string& folder, const uint8_t* pixels,
+                             const PaletteEntry* palette) {
+  makeDirectory(folder.c_str());
+  for (int number = 1; number < 100000; number++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shot-%05d.png", number);
+    const std::string path = joinPath(folder, name);
+    if (fileExists(path.c_str())) continue;
+    if (writeFramePng(path, pixels, palette)) {
+      std::fprintf(stderr, "aura-tactics: screenshot %s\n", shownPath(path).c_str());
+      reportScreenshot(shownPath(path));
+    } else {
+      std::fprintf(stderr, "aura-tactics: warning: cannot write the screenshot %s\n",
+                   shownPath(path).c_str());
+    }
+    return;
+  }
+}

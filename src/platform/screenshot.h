@@ -21,3 +21,7 @@ constexpr size_t screenshotReportSize = 256;
 void reportScreenshot(const std::string& path);
 // Copies the waiting report into out (screenshotReportSize bytes) and clears it; false when none.
 bool takeScreenshotReport(char* out);
+// F12's screenshot: the picture as "shot-NNNNN.png" in the folder (made when missing), the first
+// number without a file; says on stderr where it went or that it could not be written.
+void writeNumberedScreenshot(const std::string& folder, const uint8_t* pixels,
+                             const PaletteEntry* palette);

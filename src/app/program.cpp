@@ -12,6 +12,7 @@
 #include "app/solve_tool.h"
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 #ifndef AURA_VERSION
 #define AURA_VERSION "unknown"
@@ -19,13 +20,17 @@
 
 namespace {
 
+// The content came from the installed share folder: its stages belong to the system.
+bool installedContent = false;
+
 bool holdsContent(const std::string& folder) {
   return !folder.empty() && fileExists((folder + "/gamedata.txt").c_str());
 }
 
-// The content folder: --content, else $AURA_CONTENT, else the installed share folder beside the
-// executable (../share/aura-tactics), else the working directory. Says where it looked when none
-// holds the game's gamedata.txt.
+// The content folder: --content, else $AURA_CONTENT, else the "content" folder beside the
+// executable (an unpacked Windows zip), else the installed share folder beside the executable
+// (../share/aura-tactics), else the working directory. Says where it looked when none holds the
+// game's gamedata.txt.
 bool enterContent(const char* argv0) {
   if (!options.contentDir.empty()) {
     if (enterDirectory(options.contentDir.c_str())) return true;
@@ -36,16 +41,19 @@ bool enterContent(const char* argv0) {
   const char* variable = std::getenv("AURA_CONTENT");
   const std::string fromVariable = variable ? variable : "";
   const std::string beside = executableDirectory(argv0);
+  const std::string bundled = beside.empty() ? "" : joinPath(beside, "content");
   const std::string installed = beside.empty() ? "" : beside + "/../share/aura-tactics";
-  for (const std::string& folder : {fromVariable, installed, options.startDirectory}) {
-    if (holdsContent(folder)) return enterDirectory(folder.c_str());
+  for (const std::string& folder : {fromVariable, bundled, installed, options.startDirectory}) {
+    if (!holdsContent(folder)) continue;
+    installedContent = folder == installed && folder != fromVariable;
+    return enterDirectory(folder.c_str());
   }
-  std::fprintf(stderr,
-               "aura-tactics: no game content (gamedata.txt) found; looked in $AURA_CONTENT (%s), "
-               "%s and %s; name the folder with --content DIR\n",
-               fromVariable.empty() ? "not set" : fromVariable.c_str(),
-               installed.empty() ? "the installed share folder (unknown)" : installed.c_str(),
-               options.startDirectory.c_str());
+  reportStartupFault(
+      "no game content (gamedata.txt) found; looked in $AURA_CONTENT (" +
+      (fromVariable.empty() ? std::string("not set") : shownPath(fromVariable)) + "), " +
+      (bundled.empty() ? std::string("the folder beside the program (unknown)")
+                       : shownPath(bundled) + ", " + shownPath(installed)) +
+      " and " + shownPath(options.startDirectory) + "; name the folder with --content DIR");
   return false;
 }
 
@@ -78,6 +86,14 @@ int runProgram(int argc, char** argv) {
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
   if (contentToolAsked()) return runContentTool();
   if (options.solve) return runSolver();
+  if (options.edit && installedContent) {
+    // Until the editor can save into a stage pack of the user's own, it leaves them alone.
+    std::fprintf(stderr,
+                 "aura-tactics: the installed game's stages are read-only; copy the folder %s "
+                 "to one of your own and edit there with --content DIR --edit N\n",
+                 workingDirectory().c_str());
+    return 1;
+  }
   if (!startGame()) return 1;
   runMainLoop(loopTurn, endGame);
   return gameExitStatus();

@@ -12,6 +12,7 @@
 #include "editor/editor.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/device_input.h"
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -54,6 +55,10 @@ void writeTraceLine() {
 void frameBoundary() {
   const uint64_t flips = flipCount();
   if (flips > 0) recordFlip(flips);
+  const bool menu = currentScene == sceneRoutine(SceneId::titleFrame) ||
+                    currentScene == sceneRoutine(SceneId::endingFrame);
+  setPointerScreen(menu ? PointerScreen::menu : PointerScreen::field);
+  inputDevicesFrame();
   applyPlayback(flips);
   if (flips == 0) return;
   writeTraceLine();

@@ -2,6 +2,7 @@
 #include "platform/input.h"
 
 #include "platform/backend.h"
+#include "platform/device_input.h"
 #include "platform/display.h"
 
 namespace {
@@ -107,6 +108,7 @@ void inputReset() {
   cursor = Point{0, 0};
   confined = false;
   showCounter = 0;
+  resetInputDevices();
 }
 
 bool cursorConfined(Rect* rect) {

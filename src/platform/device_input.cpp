@@ -74,13 +74,13 @@ void keyboardKey(int32_t physicalKey, bool down, bool repeat) {
 
 void fingerDown(int32_t id, int32_t x, int32_t y) {
   GameInputs inputs;
-  touchDown(&touch, id, Point{x, y}, deviceClock(), &inputs);
+  touchDown(&touch, id, Point{x, y}, deviceClock(), pointerScreen, &inputs);
   give(inputs);
 }
 
 void fingerMove(int32_t id, int32_t x, int32_t y) {
   GameInputs inputs;
-  touchMove(&touch, id, Point{x, y}, deviceClock(), &inputs);
+  touchMove(&touch, id, Point{x, y}, pointerScreen, &inputs);
   give(inputs);
 }
 

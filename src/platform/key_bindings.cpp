@@ -97,7 +97,8 @@ void GameInputs::cursor(int32_t x, int32_t y) {
 
 void translateKey(const KeyBindings& bindings, KeyboardState* state, int32_t physicalKey, bool down,
                   GameInputs* out) {
-  if (physicalKey < 0 || physicalKey >= keyCount) return;
+  // 0 marks an empty place in the bindings, never a key.
+  if (physicalKey <= 0 || physicalKey >= keyCount) return;
   state->physicalDown[physicalKey] = down;
   bool bound = false;
   for (int32_t action = 0; action < keyActionCount; action++) {

@@ -37,9 +37,9 @@ int64_t squareRoot(int64_t value) {
   return root;
 }
 
-// Floor division by 65536 that keeps the remainder, for negative motion too.
+// The whole pixels of the motion, toward zero so both ways move alike; the rest is kept.
 int32_t takeWholePixels(int64_t* fraction) {
-  int64_t whole = *fraction >= 0 ? *fraction / 65536 : -((-*fraction + 65535) / 65536);
+  const int64_t whole = *fraction / 65536;
   *fraction -= whole * 65536;
   return static_cast<int32_t>(whole);
 }
@@ -55,8 +55,10 @@ bool keyStillHeld(const PadState& state, int32_t key) {
 
 void setScrollKey(PadState* state, int32_t which, bool down, GameInputs* out) {
   if (state->scrollKeys[which] == down) return;
+  // A press while a button holds the key, or a release while one still does, is no change.
+  if (down && keyStillHeld(*state, scrollKeyOf[which])) return void(state->scrollKeys[which] = true);
   state->scrollKeys[which] = down;
-  if (!keyStillHeld(*state, scrollKeyOf[which]) || down) out->key(scrollKeyOf[which], down);
+  if (down || !keyStillHeld(*state, scrollKeyOf[which])) out->key(scrollKeyOf[which], down);
 }
 
 }  // namespace
@@ -121,8 +123,9 @@ void padButton(PadState* state, const PadSettings& settings, int32_t button, boo
     if (action == actionNone || state->pressedKey[button] != 0) return;
     int32_t key = gameActions[action].gameKey;
     if (action == actionLeftButton && screen == PointerScreen::menu) key = keySpace;
+    const bool heldElsewhere = keyStillHeld(*state, key);
     state->pressedKey[button] = key;
-    out->key(key, true);
+    if (!heldElsewhere) out->key(key, true);
     return;
   }
   const int32_t key = state->pressedKey[button];

@@ -61,8 +61,9 @@ void endScroll(TouchState* state, GameInputs* out) {
 
 }  // namespace
 
-void touchDown(TouchState* state, int32_t id, Point at, uint32_t now, GameInputs* out) {
-  if (fingerOf(state, id)) return touchMove(state, id, at, now, out);
+void touchDown(TouchState* state, int32_t id, Point at, uint32_t now, PointerScreen screen,
+               GameInputs* out) {
+  if (fingerOf(state, id)) return touchMove(state, id, at, screen, out);
   TouchFinger* free = !state->fingers[0].active   ? &state->fingers[0]
                       : !state->fingers[1].active ? &state->fingers[1]
                                                   : nullptr;
@@ -82,7 +83,7 @@ void touchDown(TouchState* state, int32_t id, Point at, uint32_t now, GameInputs
   }
 }
 
-void touchMove(TouchState* state, int32_t id, Point at, uint32_t, GameInputs* out) {
+void touchMove(TouchState* state, int32_t id, Point at, PointerScreen screen, GameInputs* out) {
   TouchFinger* finger = fingerOf(state, id);
   if (!finger) return;
   finger->at = at;
@@ -90,7 +91,7 @@ void touchMove(TouchState* state, int32_t id, Point at, uint32_t, GameInputs* ou
   switch (state->gesture) {
     case TouchState::pressing:
       if (pastDeadZone(finger->start, at)) {
-        if (!onField(*state)) {
+        if (screen != PointerScreen::field || !onField(*state)) {
           state->gesture = TouchState::finished;
           break;
         }

@@ -46,8 +46,9 @@ struct TouchState {
   bool scrollKeys[4]{};     // Left, Right, Up, Down held by the scroll
 };
 
-void touchDown(TouchState* state, int32_t id, Point at, uint32_t now, GameInputs* out);
-void touchMove(TouchState* state, int32_t id, Point at, uint32_t now, GameInputs* out);
+void touchDown(TouchState* state, int32_t id, Point at, uint32_t now, PointerScreen screen,
+               GameInputs* out);
+void touchMove(TouchState* state, int32_t id, Point at, PointerScreen screen, GameInputs* out);
 void touchUp(TouchState* state, int32_t id, PointerScreen screen, GameInputs* out);
 // Once per frame, before the frame's events: the long press, the drag's cursor and the scroll.
 void touchFrame(TouchState* state, uint32_t now, PointerScreen screen, GameInputs* out);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/device_settings.h"
 #include "app/options.h"
 #include "app/scenes.h"
 #include "app/settings.h"
@@ -86,6 +87,7 @@ void readSettings() {
   if (headlessRun()) return;
   settingsFile = settingsPath();
   startSettings = loadSettings(settingsFile);
+  applyDeviceSettings(startSettings);
 }
 
 bool startChosenBackend() {

@@ -50,6 +50,8 @@ bool padAxisByName(const std::string& name, int32_t* axis);
 const char* padButtonName(int32_t button);
 const char* padAxisName(int32_t axis);
 
+constexpr int32_t minPadCursorSpeed = 60, maxPadCursorSpeed = 4000;
+
 struct PadSettings {
   int32_t cursorSpeed = 480;        // cursor pixels a second with the stick fully over
   int32_t deadZone = 8000;          // of padAxisLimit: a stick nearer the middle is still

@@ -53,9 +53,9 @@ const char* padAxisName(int32_t axis);
 constexpr int32_t minPadCursorSpeed = 60, maxPadCursorSpeed = 4000;
 
 struct PadSettings {
-  int32_t cursorSpeed = 480;        // cursor pixels a second with the stick fully over
-  int32_t deadZone = 8000;          // of padAxisLimit: a stick nearer the middle is still
-  int32_t actions[padButtonCount];  // the action of each button, actionNone for none
+  int32_t cursorSpeed = 480;                   // cursor pixels a second with the stick fully over
+  int32_t deadZone = 24 * padAxisLimit / 100;  // a stick nearer the middle is still
+  int32_t actions[padButtonCount];             // the action of each button, actionNone for none
 };
 PadSettings defaultPadSettings();
 // Reads "action" for a button of the [pad] section ("none" unbinds it); false with a reason.

@@ -1,7 +1,6 @@
 // The settings file's [keys] and [pad] sections.
 #include "app/device_settings.h"
 
-#include "app/settings.h"
 #include "platform/device_input.h"
 
 namespace {
@@ -25,15 +24,15 @@ int32_t deadZonePercent(const PadSettings& pad) {
 }  // namespace
 
 bool readSectionSetting(const std::string& section, const std::string& name,
-                        const std::string& value, Settings* settings, std::string* reason) {
-  if (section == "keys") return bindKeys(&settings->keys, name, value, reason);
+                        const std::string& value, KeyBindings* keys, PadSettings* pad,
+                        std::string* reason) {
+  if (section == "keys") return bindKeys(keys, name, value, reason);
   if (section != "pad") {
     *reason = "unknown section [" + section + "]";
     return false;
   }
   if (name == "cursor_speed") {
-    if (readNumber(value, minPadCursorSpeed, maxPadCursorSpeed, &settings->pad.cursorSpeed))
-      return true;
+    if (readNumber(value, minPadCursorSpeed, maxPadCursorSpeed, &pad->cursorSpeed)) return true;
     *reason = "cursor_speed is a whole number of pixels a second from " +
               std::to_string(minPadCursorSpeed) + " to " + std::to_string(maxPadCursorSpeed) +
               ", not \"" + value + "\"";
@@ -42,34 +41,34 @@ bool readSectionSetting(const std::string& section, const std::string& name,
   if (name == "dead_zone") {
     int32_t percent;
     if (readNumber(value, 0, 90, &percent)) {
-      settings->pad.deadZone = percent * padAxisLimit / 100;
+      pad->deadZone = percent * padAxisLimit / 100;
       return true;
     }
     *reason = "dead_zone is a whole percentage from 0 to 90, not \"" + value + "\"";
     return false;
   }
-  return bindPadButton(&settings->pad, name, value, reason);
+  return bindPadButton(pad, name, value, reason);
 }
 
-std::string formatDeviceSections(const Settings& settings) {
-  const KeyBindings keys = defaultKeyBindings();
-  const PadSettings pad = defaultPadSettings();
+std::string formatDeviceSections(const KeyBindings& keys, const PadSettings& pad) {
+  const KeyBindings defaultKeys = defaultKeyBindings();
+  const PadSettings defaultPad = defaultPadSettings();
   std::string text;
   for (int32_t action = 0; action < keyActionCount; action++) {
-    if (boundKeyNames(settings.keys, action) == boundKeyNames(keys, action)) continue;
+    if (boundKeyNames(keys, action) == boundKeyNames(defaultKeys, action)) continue;
     if (text.empty())
       text = "\n# keys of the game's actions, one or two by their place on a US keyboard\n[keys]\n";
     text +=
-        std::string(gameActions[action].name) + " = " + boundKeyNames(settings.keys, action) + "\n";
+        std::string(gameActions[action].name) + " = " + boundKeyNames(keys, action) + "\n";
   }
   std::string padText;
-  if (settings.pad.cursorSpeed != pad.cursorSpeed)
-    padText += "cursor_speed = " + std::to_string(settings.pad.cursorSpeed) + "\n";
-  if (deadZonePercent(settings.pad) != deadZonePercent(pad))
-    padText += "dead_zone = " + std::to_string(deadZonePercent(settings.pad)) + "\n";
+  if (pad.cursorSpeed != defaultPad.cursorSpeed)
+    padText += "cursor_speed = " + std::to_string(pad.cursorSpeed) + "\n";
+  if (deadZonePercent(pad) != deadZonePercent(defaultPad))
+    padText += "dead_zone = " + std::to_string(deadZonePercent(pad)) + "\n";
   for (int32_t button = 0; button < padButtonCount; button++) {
-    const int32_t action = settings.pad.actions[button];
-    if (action == pad.actions[button]) continue;
+    const int32_t action = pad.actions[button];
+    if (action == defaultPad.actions[button]) continue;
     padText += std::string(padButtonName(button)) + " = " +
                (action == actionNone ? "none" : gameActions[action].name) + "\n";
   }
@@ -78,17 +77,18 @@ std::string formatDeviceSections(const Settings& settings) {
   return text;
 }
 
-bool sameDeviceSettings(const Settings& a, const Settings& b) {
+bool sameDeviceSettings(const KeyBindings& keysA, const PadSettings& padA, const KeyBindings& keysB,
+                        const PadSettings& padB) {
   for (int32_t action = 0; action < keyActionCount; action++)
-    if (boundKeyNames(a.keys, action) != boundKeyNames(b.keys, action)) return false;
-  if (a.pad.cursorSpeed != b.pad.cursorSpeed || deadZonePercent(a.pad) != deadZonePercent(b.pad))
+    if (boundKeyNames(keysA, action) != boundKeyNames(keysB, action)) return false;
+  if (padA.cursorSpeed != padB.cursorSpeed || deadZonePercent(padA) != deadZonePercent(padB))
     return false;
   for (int32_t button = 0; button < padButtonCount; button++)
-    if (a.pad.actions[button] != b.pad.actions[button]) return false;
+    if (padA.actions[button] != padB.actions[button]) return false;
   return true;
 }
 
-void applyDeviceSettings(const Settings& settings) {
-  setKeyBindings(settings.keys);
-  setPadSettings(settings.pad);
+void applyDeviceSettings(const KeyBindings& keys, const PadSettings& pad) {
+  setKeyBindings(keys);
+  setPadSettings(pad);
 }

@@ -87,7 +87,7 @@ void readSettings() {
   if (headlessRun()) return;
   settingsFile = settingsPath();
   startSettings = loadSettings(settingsFile);
-  applyDeviceSettings(startSettings);
+  applyDeviceSettings(startSettings.keys, startSettings.pad);
 }
 
 bool startChosenBackend() {

@@ -51,7 +51,8 @@ void makeFolders(const std::string& path) {
 
 bool operator==(const Settings& a, const Settings& b) {
   return a.fullScreen == b.fullScreen && a.scale == b.scale && a.volume == b.volume &&
-         a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss && sameDeviceSettings(a, b);
+         a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss &&
+         sameDeviceSettings(a.keys, a.pad, b.keys, b.pad);
 }
 
 Settings parseSettings(const std::string& text, const std::string& name,
@@ -85,7 +86,8 @@ Settings parseSettings(const std::string& text, const std::string& name,
     std::string reason;
     if (!section.empty()) {
       if (section != "keys" && section != "pad") continue;  // reported at its heading
-      if (!readSectionSetting(section, key, value, &settings, &reason)) warn(reason);
+      if (!readSectionSetting(section, key, value, &settings.keys, &settings.pad, &reason))
+        warn(reason);
     } else if (key == "display") {
       if (value == "fullscreen" || value == "window") {
         settings.fullScreen = value == "fullscreen";
@@ -136,7 +138,7 @@ std::string formatSettings(const Settings& settings) {
   text += "volume = " + std::to_string(settings.volume) + "\n";
   text += std::string("mute = ") + yesNo(settings.muted) + "\n";
   text += std::string("pause_on_focus_loss = ") + yesNo(settings.pauseOnFocusLoss) + "\n";
-  text += formatDeviceSections(settings);
+  text += formatDeviceSections(settings.keys, settings.pad);
   return text;
 }
 

@@ -2,7 +2,6 @@
 #include "platform/input.h"
 
 #include "platform/backend.h"
-#include "platform/device_input.h"
 #include "platform/display.h"
 
 namespace {
@@ -108,7 +107,6 @@ void inputReset() {
   cursor = Point{0, 0};
   confined = false;
   showCounter = 0;
-  resetInputDevices();
 }
 
 bool cursorConfined(Rect* rect) {

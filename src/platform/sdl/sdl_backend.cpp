@@ -13,11 +13,13 @@
 
 #include "platform/backend.h"
 #include "platform/bitmap_file.h"
+#include "platform/device_input.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/playback.h"
 #include "platform/present.h"
 #include "platform/screenshot.h"
+#include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sound_device.h"
 #include "platform/window.h"
@@ -94,6 +96,7 @@ class SdlBackend : public DisplayDriver,
   ~SdlBackend() override {
     closeOutput();
     closeWindow();
+    closeSdlDevices();
     SDL_Quit();
   }
 
@@ -112,6 +115,7 @@ class SdlBackend : public DisplayDriver,
       SDL_Quit();
       return false;
     }
+    openSdlDevices();
     return true;
   }
 
@@ -195,6 +199,11 @@ class SdlBackend : public DisplayDriver,
 
   void present(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) override {
     if (!window_) return;
+    advanceVirtualPad();
+    // The long press's sign goes over the window, so a frame under it is drawn again each time.
+    signDots_ = longPressDots(picture_, dots_);
+    if (signDots_ > 0 || signShown_) redraw_ = clearSurface_ = true;
+    signShown_ = signDots_ > 0;
     // A frame the window already shows is not drawn again (the title changes its picture only
     // every few frames); the flip still waits for its refresh.
     bool same = !redraw_ && std::memcmp(palette, lastPalette_, sizeof lastPalette_) == 0;
@@ -227,6 +236,11 @@ class SdlBackend : public DisplayDriver,
     }
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &picture_);
+    if (signDots_ > 0) {
+      SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+      SDL_RenderFillRects(renderer_, dots_, signDots_);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    }
     SDL_RenderPresent(renderer_);
     waitForRefresh();
   }
@@ -388,6 +402,8 @@ class SdlBackend : public DisplayDriver,
       }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (signDots_ > 0)
+      SDL_FillRects(surface, dots_, signDots_, SDL_MapRGB(surface->format, 255, 255, 255));
     SDL_UpdateWindowSurface(window_);
   }
 
@@ -449,6 +465,13 @@ class SdlBackend : public DisplayDriver,
   void handle(const SDL_Event& event) {
     // While a recording plays, the game's input comes from it; quitting still works.
     bool replaying = playbackActive();
+    if (window_) {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(window_, &width, &height);
+      if (handleSdlDeviceEvent(event, picture_, static_cast<int>(width * pixelsPerPoint_),
+                               static_cast<int>(height * pixelsPerPoint_), replaying))
+        return;
+    }
     switch (event.type) {
       case SDL_QUIT:
         postWindowMessage(messageClose, 0);
@@ -488,12 +511,13 @@ class SdlBackend : public DisplayDriver,
           }
         }
         if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) break;
-        int32_t key = virtualKey(event.key.keysym.sym);
+        // By the key's place, so bound keys sit where they are on every layout.
+        int32_t key = placedKey(event.key.keysym.scancode);
+        if (key < 0) key = virtualKey(event.key.keysym.sym);
         if (replaying && key != keyEscape) break;
         if (key < 0) break;
         bool down = event.type == SDL_KEYDOWN;
-        if (!(down && event.key.repeat)) inputKeyEvent(key, down);
-        if (down) postWindowMessage(messageKeyDown, static_cast<uintptr_t>(key));
+        keyboardKey(key, down, down && event.key.repeat);
         break;
       }
       case SDL_MOUSEMOTION:
@@ -606,6 +630,9 @@ class SdlBackend : public DisplayDriver,
   bool redraw_ = true;  // the window needs the picture again (opened, resized, uncovered)
   SDL_AudioDeviceID audio_ = 0;
   SDL_Rect picture_{0, 0, screenWidth, screenHeight};
+  SDL_Rect dots_[maxSignDots];
+  int signDots_ = 0;
+  bool signShown_ = false;
   double pixelsPerPoint_ = 1.0;
   PaletteEntry lastPalette_[256] = {};
   uint32_t lookup_[256] = {};

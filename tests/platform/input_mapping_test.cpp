@@ -10,6 +10,7 @@
 #include "platform/key_names.h"
 #include "platform/pad_mapping.h"
 #include "platform/touch_mapping.h"
+#include "platform/xinput_mapping.h"
 
 namespace {
 
@@ -339,6 +340,41 @@ TEST(KeyBindings, ReboundKeysPressTheirActionsAndTheOldKeysNothing) {
     EXPECT_FALSE(reason.empty());
   }
   EXPECT_EQ(boundKeyNames(bindings, actionLeft), "A Left");
+}
+
+// XInput's readings become the pad events every backend gives the same mapping.
+TEST(XInputMapping, ReadingsBecomeTheNamedButtonsAndAxes) {
+  auto describeChanges = [](const XInputReading& before, const XInputReading& now) {
+    PadChange changes[maxPadChanges];
+    const int32_t count = xinputChanges(before, now, changes);
+    std::string text;
+    for (int32_t i = 0; i < count; i++) {
+      if (!text.empty()) text += ", ";
+      text += changes[i].kind == PadChange::button ? padButtonName(changes[i].index)
+                                                   : padAxisName(changes[i].index);
+      text += " " + std::to_string(changes[i].value);
+    }
+    return text;
+  };
+  const XInputReading none{false, 0, 0, 0, 0, 0, 0, 0};
+  const XInputReading still{true, 0, 0, 0, 0, 0, 0, 0};
+  const XInputReading pressed{true, 0x1000 | 0x0200 | 0x0001, 0, 0, 0, 0, 0, 0};  // A, RB, up
+  const XInputReading pushed{true, 0x2000, 255, 0, -32768, 32767, 100, -100};
+  const struct {
+    const char* what;
+    XInputReading before, now;
+    const char* changes;
+  } cases[] = {
+      {"plugged in, at rest", none, still, ""},
+      {"buttons by their bits", still, pressed, "dpup 1, rightshoulder 1, a 1"},
+      {"buttons let go", pressed, still, "dpup 0, rightshoulder 0, a 0"},
+      {"sticks with y turned down, triggers to the axis range, extremes held in range", still,
+       pushed, "b 1, leftx -32767, lefty -32767, rightx 100, righty 100, lefttrigger 32767"},
+      {"a pad unplugged lets go of all it held", pushed, none,
+       "b 0, leftx 0, lefty 0, rightx 0, righty 0, lefttrigger 0"},
+      {"nothing new, nothing said", pushed, pushed, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describeChanges(c.before, c.now), c.changes) << c.what;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ app      platform scene world gfx sound stage combat render play screens editor
 
 
 # The headers of a system's windowing, sound or browser interface: a backend's business only.
-backendHeaders='^(SDL|SDL2/|emscripten|windows\.h|windowsx\.h|mmsystem\.h|mmreg\.h|dsound\.h|ddraw\.h|winuser\.h|wingdi\.h|shellapi\.h|objbase\.h|X11/|GL/|GLES|EGL/)'
+backendHeaders='^(SDL|SDL2/|emscripten|windows\.h|windowsx\.h|mmsystem\.h|mmreg\.h|dsound\.h|ddraw\.h|winuser\.h|wingdi\.h|shellapi\.h|objbase\.h|xinput\.h|X11/|GL/|GLES|EGL/)'
 
 find src -name '*.cpp' -o -name '*.h' -o -name '*.c' | LC_ALL=C sort | while read -r file; do
   awk -v file="$file" '

@@ -25,11 +25,13 @@
 
 #include "platform/backend.h"
 #include "platform/bitmap_file.h"
+#include "platform/device_input.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/playback.h"
 #include "platform/screenshot.h"
 #include "platform/sound_device.h"
+#include "platform/win32/win32_devices.h"
 #include "platform/window.h"
 
 namespace {
@@ -109,8 +111,10 @@ class Win32Backend : public DisplayDriver,
     picture_.header.biBitCount = 8;
     picture_.header.biCompression = BI_RGB;
     picture_.header.biClrUsed = 256;
+    openXInputPads();
   }
   ~Win32Backend() override {
+    closeXInputPads();
     closeOutput();
     closeWindow();
     timeEndPeriod(1);
@@ -175,6 +179,7 @@ class Win32Backend : public DisplayDriver,
   void pumpEvents() override {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    pollXInputPads(timeGetTime(), playbackActive());
   }
 
   uint32_t milliseconds() override { return timeGetTime(); }
@@ -325,13 +330,12 @@ class Win32Backend : public DisplayDriver,
           return 0;
         }
         if (wParam == VK_F4 && alt) break;  // Alt+F4 closes the window as everywhere
-        const int32_t key = gameKey(wParam);
+        // Letters and digits by their place, so bound keys sit where they are on every layout.
+        int32_t key = placedKey(static_cast<uint32_t>(lParam >> 16) & 0x1ff);
+        if (key < 0) key = gameKey(wParam);
         if (key < 0 || (replaying && key != keyEscape)) return 0;
-        if (!repeat) {
-          inputKeyEvent(key, down);
-          held_[key] = down;
-        }
-        if (down) postWindowMessage(messageKeyDown, static_cast<uintptr_t>(key));
+        if (!repeat) held_[key] = down;
+        keyboardKey(key, down, repeat);
         return 0;
       }
       case WM_MOUSEMOVE:
@@ -421,7 +425,10 @@ class Win32Backend : public DisplayDriver,
     for (int32_t key = 0; key < keyCount; key++) {
       if (!held_[key]) continue;
       held_[key] = false;
-      inputKeyEvent(key, false);
+      if (key == keyLeftButton || key == keyRightButton)
+        inputKeyEvent(key, false);
+      else
+        keyboardKey(key, false, false);
     }
   }
 

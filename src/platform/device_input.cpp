@@ -57,6 +57,7 @@ void setPointerScreen(PointerScreen screen) {
 }
 
 void keyboardKey(int32_t physicalKey, bool down, bool repeat) {
+  if (physicalKey <= 0 || physicalKey >= keyCount) return;
   GameInputs inputs;
   if (repeat) {
     // The held actions' keys repeat their message only.

@@ -144,7 +144,6 @@ bool startGame() {
     endGame();
     return false;
   }
-  Rect playField{0, 0, 540, 480};
   clipCursor(&playField);
   openOverlays();
   setMasterVolume(startSettings.volume, startSettings.muted);
@@ -157,14 +156,13 @@ bool startGame() {
     endGame();
     return false;
   }
-  fillAngleTables();
   uint32_t seed = script.hasSeed     ? script.seed
                   : options.haveSeed ? options.seed
                                      : startupClockReading();
   seedRandom(seed);
   recordSeed(seed);
   stageIndex = 0;
-  loadStage();
+  startStage();
   installScenes();
   goToScene(SceneId::enterTeamLogo);
   if (options.edit) {

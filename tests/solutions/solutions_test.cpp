@@ -97,7 +97,7 @@ std::string readText(const fs::path& path) {
 // the trace goes to `trace`.
 void runHeadless(const std::string& scriptOption, int flips, const fs::path& trace,
                  const std::string& more = "") {
-  const std::string command = std::string(AURA_BINARY_DIR) + "/aura-tactics --headless --seed " +
+  const std::string command = std::string(AURA_GAME_PATH) + " --headless --seed " +
                               std::to_string(solutionSeed) + " --content " + AURA_CONTENT_DIR +
                               " " + scriptOption + " --frames " + std::to_string(flips) +
                               " --trace " + trace.string() + " " + more + " > /dev/null 2>&1";

@@ -58,8 +58,7 @@ std::string formatDeviceSections(const KeyBindings& keys, const PadSettings& pad
     if (boundKeyNames(keys, action) == boundKeyNames(defaultKeys, action)) continue;
     if (text.empty())
       text = "\n# keys of the game's actions, one or two by their place on a US keyboard\n[keys]\n";
-    text +=
-        std::string(gameActions[action].name) + " = " + boundKeyNames(keys, action) + "\n";
+    text += std::string(gameActions[action].name) + " = " + boundKeyNames(keys, action) + "\n";
   }
   std::string padText;
   if (pad.cursorSpeed != defaultPad.cursorSpeed)

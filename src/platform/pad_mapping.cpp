@@ -56,7 +56,8 @@ bool keyStillHeld(const PadState& state, int32_t key) {
 void setScrollKey(PadState* state, int32_t which, bool down, GameInputs* out) {
   if (state->scrollKeys[which] == down) return;
   // A press while a button holds the key, or a release while one still does, is no change.
-  if (down && keyStillHeld(*state, scrollKeyOf[which])) return void(state->scrollKeys[which] = true);
+  if (down && keyStillHeld(*state, scrollKeyOf[which]))
+    return void(state->scrollKeys[which] = true);
   state->scrollKeys[which] = down;
   if (down || !keyStillHeld(*state, scrollKeyOf[which])) out->key(scrollKeyOf[which], down);
 }

@@ -96,9 +96,11 @@ bool startChosenBackend() {
   settings.fullScreen = options.window ? false : options.fullScreen || startSettings.fullScreen;
   settings.scale = options.scale > 0 ? options.scale : startSettings.scale;
   settings.pauseOnFocusLoss = startSettings.pauseOnFocusLoss;
-  // Pictures of --screenshot-at and of F12 go where the program started.
-  settings.screenshotDir =
-      !options.screenshotDir.empty() ? options.screenshotDir : options.startDirectory;
+  // --screenshot-dir, else F12 writes into the user's pictures folder and --screenshot-at where
+  // the program started.
+  settings.screenshotDir = !options.screenshotDir.empty() ? options.screenshotDir
+                           : headlessRun()                ? options.startDirectory
+                                                          : picturesFolder(options.startDirectory);
   settings.screenshotFlips = options.screenshotFlips;
   settings.audioOutPath = options.audioOutPath;
   if (!startBackend(chosenBackend(), settings)) return false;

@@ -34,6 +34,14 @@ std::string formatSettings(const Settings& settings);
 // $XDG_CONFIG_HOME/aura-tactics/settings.ini, else ~/.config/aura-tactics/settings.ini; empty
 // when neither variable is set.
 std::string settingsPath();
+// The folder F12's screenshots go to: $XDG_PICTURES_DIR, else the folder `xdg-user-dir PICTURES`
+// names (unless it names the home folder, its answer when none is set), else ~/Pictures when it
+// exists, else the start folder. Runs xdg-user-dir only when the variable is not set.
+std::string picturesFolder(const std::string& startFolder);
+// The choice of picturesFolder from what it found; only absolute paths count.
+std::string choosePicturesFolder(const std::string& variable, const std::string& toolAnswer,
+                                 const std::string& home, bool homePicturesExists,
+                                 const std::string& startFolder);
 // Reads the file; a file that is missing gives the defaults without a word. Warnings go to stderr.
 Settings loadSettings(const std::string& path);
 // Writes the file by a temporary file and a rename (creating its folder); false on failure.

@@ -48,7 +48,7 @@ bool writeIconPictures(const std::string& folder, const Colour* palette, std::st
   Canvas canvas;
   makeCanvas(&canvas, sheets[sheetIcon].width, sheets[sheetIcon].height, blackIndex);
   drawIconSheet(&canvas);
-  for (int32_t scale : {1, 4}) {
+  for (int32_t scale : {1, 2, 4, 8}) {
     const std::string path =
         folder + "/aura-tactics-" + std::to_string(canvas.width * scale) + ".png";
     if (!writePng(path, canvas, palette, scale)) {

@@ -21,6 +21,7 @@
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_full_screen.h"
 #include "platform/sound_device.h"
 #include "platform/window.h"
 
@@ -163,6 +164,7 @@ class SdlBackend : public DisplayDriver,
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       if (SDL_Surface* surface = SDL_GetWindowSurface(window_);
           surface && surface->format->BytesPerPixel == 4) {
+        settleWindow();
         setIcon();
         placePicture();
         return true;
@@ -179,6 +181,7 @@ class SdlBackend : public DisplayDriver,
       std::fprintf(stderr, "aura-tactics: cannot create the screen texture: %s\n", SDL_GetError());
       return false;
     }
+    settleWindow();
     setIcon();
     placePicture();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -310,6 +313,13 @@ class SdlBackend : public DisplayDriver,
   bool showsFullScreen() const override { return fullScreen_; }
 
  private:
+  // The minimum size and full screen once the window is final: a renderer that needs OpenGL makes
+  // the X window again, without the minimum size, and SDL sets it only outside full screen.
+  void settleWindow() {
+    SDL_SetWindowMinimumSize(window_, screenWidth, screenHeight);
+    if (fullScreen_) coverDisplayWithoutWindowManager(window_);
+  }
+
   // Where the picture lies in the window's pixels: the largest whole scale that fits, centred;
   // a window smaller than the picture shows it shrunk to fit.
   void placePicture() {
@@ -577,6 +587,7 @@ class SdlBackend : public DisplayDriver,
     } else {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
+    settleWindow();
     placePicture();
     applyConfinement();
     redraw_ = true;
@@ -591,6 +602,7 @@ class SdlBackend : public DisplayDriver,
       if (fileExists(path.c_str())) continue;
       if (writeFramePng(path, shown_, lastPalette_)) {
         std::fprintf(stderr, "aura-tactics: screenshot %s\n", path.c_str());
+        reportScreenshot(path);
       } else {
         std::fprintf(stderr, "aura-tactics: warning: cannot write the screenshot %s\n",
                      path.c_str());

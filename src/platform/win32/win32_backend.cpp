@@ -479,6 +479,7 @@ class Win32Backend : public DisplayDriver,
       if (fileExists(path.c_str())) continue;
       if (writeFramePng(path, shown_, shownPalette_)) {
         std::fprintf(stderr, "aura-tactics: screenshot %s\n", path.c_str());
+        reportScreenshot(path);
       } else {
         std::fprintf(stderr, "aura-tactics: warning: cannot write the screenshot %s\n",
                      path.c_str());

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "app/device_settings.h"
 #include "app/options.h"
 #include "app/scenes.h"
 #include "app/settings.h"
 #include "editor/editor.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/device_input.h"
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -53,6 +55,10 @@ void writeTraceLine() {
 void frameBoundary() {
   const uint64_t flips = flipCount();
   if (flips > 0) recordFlip(flips);
+  const bool menu = currentScene == sceneRoutine(SceneId::titleFrame) ||
+                    currentScene == sceneRoutine(SceneId::endingFrame);
+  setPointerScreen(menu ? PointerScreen::menu : PointerScreen::field);
+  inputDevicesFrame();
   applyPlayback(flips);
   if (flips == 0) return;
   writeTraceLine();
@@ -80,6 +86,7 @@ void readSettings() {
   if (headlessRun()) return;
   settingsFile = settingsPath();
   startSettings = loadSettings(settingsFile);
+  applyDeviceSettings(startSettings.keys, startSettings.pad);
 }
 
 bool startChosenBackend() {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/device_input.h"
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -122,6 +123,7 @@ void installHeadlessBackend(const HeadlessOptions& options) {
   installBackend(Backend{});
   headless = std::make_unique<HeadlessBackend>(options);
   inputReset();
+  resetInputDevices();
   HeadlessBackend* all = headless.get();
   installBackend(Backend{"headless", all, all, all, all, nullptr});
 }

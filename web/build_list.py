@@ -32,7 +32,7 @@ def main():
                 json.dumps({"version": version, "files": sizes}, indent=1) + "\n")
     with open(template) as file:
         worker = file.read()
-    cached = ["index.html", "files.json", *names]
+    cached = ["files.json", *names]  # each once: the cache refuses a list that names one twice
     worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(cached))
     write_whole(os.path.join(build, "sw.js"), worker)
 

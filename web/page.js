@@ -63,8 +63,12 @@
       scale = Math.min(width / 640, height / 480);
       sharp = !pageSettings.smooth;
     }
-    canvas.style.width = 640 * scale + 'px';
-    canvas.style.height = 480 * scale + 'px';
+    // Centred on whole device pixels, so that no edge of a game pixel falls between two.
+    var deviceWidth = Math.round(640 * scale * ratio), deviceHeight = Math.round(480 * scale * ratio);
+    canvas.style.width = deviceWidth / ratio + 'px';
+    canvas.style.height = deviceHeight / ratio + 'px';
+    canvas.style.left = Math.floor((width * ratio - deviceWidth) / 2) / ratio + 'px';
+    canvas.style.top = Math.floor((height * ratio - deviceHeight) / 2) / ratio + 'px';
     canvas.classList.toggle('smooth', !sharp);
     window.auraPictureScale = scale * ratio;
   }

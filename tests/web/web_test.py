@@ -179,6 +179,7 @@ class Page(unittest.TestCase):
     def test_sound_reaches_web_audio(self):
         silent = self.walk_into_play()
         self.assertEqual(silent, 0, "audio ran before the player's first key")
+        self.assertEqual(self.driver.execute_script("return window.auraAudioTap.kind"), "worklet")
         title = self.driver.execute_script("return window.auraAudioTap.blocks")
         self.assertTrue(any(left > 0.01 for left, _ in title), "the title's sound is silent")
         # Play itself is silent; 0 jumps to the final message and the ending, whose sound

@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
     // The time of each of the first flips and the game's running time by then, for benchmarks.
     flipTimes: [],
     flipBusy: [],
-    flipPut: [],  // milliseconds spent putting pictures on the canvas, by each flip
+    flipPut: [],  // milliseconds spent presenting (conversion and canvas), by each flip
     flipFrames: [],  // the timestamp of the animation frame that showed each flip
     frameTime: 0,
     putMs: 0,
@@ -35,9 +35,9 @@ mergeInto(LibraryManager.library, {
   },
 
   auraPutFrame__deps: ['$Aura'],
-  auraPutFrame: function (pointer, flip, top, bottom) {
+  auraPutFrame: function (pointer, flip, top, bottom, since) {
     if (!Aura.image) return;
-    var start = performance.now();
+    var start = since;  // the present's conversion counts with its put
     // The picture is read where the game wrote it; a grown memory needs a new view. Only the
     // rows that changed go to the canvas: a frame it already shows costs nothing there.
     if (Aura.imageBuffer !== HEAPU8.buffer || Aura.imagePointer !== pointer) {

@@ -8,8 +8,9 @@ extern "C" {
 int auraInPage();
 void auraOpenCanvas();
 // Puts rows top to bottom - 1 of an RGBA picture of 640 x 480 on the canvas (none when top equals
-// bottom: the canvas shows the picture already); flip names the flip shown (for captures).
-void auraPutFrame(const uint32_t* rgba, uint32_t flip, int32_t top, int32_t bottom);
+// bottom: the canvas shows the picture already); flip names the flip shown (for captures), since
+// the time (the page's clock) when the present began, for the page's timings.
+void auraPutFrame(const uint32_t* rgba, uint32_t flip, int32_t top, int32_t bottom, double since);
 // The canvas's rectangle on the page: left, top, width, height in CSS pixels.
 void auraCanvasRect(double* rect);
 // Switches the page between full screen and its window; true while it fills the screen.

@@ -1,5 +1,7 @@
 // The web backend's display: the 640 x 480 picture put on the page's canvas through the palette,
 // only the rows that changed since the canvas last showed it.
+#include <emscripten/emscripten.h>
+
 #include <cstring>
 
 #include "platform/present.h"
@@ -23,6 +25,7 @@ CanvasPicture::CanvasPicture() {
 }
 
 void CanvasPicture::show(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) {
+  const double since = emscripten_get_now();
   const auto flip = static_cast<uint32_t>(flipCount());
   int32_t top = 0, bottom = screenHeight;
   if (!shown_ || std::memcmp(palette, palette_, sizeof palette_) != 0) {
@@ -49,7 +52,7 @@ void CanvasPicture::show(const uint8_t* pixels, int32_t pitch, const PaletteEntr
     }
     if (top > bottom) top = bottom = 0;
   }
-  auraPutFrame(rgba_, flip, top, bottom);
+  auraPutFrame(rgba_, flip, top, bottom, since);
 }
 
 bool WebDisplay::openWindow(const char*) {

@@ -75,9 +75,10 @@ def page_frame_cost(driver, base, first, last, repeats=3):
         wait_for(driver, "window.auraFinished", timeout=300)
         busy = driver.execute_script("return window.auraFlipBusy")
         put = driver.execute_script("return window.auraFlipPut")
-        # The median flip: a flip that ends a frame also pays for handing the trace to the page.
-        whole = statistics.median(busy[i] - busy[i - 1] for i in range(first, last))
-        canvas = statistics.median(put[i] - put[i - 1] for i in range(first, last))
+        # The page's clock ticks in 0.1 ms: the stretch as one batch, its mean flip (handing the
+        # trace to the page included, as natively its writing).
+        whole = (busy[last - 1] - busy[first - 1]) / (last - first)
+        canvas = (put[last - 1] - put[first - 1]) / (last - first)
         costs.append((whole, canvas))
     return min(costs)
 
@@ -155,32 +156,43 @@ def busy_minute(driver, base, seconds=60):
             "mean_cost_ms": statistics.mean(costs), "max_cost_ms": max(costs)}
 
 
-def renderer_seconds():
-    """Processor seconds used so far by the browsers' renderer processes (the pages)."""
-    total = 0
+def renderer_seconds(root):
+    """Processor seconds used so far by the renderer processes (the pages) of the browser that
+    the driver process root started."""
+    parents, commands, used = {}, {}, {}
     for stat in glob.glob("/proc/[0-9]*/stat"):
         try:
             with open(os.path.join(os.path.dirname(stat), "cmdline"), "rb") as file:
-                command = file.read().split(b"\0")
+                command = file.read()  # Chromium rewrites its own as one string
             with open(stat) as file:
                 fields = file.read().rsplit(")", 1)[1].split()
         except OSError:
             continue
-        if not command or b"chrom" not in os.path.basename(command[0]):
-            continue
-        if b"--type=renderer" in command and not any(b"--extension-process" in c for c in command):
-            total += (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-    return total
+        pid = int(os.path.basename(os.path.dirname(stat)))
+        parents[pid], commands[pid] = int(fields[1]), command
+        used[pid] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def ours(pid):
+        for _ in range(16):
+            if pid == root:
+                return True
+            pid = parents.get(pid, 0)
+        return False
+    return sum(used[pid] for pid, command in commands.items()
+               if b"--type=renderer" in command and ours(pid))
 
 
 def idle_cpu(driver, base, seconds=20):
     """Per cent of a core the page's renderer uses on the title and in paused play."""
+    root = driver.service.process.pid
+
     def measure():
-        start, clock = renderer_seconds(), time.monotonic()
+        start, clock = renderer_seconds(root), time.monotonic()
         time.sleep(seconds)
-        return 100 * (renderer_seconds() - start) / (time.monotonic() - clock)
-    driver.get(base + "index.html?trace=1")
-    wait_for(driver, "(window.auraTrace || []).some(l => l.indexOf('titleFrame') >= 0)", 40)
+        return 100 * (renderer_seconds(root) - start) / (time.monotonic() - clock)
+    # No trace (a player's page): the title by its flips, play by the time it takes to open.
+    driver.get(base + "index.html")
+    wait_for(driver, "(window.auraFlipTimes || []).length > 400", 40)
     time.sleep(2)
     puts = driver.execute_script("return window.auraCanvasPuts || 0")
     title = measure()
@@ -188,8 +200,7 @@ def idle_cpu(driver, base, seconds=20):
     for _ in range(3):
         ActionChains(driver).key_down(Keys.SPACE).pause(0.12).key_up(Keys.SPACE).perform()
         time.sleep(0.3)
-    wait_for(driver, "(window.auraTrace || []).some(l => l.indexOf('playFrame') >= 0)", 20)
-    time.sleep(1)
+    time.sleep(6)
     ActionChains(driver).key_down("p").pause(0.12).key_up("p").perform()
     time.sleep(2)
     puts = driver.execute_script("return window.auraCanvasPuts || 0")

@@ -114,9 +114,6 @@
     notice.textContent = 'This browser has no Web Audio: the game plays without sound.';
     notice.hidden = false;
   }
-  // Installed and offline: the service worker keeps this build's files.
-  if ('serviceWorker' in navigator && window.isSecureContext)
-    navigator.serviceWorker.register('sw.js').catch(function () {});
 
   // The query: seed=N, input=URL, frames=N, screenshotAt=N[,N...], trace=1; for tests of the
   // content checks, remove=FILE and damage=FILE change a content file before the game starts.
@@ -147,6 +144,7 @@
   window.auraScreenshots = {};
   window.auraFinished = false;
   var errors = [];
+  var started = false;  // the program is running (its routines may be called)
 
   function readTrace() {
     try {
@@ -157,7 +155,7 @@
 
   // What the player changed is kept whenever the page may go away.
   function keepSettings() {
-    if (Module._auraKeepSettings) Module._auraKeepSettings();
+    if (started) Module._auraKeepSettings();
   }
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) keepSettings();
@@ -192,7 +190,12 @@
         FS.writeFile(path, bytes.subarray(0, Math.min(bytes.length, 20)));
       }
       loading.hidden = true;
+      started = true;
       canvas.focus();
+      // Installed and offline: the service worker keeps this build's files (registered once the
+      // game has its own, so that its downloads do not slow the first visit's).
+      if ('serviceWorker' in navigator && window.isSecureContext)
+        navigator.serviceWorker.register('sw.js').catch(function () {});
     },
     auraExited: function (status) {
       readTrace();

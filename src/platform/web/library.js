@@ -143,8 +143,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // Our mixer at 44.1 kHz stereo through an audio worklet: the worklet asks for frames through
-  // its message port when its queue runs low, and gets them in blocks of 128 frames (copied, so
-  // no shared memory and no special server headers). A browser without worklets gets a script
+  // its message port when its queue runs low (whole blocks of 128 frames, about 2048 at a time),
+  // and gets them in one message (moved, so no shared memory and no special server headers). A browser without worklets gets a script
   // node. The first key, click or touch of the player resumes the context (browsers start it
   // suspended); a hidden page or a lost focus suspends it until the page is back. The tap keeps
   // each batch's mean level per channel for the page's tests.
@@ -164,7 +164,7 @@ mergeInto(LibraryManager.library, {
       }
     }
     var step = 44100 / context.sampleRate;  // 1 unless the browser refused 44.1 kHz
-    var tap = {blocks: [], limit: 6000, sampleRate: context.sampleRate, kind: ''};
+    var tap = {blocks: [], limit: 6000, sampleRate: context.sampleRate, kind: '', context: context};
     window.auraAudioTap = tap;
     Aura.audio = context;
     // n frames at the context's rate from the mixer, into left and right (or interleaved).
@@ -211,7 +211,7 @@ mergeInto(LibraryManager.library, {
         "   if (this.queue.length) { const block = this.queue[0]; l = block[this.at]; r = block[this.at + 1];" +
         "    this.at += 2; this.queued--; if (this.at >= block.length) { this.queue.shift(); this.at = 0; } }" +
         "   left[i] = l; if (right) right[i] = r; }" +
-        "  if (this.queued + this.asked < 2048) { const want = 4096 - this.queued - this.asked;" +
+        "  if (this.queued + this.asked < 2048) { const want = 4096 - this.queued - this.asked - (this.queued + this.asked) % 128;" +
         "   this.asked += want; this.port.postMessage(want); }" +
         "  return true; } }" +
         "registerProcessor('aura-output', AuraOutput);";
@@ -225,10 +225,7 @@ mergeInto(LibraryManager.library, {
           var frames = Math.min(event.data, 8192);
           var all = new Float32Array(2 * frames);
           mix(frames, null, null, all);
-          for (var done = 0; done < frames; done += 128) {
-            var block = all.slice(2 * done, 2 * Math.min(frames, done + 128));
-            node.port.postMessage(block, [block.buffer]);
-          }
+          node.port.postMessage(all, [all.buffer]);
         };
         node.connect(context.destination);
         Aura.node = node;

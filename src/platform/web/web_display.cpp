@@ -24,7 +24,7 @@ CanvasPicture::CanvasPicture() {
   buildCanvasLookup(palette_, lookup_);
 }
 
-void CanvasPicture::show(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) {
+bool CanvasPicture::show(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) {
   const double since = emscripten_get_now();
   const auto flip = static_cast<uint32_t>(flipCount());
   int32_t top = 0, bottom = screenHeight;
@@ -53,6 +53,7 @@ void CanvasPicture::show(const uint8_t* pixels, int32_t pitch, const PaletteEntr
     if (top > bottom) top = bottom = 0;
   }
   auraPutFrame(rgba_, flip, top, bottom, since);
+  return top < bottom;
 }
 
 bool WebDisplay::openWindow(const char*) {
@@ -63,8 +64,7 @@ bool WebDisplay::openWindow(const char*) {
 void WebDisplay::closeWindow() {}
 
 void WebDisplay::present(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) {
-  picture_.show(pixels, pitch, palette);
-  loop_->flipped();
+  loop_->flipped(picture_.show(pixels, pitch, palette));
 }
 
 bool WebDisplay::showsFullScreen() const {

@@ -14,7 +14,8 @@
 class CanvasPicture {
  public:
   CanvasPicture();
-  void show(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette);
+  // True when the canvas's picture changed.
+  bool show(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette);
 
  private:
   bool shown_ = false;
@@ -27,14 +28,20 @@ class CanvasPicture {
 // Runs the main loop's turns from the page's animation frames. Paced: the frames come with their
 // own timestamps and paceFrame picks those that flip (every frame on a 60 Hz display, one a slot of
 // 1/60 s on a faster one); a picked frame runs turns until one flips, or ends after a few idle
-// turns (a screen waiting for its clock). Unpaced (the headless virtual clock): turns for most of
-// each frame, then the page draws and answers.
+// turns (a screen waiting for its clock). While the flips change nothing on the canvas (a paused
+// game, a title between its pictures) the frames come from a timer at the slots instead: an
+// animation frame costs the browser a frame of its own even when nothing is drawn. Unpaced (the
+// headless virtual clock): turns for most of each frame, then the page draws and answers.
 class PageLoop : public LoopDriver {
  public:
   explicit PageLoop(bool paced) : paced_(paced) {}
   void run(LoopTurn turn, LoopEnd end) override;
-  // Called by present: the turn that flips ends a paced frame.
-  void flipped() { flipped_ = true; }
+  // Called by present: the turn that flips ends a paced frame; changed tells whether the canvas
+  // got a new picture.
+  void flipped(bool changed) {
+    flipped_ = true;
+    changed_ = changed_ || changed;
+  }
 
   static PageLoop* running_;
   static void (*whenEnded_)();
@@ -44,7 +51,10 @@ class PageLoop : public LoopDriver {
   static constexpr double unpacedBudgetMs = 12;
 
   static int pacedFrame(double time, void*);
+  static void timedFrame(void*);
   static void unpacedFrame();
+  // After a paced frame: the next from an animation frame (true) or from the timer.
+  bool followWithAnimationFrame();
   void step(double frameTime);
   void runTurns();
   void finish();
@@ -53,6 +63,7 @@ class PageLoop : public LoopDriver {
   LoopTurn turn_ = nullptr;
   LoopEnd end_ = nullptr;
   bool flipped_ = false;
+  bool changed_ = false;
   FramePacing pacing_;
 };
 

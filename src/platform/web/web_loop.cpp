@@ -1,6 +1,7 @@
 // The web backend's loop: the main loop's turns run from the page's animation frames (at most one
 // flip per 1/60 s), or, for the headless virtual clock, from the browser's main loop.
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
@@ -21,12 +22,37 @@ void PageLoop::run(LoopTurn turn, LoopEnd end) {
     emscripten_set_main_loop(unpacedFrame, 0, EM_FALSE);
 }
 
-// True while the loop goes on (the browser then asks for the next frame).
+// True while the loop goes on by animation frames (the browser then asks for the next one).
 int PageLoop::pacedFrame(double time, void*) {
   PageLoop* loop = running_;
   if (!loop) return EM_FALSE;
-  if (paceFrame(loop->pacing_, time)) loop->step(time);
-  return running_ == loop ? EM_TRUE : EM_FALSE;
+  if (!paceFrame(loop->pacing_, time)) return EM_TRUE;
+  loop->step(time);
+  return running_ == loop && loop->followWithAnimationFrame() ? EM_TRUE : EM_FALSE;
+}
+
+void PageLoop::timedFrame(void*) {
+  PageLoop* loop = running_;
+  if (!loop) return;
+  const double time = emscripten_get_now();
+  if (paceFrame(loop->pacing_, time)) {
+    loop->step(time);
+    if (running_ != loop) return;
+    if (loop->followWithAnimationFrame()) {
+      emscripten_request_animation_frame_loop(pacedFrame, nullptr);
+      return;
+    }
+  } else {
+    emscripten_set_timeout(timedFrame, loop->pacing_.nextSlot - pacingPeriod / 4 - time, nullptr);
+  }
+}
+
+bool PageLoop::followWithAnimationFrame() {
+  if (changed_) return true;
+  // Nothing new on the canvas: the timer wakes the loop for the next slot.
+  emscripten_set_timeout(timedFrame, pacing_.nextSlot - pacingPeriod / 4 - emscripten_get_now(),
+                         nullptr);
+  return false;
 }
 
 void PageLoop::unpacedFrame() {
@@ -42,6 +68,7 @@ void PageLoop::step(double frameTime) {
 void PageLoop::runTurns() {
   const double start = emscripten_get_now();
   flipped_ = false;
+  changed_ = false;
   for (int32_t idle = 0;;) {
     if (!turn_()) {
       finish();

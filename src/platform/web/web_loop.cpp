@@ -43,15 +43,15 @@ void PageLoop::timedFrame(void*) {
       return;
     }
   } else {
-    emscripten_set_timeout(timedFrame, loop->pacing_.nextSlot - pacingPeriod / 4 - time, nullptr);
+    emscripten_set_timeout(timedFrame, loop->pacing_.nextSlot - time, nullptr);
   }
 }
 
 bool PageLoop::followWithAnimationFrame() {
   if (changed_) return true;
-  // Nothing new on the canvas: the timer wakes the loop for the next slot.
-  emscripten_set_timeout(timedFrame, pacing_.nextSlot - pacingPeriod / 4 - emscripten_get_now(),
-                         nullptr);
+  // Nothing new on the canvas: the timer wakes the loop at the next slot's boundary (not before:
+  // a screen waiting for its clock would find itself not yet due and lose the slot).
+  emscripten_set_timeout(timedFrame, pacing_.nextSlot - emscripten_get_now(), nullptr);
   return false;
 }
 

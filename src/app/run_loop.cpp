@@ -137,7 +137,6 @@ bool startGame() {
     endGame();
     return false;
   }
-  Rect playField{0, 0, 540, 480};
   clipCursor(&playField);
   openOverlays();
   setMasterVolume(startSettings.volume, startSettings.muted);
@@ -150,14 +149,13 @@ bool startGame() {
     endGame();
     return false;
   }
-  fillAngleTables();
   uint32_t seed = script.hasSeed     ? script.seed
                   : options.haveSeed ? options.seed
                                      : startupClockReading();
   seedRandom(seed);
   recordSeed(seed);
   stageIndex = 0;
-  loadStage();
+  startStage();
   installScenes();
   goToScene(SceneId::enterTeamLogo);
   if (options.edit) {

@@ -181,13 +181,18 @@ class Away(unittest.TestCase):
             game = driver.current_window_handle
             ActionChains(driver).key_down(Keys.ARROW_RIGHT).perform()
             time.sleep(0.6)
-            ActionChains(driver).pause(0.01).perform()
+            blocks = driver.execute_script("return window.auraAudioTap.blocks.length")
             driver.switch_to.new_window("tab")
             time.sleep(0.5)
             ActionChains(driver).key_up(Keys.ARROW_RIGHT).perform()  # released elsewhere
             time.sleep(2.0)
             driver.switch_to.window(game)
             wait_for(driver, "!document.hidden", 10)
+            # The sound was held while away (a batch is about 46 ms: 2.5 s would be 50 or more)
+            # and goes on now.
+            away = driver.execute_script("return window.auraAudioTap.blocks.length") - blocks
+            self.assertLess(away, 25, "the sound ran while the page was hidden")
+            wait_for(driver, "window.auraAudioTap.context.state === 'running'", 5)
             time.sleep(0.5)
             first = page.last()
             self.assertGreater(first["scroll"][0], 0, "Right did not scroll")

@@ -191,7 +191,9 @@ class Page(unittest.TestCase):
         self.press("0")
         self.wait_scene("endingFrame", 30)
         start = len(self.driver.execute_script("return window.auraAudioTap.blocks"))
-        time.sleep(14)
+        # The ending's first pages lean right, then left (furthest about 16.5 s after its sound
+        # starts, as the real audio test measures natively).
+        time.sleep(18)
         blocks = self.driver.execute_script("return window.auraAudioTap.blocks")[start:]
         sides = [(l - r) / (l + r) for l, r in blocks if l + r > 0.01]
         self.assertGreater(len(sides), 50, "the ending is silent")

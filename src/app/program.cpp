@@ -9,6 +9,7 @@
 #include "app/content_tools.h"
 #include "app/options.h"
 #include "app/run_loop.h"
+#include "app/solve_tool.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -84,6 +85,7 @@ int runProgram(int argc, char** argv) {
   }
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
   if (contentToolAsked()) return runContentTool();
+  if (options.solve) return runSolver();
   if (options.edit && installedContent) {
     // Until the editor can save into a stage pack of the user's own, it leaves them alone.
     std::fprintf(stderr,

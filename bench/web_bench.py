@@ -1,10 +1,13 @@
 #!/usr/bin/python3
 """Figures of the web build, each against the native build on the same machine: the play frame's
 cost (native headless, the same WebAssembly under Node.js, and the page in headless Chromium with
-its canvas), the time from loading the page to its first frame, the bytes a visitor downloads
-(gzip, as a compressing server sends them), and the flips of 60 s of stage 5's play at 60 Hz.
+its canvas), with and without the palette conversion, the time from loading the page to its first
+frame, the bytes a visitor downloads (gzip, as a compressing server sends them), the flips of 60 s
+of stage 5's play at 60 Hz, and the processor time of the browser's page (its renderer process)
+on the title and in paused play.
 
 usage: bench/web_bench.py [NATIVE_BUILD_DIR [WEB_BUILD_DIR]]     (default build/ and build-web/)"""
+import glob
 import gzip
 import json
 import os
@@ -56,16 +59,26 @@ def frame_cost(command, first, last, repeats=5):
     return (long - short) * 1000 / (last - first)
 
 
+def native_conversion_ms():
+    """The native conversion of a whole frame through the palette (the SDL backend's, measured by
+    the benchmark program of the native build)."""
+    run = subprocess.run([os.path.join(NATIVE, "aura-bench"), "--benchmark_filter=BM_PresentConvert/",
+                          "--benchmark_format=json"], capture_output=True, text=True, check=True)
+    return json.loads(run.stdout)["benchmarks"][0]["ours_ns"] / 1e6
+
+
 def page_frame_cost(driver, base, first, last, repeats=3):
+    """The page's flip: the whole turn, and its present (the conversion and the canvas)."""
     costs = []
     for _ in range(repeats):
         driver.get(base + f"index.html?seed=1&input=bench-stage5.txt&frames={last}")
         wait_for(driver, "window.auraFinished", timeout=300)
         busy = driver.execute_script("return window.auraFlipBusy")
         put = driver.execute_script("return window.auraFlipPut")
-        # The median flip: a flip that ends a frame also pays for handing the trace to the page.
-        whole = statistics.median(busy[i] - busy[i - 1] for i in range(first, last))
-        canvas = statistics.median(put[i] - put[i - 1] for i in range(first, last))
+        # The page's clock ticks in 0.1 ms: the stretch as one batch, its mean flip (handing the
+        # trace to the page included, as natively its writing).
+        whole = (busy[last - 1] - busy[first - 1]) / (last - first)
+        canvas = (put[last - 1] - put[first - 1]) / (last - first)
         costs.append((whole, canvas))
     return min(costs)
 
@@ -80,8 +93,7 @@ def load_times(base, repeats=5):
 
 
 def download_bytes():
-    names = ["index.html", "page.js", "page.css", "icon.png", "aura-tactics.js",
-             "aura-tactics.wasm", "aura-tactics.data"]
+    names = json.load(open(os.path.join(WEB, "files.json")))["files"].keys()
     sizes = {}
     for name in names:
         with open(os.path.join(WEB, name), "rb") as file:
@@ -144,6 +156,59 @@ def busy_minute(driver, base, seconds=60):
             "mean_cost_ms": statistics.mean(costs), "max_cost_ms": max(costs)}
 
 
+def renderer_seconds(root):
+    """Processor seconds used so far by the renderer processes (the pages) of the browser that
+    the driver process root started."""
+    parents, commands, used = {}, {}, {}
+    for stat in glob.glob("/proc/[0-9]*/stat"):
+        try:
+            with open(os.path.join(os.path.dirname(stat), "cmdline"), "rb") as file:
+                command = file.read()  # Chromium rewrites its own as one string
+            with open(stat) as file:
+                fields = file.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        pid = int(os.path.basename(os.path.dirname(stat)))
+        parents[pid], commands[pid] = int(fields[1]), command
+        used[pid] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def ours(pid):
+        for _ in range(16):
+            if pid == root:
+                return True
+            pid = parents.get(pid, 0)
+        return False
+    return sum(used[pid] for pid, command in commands.items()
+               if b"--type=renderer" in command and ours(pid))
+
+
+def idle_cpu(driver, base, seconds=20):
+    """Per cent of a core the page's renderer uses on the title and in paused play."""
+    root = driver.service.process.pid
+
+    def measure():
+        start, clock = renderer_seconds(root), time.monotonic()
+        time.sleep(seconds)
+        return 100 * (renderer_seconds(root) - start) / (time.monotonic() - clock)
+    # No trace (a player's page): the title by its flips, play by the time it takes to open.
+    driver.get(base + "index.html")
+    wait_for(driver, "(window.auraFlipTimes || []).length > 400", 40)
+    time.sleep(2)
+    puts = driver.execute_script("return window.auraCanvasPuts || 0")
+    title = measure()
+    title_puts = driver.execute_script("return window.auraCanvasPuts || 0") - puts
+    for _ in range(3):
+        ActionChains(driver).key_down(Keys.SPACE).pause(0.12).key_up(Keys.SPACE).perform()
+        time.sleep(0.3)
+    time.sleep(6)
+    ActionChains(driver).key_down("p").pause(0.12).key_up("p").perform()
+    time.sleep(2)
+    puts = driver.execute_script("return window.auraCanvasPuts || 0")
+    paused = measure()
+    paused_puts = driver.execute_script("return window.auraCanvasPuts || 0") - puts
+    return title, title_puts, paused, paused_puts, seconds
+
+
 def main():
     write_script(SCRIPT)
     first, last = FIRST, LAST
@@ -153,12 +218,22 @@ def main():
                       first, last)
     print(f"play frame, native headless:          {native:.3f} ms")
     print(f"play frame, WebAssembly under Node.js: {node:.3f} ms  ({node / native:.2f}x native)")
+    convert = native_conversion_ms()
+    print(f"native conversion of a whole frame through the palette: {convert:.3f} ms")
     with serve(WEB) as base:
         with chromium() as driver:
-            page, canvas = page_frame_cost(driver, base, first, last)
-            print(f"play frame, page in Chromium: {page:.3f} ms  ({page / native:.2f}x native), "
-                  f"of which putting the picture on the canvas {canvas:.3f} ms; the game alone "
-                  f"{page - canvas:.3f} ms ({(page - canvas) / native:.2f}x native)")
+            page, present = page_frame_cost(driver, base, first, last)
+            alone = page - present
+            print(f"play frame without the conversion: page {alone:.3f} ms, native {native:.3f} ms "
+                  f"({alone / native:.2f}x native; goal under 2x)")
+            print(f"play frame with the conversion: page {page:.3f} ms (its present {present:.3f} "
+                  f"ms: the changed rows converted and put on the canvas), native with a whole "
+                  f"frame converted {native + convert:.3f} ms ({page / (native + convert):.2f}x)")
+        with chromium() as driver:
+            title, title_puts, paused, paused_puts, seconds = idle_cpu(driver, base)
+        print(f"the page's renderer: {title:.1f} % of a core on the title ({title_puts} pictures "
+              f"put in {seconds} s; goal under 5 %), {paused:.1f} % in paused play "
+              f"({paused_puts} put; goal under 2 %)")
         loads = load_times(base)
         print("page load to first frame: median %.0f ms (%s)" %
               (statistics.median(loads), ", ".join("%.0f" % t for t in loads)))

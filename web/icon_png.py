@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""The page icon: the game's 8-bit icon.bmp as an RGBA PNG, palette index 254 transparent."""
+"""The page icons: the game's 8-bit icon.bmp as an RGBA PNG, palette index 254 transparent,
+optionally scaled up by a whole factor (each pixel a square).
+
+usage: icon_png.py ICON.BMP OUT.PNG [SCALE]"""
 import struct
 import sys
 import zlib
@@ -35,15 +38,16 @@ def png(width, height, rows):
 
 def main():
     width, height, palette, rows = read_bmp(sys.argv[1])
+    scale = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     rgba = []
     for row in rows:
         out = bytearray()
         for index in row:
             colour = palette[index] if index < len(palette) else b"\0\0\0"
-            out += colour + (b"\0" if index == 254 else b"\xff")
-        rgba.append(bytes(out))
+            out += (colour + (b"\0" if index == 254 else b"\xff")) * scale
+        rgba.extend([bytes(out)] * scale)
     with open(sys.argv[2], "wb") as f:
-        f.write(png(width, height, rgba))
+        f.write(png(width * scale, height * scale, rgba))
 
 
 if __name__ == "__main__":

@@ -1,13 +1,21 @@
-// The entry point of the game in a page: the backends built in, the program, and word to the page
-// of how the run ended (after main returns when the loop runs on the page's animation frames).
+// The entry point of the game in a page: the backends built in, the settings file kept in the
+// browser's storage, the program, word to the page of how the run ended (after main returns when
+// the loop runs on the page's animation frames), and the run started again for "Play again".
 #include <emscripten/emscripten.h>
 
+#include <string>
+#include <vector>
+
+#include "app/options.h"
 #include "app/program.h"
 #include "app/run_loop.h"
+#include "app/settings.h"
 #include "platform/backend.h"
 #include "platform/web/web_backend.h"
 
 namespace {
+
+std::vector<std::string> arguments;
 
 void tellPage(int status) {
   // clang-format off
@@ -15,15 +23,43 @@ void tellPage(int status) {
   // clang-format on
 }
 
-}  // namespace
+void ended() {
+  keepWebFile(settingsPath());
+  tellPage(gameExitStatus());
+}
 
-int main(int argc, char** argv) {
-  registerCompiledBackends();
-  int status = runProgram(argc, argv);
+int run() {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  int status = runProgram(static_cast<int>(arguments.size()), argv.data());
   if (webLoopRunning()) {
-    whenWebLoopEnds([] { tellPage(gameExitStatus()); });
+    whenWebLoopEnds(ended);
   } else {
+    keepWebFile(settingsPath());
     tellPage(status);
   }
   return status;
+}
+
+}  // namespace
+
+// The page's "Play again" after the game ended: the same options, a fresh run.
+extern "C" EMSCRIPTEN_KEEPALIVE void auraPlayAgain() {
+  if (webLoopRunning()) return;
+  options = Options{};
+  run();
+}
+
+// The page is going away (hidden, closed or reloaded): the player's changes are kept now.
+extern "C" EMSCRIPTEN_KEEPALIVE void auraKeepSettings() {
+  saveChangedSettings();
+  keepWebFile(settingsPath());
+}
+
+int main(int argc, char** argv) {
+  registerCompiledBackends();
+  arguments.assign(argv, argv + argc);
+  restoreWebFile(settingsPath());
+  return run();
 }

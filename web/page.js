@@ -1,5 +1,7 @@
 // Starts the game in the page: checks the browser, turns the page's query into the program's
-// options, shows the loading bar and the program's errors, and fills the hooks of the tests.
+// options, downloads the game's files (each checked, with a retry), fits the picture to the
+// window, keeps the page's settings, shows the program's errors and the end with "Play again",
+// and fills the hooks of the tests.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -8,30 +10,92 @@
   var progress = document.getElementById('progress');
   var statusLine = document.getElementById('status');
   var notice = document.getElementById('notice');
+  var stage = document.getElementById('stage');
   var tracePath = '/trace.jsonl';
 
-  function show(text) {
+  // The message box in the middle of the page, with a button when something can be done.
+  function show(text, label, action) {
     loading.hidden = true;
     message.textContent = text;
+    if (label) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = label;
+      button.addEventListener('click', function () {
+        message.hidden = true;
+        action();
+      });
+      message.appendChild(document.createElement('br'));
+      message.appendChild(button);
+      button.focus();
+    }
     message.hidden = false;
     window.auraMessage = text;
   }
 
-  // The canvas at the largest whole multiple of 640 x 480 that fits; on a screen smaller than
-  // that (a phone), as large as fits, its pixels kept sharp.
+  // -- The page's own settings, kept in the browser: the picture's smoothing when it is shown at
+  // a scale that is not whole, and whether a hidden page or a lost focus pauses play.
+  var pageSettings = {smooth: false, pauseWhenAway: true};
+  try {
+    var kept = JSON.parse(window.localStorage.getItem('aura-tactics:page') || '{}');
+    if (typeof kept.smooth === 'boolean') pageSettings.smooth = kept.smooth;
+    if (typeof kept.pauseWhenAway === 'boolean') pageSettings.pauseWhenAway = kept.pauseWhenAway;
+  } catch (e) { /* no storage or a damaged entry: the defaults */ }
+  function keepPageSettings() {
+    try {
+      window.localStorage.setItem('aura-tactics:page', JSON.stringify(pageSettings));
+    } catch (e) { /* no storage */ }
+  }
+  window.auraPauseWhenHidden = pageSettings.pauseWhenAway;
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+
+  // -- The picture: the largest whole number of device pixels per game pixel that fits the
+  // stage (the window less the bar) and shows the game at least at its own size; where none
+  // does (a phone, a small window) the largest size that fits, smooth or sharp as chosen.
   function fit() {
-    var stage = document.getElementById('stage');
-    var fits = Math.min(stage.clientWidth / 640, stage.clientHeight / 480);
-    var scale = fits >= 1 ? Math.floor(fits) : Math.max(0.1, fits);
+    var width = stage.clientWidth, height = stage.clientHeight;
     var ratio = window.devicePixelRatio || 1;
-    // Whole device pixels per game pixel, whatever the page's zoom.
-    var cssScale = fits >= 1 ? Math.max(1, Math.round(scale * ratio)) / ratio : scale;
-    canvas.style.width = 640 * cssScale + 'px';
-    canvas.style.height = 480 * cssScale + 'px';
+    var whole = Math.floor(Math.min(width * ratio / 640, height * ratio / 480) + 1e-6);
+    var scale, sharp = true;
+    if (whole >= 1 && whole >= ratio - 1e-6) {
+      scale = whole / ratio;
+    } else {
+      scale = Math.min(width / 640, height / 480);
+      sharp = !pageSettings.smooth;
+    }
+    // Centred on whole device pixels, so that no edge of a game pixel falls between two.
+    var deviceWidth = Math.round(640 * scale * ratio), deviceHeight = Math.round(480 * scale * ratio);
+    canvas.style.width = deviceWidth / ratio + 'px';
+    canvas.style.height = deviceHeight / ratio + 'px';
+    canvas.style.left = Math.floor((width * ratio - deviceWidth) / 2) / ratio + 'px';
+    canvas.style.top = Math.floor((height * ratio - deviceHeight) / 2) / ratio + 'px';
+    canvas.classList.toggle('smooth', !sharp);
+    window.auraPictureScale = scale * ratio;
   }
   window.addEventListener('resize', fit);
+  window.addEventListener('orientationchange', fit);
   fit();
 
+  var smoothButton = document.getElementById('smooth');
+  var pauseBox = document.getElementById('pause-away');
+  function showSettings() {
+    smoothButton.textContent = pageSettings.smooth ? 'Picture: smooth' : 'Picture: sharp';
+    pauseBox.checked = pageSettings.pauseWhenAway;
+  }
+  showSettings();
+  smoothButton.addEventListener('click', function () {
+    pageSettings.smooth = !pageSettings.smooth;
+    keepPageSettings();
+    showSettings();
+    fit();
+    canvas.focus();
+  });
+  pauseBox.addEventListener('change', function () {
+    pageSettings.pauseWhenAway = pauseBox.checked;
+    window.auraPauseWhenHidden = pauseBox.checked;
+    keepPageSettings();
+    canvas.focus();
+  });
   document.getElementById('fullscreen').addEventListener('click', function () {
     var target = document.documentElement;
     if (document.fullscreenElement) document.exitFullscreen();
@@ -80,6 +144,7 @@
   window.auraScreenshots = {};
   window.auraFinished = false;
   var errors = [];
+  var started = false;  // the program is running (its routines may be called)
 
   function readTrace() {
     try {
@@ -87,6 +152,15 @@
       window.auraTrace = text.split('\n').filter(function (line) { return line.length > 0; });
     } catch (e) { /* no trace asked for */ }
   }
+
+  // What the player changed is kept whenever the page may go away.
+  function keepSettings() {
+    if (started) Module._auraKeepSettings();
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) keepSettings();
+  });
+  window.addEventListener('pagehide', keepSettings);
 
   var Module = window.Module = {
     arguments: args,
@@ -104,15 +178,7 @@
         window.auraWarnings = (window.auraWarnings || []).concat([text]);
       }
     },
-    setStatus: function (text) {
-      // The packager reports "Downloading data... (loaded/total)".
-      var parts = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
-      if (parts) {
-        progress.max = Number(parts[2]);
-        progress.value = Number(parts[1]);
-      }
-      if (text) statusLine.textContent = text.replace(/\.\.\..*/, '…');
-    },
+    setStatus: function () {},
     // The packed content is in place now, just before the program starts.
     onRuntimeInitialized: function () {
       var FS = Module.FS;
@@ -124,16 +190,27 @@
         FS.writeFile(path, bytes.subarray(0, Math.min(bytes.length, 20)));
       }
       loading.hidden = true;
+      started = true;
       canvas.focus();
+      // Installed and offline: the service worker keeps this build's files (registered once the
+      // game has its own, so that its downloads do not slow the first visit's).
+      if ('serviceWorker' in navigator && window.isSecureContext)
+        navigator.serviceWorker.register('sw.js').catch(function () {});
     },
     auraExited: function (status) {
       readTrace();
       window.auraExitStatus = status;
+      window.auraRuns = (window.auraRuns || 0) + 1;
       if (status !== 0) {
         var text = errors.join('\n');
         show(text || 'The game stopped with status ' + status + '.');
       } else if (!frames) {
-        show('The game has ended. Reload the page to play again.');
+        show('The game has ended.', 'Play again', function () {
+          errors = [];
+          window.auraFinished = false;
+          canvas.focus();
+          Module._auraPlayAgain();
+        });
       }
       window.auraFinished = true;
     },
@@ -142,10 +219,82 @@
     show('The game failed: ' + (event.message || event.error));
   });
 
+  // -- The downloads: the build's list names each file with its size; every file is checked
+  // for its status and its length, and a failed or cut-short download can be tried again.
+  var files = {'aura-tactics.js': null, 'aura-tactics.wasm': null, 'aura-tactics.data': null};
+  var loaded = {};
+  function setProgress(sizes) {
+    var total = 0, got = 0;
+    Object.keys(files).forEach(function (name) {
+      total += sizes[name] || 0;
+      got += loaded[name] || 0;
+    });
+    progress.max = total || 1;
+    progress.value = got;
+    statusLine.textContent = 'Loading… ' + Math.floor(100 * got / (total || 1)) + ' %';
+  }
+  function download(name, size, sizes) {
+    loaded[name] = 0;
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + ' could not be downloaded (' + response.status +
+                                        (response.statusText ? ' ' + response.statusText : '') + ')');
+      var reader = response.body.getReader(), parts = [];
+      var more = function () {
+        return reader.read().then(function (step) {
+          if (step.done) return;
+          parts.push(step.value);
+          loaded[name] += step.value.length;
+          setProgress(sizes);
+          return more();
+        });
+      };
+      return more().then(function () {
+        if (loaded[name] !== size)
+          throw new Error(name + ': the download was cut short (' + loaded[name] + ' of ' + size +
+                          ' bytes); the connection may have dropped');
+        var bytes = new Uint8Array(size), at = 0;
+        parts.forEach(function (part) {
+          bytes.set(part, at);
+          at += part.length;
+        });
+        files[name] = bytes;
+      });
+    }, function (error) {
+      throw new Error(error.message && error.message.indexOf(name) === 0 ? error.message :
+                      name + ' could not be downloaded (the network failed)');
+    });
+  }
+  function downloadAll() {
+    loading.hidden = false;
+    statusLine.textContent = 'Loading…';
+    fetch('files.json', {cache: 'no-cache'}).then(function (response) {
+      if (!response.ok) throw new Error('files.json could not be downloaded (' + response.status + ')');
+      return response.json();
+    }, function () {
+      throw new Error('files.json could not be downloaded (the network failed)');
+    }).then(function (list) {
+      var sizes = list.files;
+      var missing = Object.keys(files).filter(function (name) { return !files[name]; });
+      var failures = [];
+      return Promise.all(missing.map(function (name) {
+        return download(name, sizes[name], sizes).catch(function (error) {
+          failures.push(error.message);
+        });
+      })).then(function () {
+        if (failures.length) throw new Error(failures.sort().join('\n'));
+      });
+    }).then(start, function (error) {
+      window.auraLoadFailures = (window.auraLoadFailures || 0) + 1;
+      show(error.message, 'Try again', downloadAll);
+    });
+  }
+
   function start() {
+    statusLine.textContent = 'Starting…';
+    Module.wasmBinary = files['aura-tactics.wasm'].buffer;
+    Module.getPreloadedPackage = function () { return files['aura-tactics.data'].buffer; };
     var script = document.createElement('script');
-    script.src = 'aura-tactics.js';
-    script.onerror = function () { show('The game could not be loaded from the server.'); };
+    script.src = URL.createObjectURL(new Blob([files['aura-tactics.js']], {type: 'text/javascript'}));
     document.body.appendChild(script);
   }
   if (query.has('input')) {
@@ -156,10 +305,10 @@
       })
       .then(function (text) {
         window.auraInputScript = text;
-        start();
+        downloadAll();
       })
       .catch(function (error) { show('Cannot read the input script ' + query.get('input') + ': ' + error.message); });
   } else {
-    start();
+    downloadAll();
   }
 })();

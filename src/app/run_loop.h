@@ -15,6 +15,9 @@ bool loopTurn();
 // Shut-down after the last turn: releases the devices, stops the backend, closes the trace and
 // the recording.
 void endGame();
+// Writes what the player changed in the game (volume, mute, Alt+Enter) into the settings file,
+// as the end does; a page calls it too when it goes away, where no end may follow.
+void saveChangedSettings();
 // The status the quit message carried.
 int gameExitStatus();
 

@@ -179,6 +179,7 @@ class Page(unittest.TestCase):
     def test_sound_reaches_web_audio(self):
         silent = self.walk_into_play()
         self.assertEqual(silent, 0, "audio ran before the player's first key")
+        self.assertEqual(self.driver.execute_script("return window.auraAudioTap.kind"), "worklet")
         title = self.driver.execute_script("return window.auraAudioTap.blocks")
         self.assertTrue(any(left > 0.01 for left, _ in title), "the title's sound is silent")
         # Play itself is silent; 0 jumps to the final message and the ending, whose sound
@@ -190,7 +191,9 @@ class Page(unittest.TestCase):
         self.press("0")
         self.wait_scene("endingFrame", 30)
         start = len(self.driver.execute_script("return window.auraAudioTap.blocks"))
-        time.sleep(14)
+        # The ending's first pages lean right, then left (furthest about 16.5 s after its sound
+        # starts, as the real audio test measures natively).
+        time.sleep(18)
         blocks = self.driver.execute_script("return window.auraAudioTap.blocks")[start:]
         sides = [(l - r) / (l + r) for l, r in blocks if l + r > 0.01]
         self.assertGreater(len(sides), 50, "the ending is silent")

@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
     // The time of each of the first flips and the game's running time by then, for benchmarks.
     flipTimes: [],
     flipBusy: [],
-    flipPut: [],  // milliseconds spent putting pictures on the canvas, by each flip
+    flipPut: [],  // milliseconds spent presenting (conversion and canvas), by each flip
     flipFrames: [],  // the timestamp of the animation frame that showed each flip
     frameTime: 0,
     putMs: 0,
@@ -35,16 +35,17 @@ mergeInto(LibraryManager.library, {
   },
 
   auraPutFrame__deps: ['$Aura'],
-  auraPutFrame: function (pointer, flip) {
+  auraPutFrame: function (pointer, flip, top, bottom, since) {
     if (!Aura.image) return;
-    var start = performance.now();
-    // The picture is read where the game wrote it; a grown memory needs a new view.
+    var start = since;  // the present's conversion counts with its put
+    // The picture is read where the game wrote it; a grown memory needs a new view. Only the
+    // rows that changed go to the canvas: a frame it already shows costs nothing there.
     if (Aura.imageBuffer !== HEAPU8.buffer || Aura.imagePointer !== pointer) {
       Aura.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, 640 * 480 * 4), 640, 480);
       Aura.imageBuffer = HEAPU8.buffer;
       Aura.imagePointer = pointer;
     }
-    Aura.context.putImageData(Aura.image, 0, 0);
+    if (top < bottom) Aura.context.putImageData(Aura.image, 0, 0, 0, top, 640, bottom - top);
     var hooks = Aura.hooks();
     if (hooks.auraScreenshotFlips && hooks.auraScreenshotFlips.indexOf(flip) >= 0)
       hooks.auraScreenshots[flip] = Aura.canvas.toDataURL('image/png');
@@ -63,6 +64,58 @@ mergeInto(LibraryManager.library, {
       Aura.flipPut.push(Aura.putMs);
       Aura.flipFrames.push(Aura.frameTime);
     }
+    if (top < bottom) hooks.auraCanvasPuts = (hooks.auraCanvasPuts || 0) + 1;
+  },
+
+  // The program's keys: Alt+Enter (called from the key's own event, which may ask for full
+  // screen) and F12, whose picture the player downloads as shot-00001.png, shot-00002.png ...
+  auraToggleFullScreen: function () {
+    if (typeof document === 'undefined') return;
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (document.documentElement.requestFullscreen)
+      document.documentElement.requestFullscreen().catch(function () {});
+  },
+  auraFullScreen: function () {
+    return typeof document !== 'undefined' && document.fullscreenElement ? 1 : 0;
+  },
+  auraDownloadPicture__deps: ['$Aura'],
+  auraDownloadPicture: function () {
+    if (!Aura.canvas) return;
+    Aura.shots = (Aura.shots || 0) + 1;
+    var name = 'shot-' + String(Aura.shots).padStart(5, '0') + '.png';
+    Aura.canvas.toBlob(function (blob) {
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+      Aura.hooks().auraDownloads = (Aura.hooks().auraDownloads || []).concat([name]);
+    }, 'image/png');
+  },
+  auraPauseWhenHidden: function () {
+    var hooks = typeof window !== 'undefined' ? window : globalThis;
+    return hooks.auraPauseWhenHidden === false ? 0 : 1;
+  },
+
+  // A file of the memory file system kept in the browser's storage (localStorage writes at
+  // once, so a settings file saved as the page goes away is still there on the next visit).
+  auraKeepFile: function (pathPointer) {
+    var path = UTF8ToString(pathPointer);
+    try {
+      var text = FS.readFile(path, {encoding: 'utf8'});
+      if (text.length <= 65536) window.localStorage.setItem('aura-tactics:' + path, text);
+    } catch (e) { /* no file, or no storage: nothing kept */ }
+  },
+  auraRestoreFile: function (pathPointer) {
+    var path = UTF8ToString(pathPointer);
+    try {
+      var text = window.localStorage.getItem('aura-tactics:' + path);
+      if (text === null || text.length > 65536) return;
+      FS.mkdirTree(path.replace(/\/[^\/]*$/, ''));
+      FS.writeFile(path, text);
+    } catch (e) { /* no storage: the defaults */ }
   },
 
   auraInPage: function () {
@@ -89,9 +142,12 @@ mergeInto(LibraryManager.library, {
     HEAPF64[(out >> 3) + 3] = r.height;
   },
 
-  // Our mixer at 44.1 kHz stereo through a script node; the first click or key of the player
-  // resumes the context (browsers start it suspended). The tap keeps each block's mean level
-  // per channel for the page's tests.
+  // Our mixer at 44.1 kHz stereo through an audio worklet: the worklet asks for frames through
+  // its message port when its queue runs low (whole blocks of 128 frames, about 2048 at a time),
+  // and gets them in one message (moved, so no shared memory and no special server headers). A browser without worklets gets a script
+  // node. The first key, click or touch of the player resumes the context (browsers start it
+  // suspended); a hidden page or a lost focus suspends it until the page is back. The tap keeps
+  // each batch's mean level per channel for the page's tests.
   auraOpenAudio__deps: ['$Aura'],
   auraOpenAudio: function () {
     if (typeof window === 'undefined') return 0;
@@ -107,15 +163,12 @@ mergeInto(LibraryManager.library, {
         return 0;
       }
     }
-    var frames = 2048;
-    var node = context.createScriptProcessor(frames, 0, 2);
     var step = 44100 / context.sampleRate;  // 1 unless the browser refused 44.1 kHz
-    var tap = {blocks: [], limit: 6000, sampleRate: context.sampleRate};
+    var tap = {blocks: [], limit: 6000, sampleRate: context.sampleRate, kind: '', context: context};
     window.auraAudioTap = tap;
-    node.onaudioprocess = function (event) {
-      var left = event.outputBuffer.getChannelData(0);
-      var right = event.outputBuffer.getChannelData(1);
-      var n = left.length;
+    Aura.audio = context;
+    // n frames at the context's rate from the mixer, into left and right (or interleaved).
+    var mix = function (n, left, right, both) {
       var need = Math.ceil(n * step) + 1;
       var pointer = _auraMixAudio(need) >> 1;
       var got = Math.min(need, 16384);
@@ -124,22 +177,87 @@ mergeInto(LibraryManager.library, {
         var at = Math.min(Math.floor(i * step), got - 1) * 2;
         var l = HEAP16[pointer + at] / 32768;
         var r = HEAP16[pointer + at + 1] / 32768;
-        left[i] = l;
-        right[i] = r;
+        if (both) {
+          both[2 * i] = l;
+          both[2 * i + 1] = r;
+        } else {
+          left[i] = l;
+          right[i] = r;
+        }
         sumLeft += Math.abs(l);
         sumRight += Math.abs(r);
       }
       tap.blocks.push([sumLeft / n, sumRight / n]);
       if (tap.blocks.length > tap.limit) tap.blocks.shift();
     };
-    node.connect(context.destination);
-    Aura.audio = context;
-    Aura.node = node;
-    var resume = function () {
-      if (context.state !== 'running') context.resume();
+    var scriptNode = function () {
+      if (Aura.audio !== context) return;
+      var node = context.createScriptProcessor(2048, 0, 2);
+      node.onaudioprocess = function (event) {
+        var left = event.outputBuffer.getChannelData(0);
+        mix(left.length, left, event.outputBuffer.getChannelData(1), null);
+      };
+      node.connect(context.destination);
+      Aura.node = node;
+      tap.kind = 'script';
     };
-    window.addEventListener('keydown', resume, true);
-    window.addEventListener('mousedown', resume, true);
+    if (context.audioWorklet && typeof AudioWorkletNode === 'function') {
+      var source = "class AuraOutput extends AudioWorkletProcessor {" +
+        " constructor() { super(); this.queue = []; this.at = 0; this.queued = 0; this.asked = 0;" +
+        "  this.port.onmessage = (e) => { this.asked -= e.data.length / 2; this.queued += e.data.length / 2;" +
+        "   this.queue.push(e.data); }; }" +
+        " process(inputs, outputs) { const left = outputs[0][0], right = outputs[0][1];" +
+        "  for (let i = 0; i < left.length; i++) { let l = 0, r = 0;" +
+        "   if (this.queue.length) { const block = this.queue[0]; l = block[this.at]; r = block[this.at + 1];" +
+        "    this.at += 2; this.queued--; if (this.at >= block.length) { this.queue.shift(); this.at = 0; } }" +
+        "   left[i] = l; if (right) right[i] = r; }" +
+        "  if (this.queued + this.asked < 2048) { const want = 4096 - this.queued - this.asked - (this.queued + this.asked) % 128;" +
+        "   this.asked += want; this.port.postMessage(want); }" +
+        "  return true; } }" +
+        "registerProcessor('aura-output', AuraOutput);";
+      var url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+      context.audioWorklet.addModule(url).then(function () {
+        if (Aura.audio !== context) return;
+        var node = new AudioWorkletNode(context, 'aura-output',
+                                        {numberOfInputs: 0, outputChannelCount: [2]});
+        node.port.onmessage = function (event) {
+          // The frames asked for, in blocks of 128 frames.
+          var frames = Math.min(event.data, 8192);
+          var all = new Float32Array(2 * frames);
+          mix(frames, null, null, all);
+          node.port.postMessage(all, [all.buffer]);
+        };
+        node.connect(context.destination);
+        Aura.node = node;
+        tap.kind = 'worklet';
+      }).catch(scriptNode);
+    } else {
+      scriptNode();
+    }
+    // Started by the player's first key, click or touch; held while the page is away.
+    if (!Aura.audioListeners) {
+      Aura.audioListeners = true;
+      var resume = function () {
+        Aura.audioStarted = true;
+        if (Aura.audio && Aura.audio.state !== 'running' && !document.hidden)
+          Aura.audio.resume();
+      };
+      ['keydown', 'mousedown', 'touchstart', 'pointerdown'].forEach(function (name) {
+        window.addEventListener(name, resume, true);
+      });
+      var away = function () {
+        if (Aura.audio && Aura.audio.state === 'running') Aura.audio.suspend();
+      };
+      var back = function () {
+        if (Aura.audio && Aura.audioStarted && !document.hidden) Aura.audio.resume();
+      };
+      window.addEventListener('blur', away);
+      window.addEventListener('focus', back);
+      document.addEventListener('visibilitychange', function () {
+        if (document.hidden) away();
+        else back();
+      });
+    }
     return 1;
   },
 

@@ -37,8 +37,9 @@ target_link_options(aura-tactics-node PRIVATE ${aura_web_common_links} -sENVIRON
   -sEXIT_RUNTIME=1 -sNODERAWFS=1)
 set_target_properties(aura-tactics-node PROPERTIES LINK_DEPENDS ${aura_web_library} SUFFIX ".js")
 
-# The page: our own files, the solution scripts (for replays in the page) and the icon.
-set(aura_page_files index.html page.js page.css devices.js)
+# The page: our own files, the solution scripts (for replays in the page), the icons, and the list
+# of the build's files with the service worker that caches them.
+set(aura_page_files index.html page.js page.css devices.js manifest.webmanifest)
 set(aura_page_outputs)
 foreach(name ${aura_page_files})
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
@@ -51,6 +52,17 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon.png
           ${CMAKE_BINARY_DIR}/icon.png
   DEPENDS ${CMAKE_SOURCE_DIR}/web/icon_png.py ${AURA_WEB_CONTENT}/icon.bmp VERBATIM)
 list(APPEND aura_page_outputs ${CMAKE_BINARY_DIR}/icon.png)
+foreach(size 192 512)
+  math(EXPR factor "${size} / 32")
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-${size}.png
+    COMMAND ${AURA_PYTHON3} ${CMAKE_SOURCE_DIR}/web/icon_png.py ${AURA_WEB_CONTENT}/icon.bmp
+            ${CMAKE_BINARY_DIR}/icon-${size}.png ${factor}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/icon_png.py ${AURA_WEB_CONTENT}/icon.bmp VERBATIM)
+  list(APPEND aura_page_outputs ${CMAKE_BINARY_DIR}/icon-${size}.png)
+endforeach()
+set(aura_cached_files ${aura_page_files} icon.png icon-192.png icon-512.png aura-tactics.js
+    aura-tactics.wasm aura-tactics.data)
+set(aura_page_lists ${CMAKE_BINARY_DIR}/files.json ${CMAKE_BINARY_DIR}/sw.js)
 file(GLOB aura_solutions CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/solutions/*.txt)
 foreach(script ${aura_solutions})
   get_filename_component(name ${script} NAME)
@@ -59,4 +71,9 @@ foreach(script ${aura_solutions})
     DEPENDS ${script} VERBATIM)
   list(APPEND aura_page_outputs ${CMAKE_BINARY_DIR}/solutions/${name})
 endforeach()
-add_custom_target(page ALL DEPENDS ${aura_page_outputs})
+add_custom_command(OUTPUT ${aura_page_lists}
+  COMMAND ${AURA_PYTHON3} ${CMAKE_SOURCE_DIR}/web/build_list.py ${CMAKE_BINARY_DIR}
+          ${CMAKE_SOURCE_DIR}/web/sw.js.in ${aura_cached_files}
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/build_list.py ${CMAKE_SOURCE_DIR}/web/sw.js.in aura-tactics
+          ${aura_page_outputs} VERBATIM)
+add_custom_target(page ALL DEPENDS ${aura_page_outputs} ${aura_page_lists})

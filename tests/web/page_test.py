@@ -1,0 +1,353 @@
+#!/usr/bin/python3
+"""The page around the game in a real headless Chromium, as a web player meets it: every key of
+the game and the program's keys, the browser's shortcuts left alone, a hidden page releasing keys
+and pausing, the picture fitting five screens, downloads that fail or are cut short, Play again,
+settings kept over a reload, and a second visit without the network.
+
+usage: tests/web/page_test.py NATIVE_BUILD_DIR WEB_BUILD_DIR"""
+import base64
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import chromium, serve, wait_for  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+NATIVE = WEB = ""
+
+
+def rgb(png_bytes):
+    """(width, height, raw RGB bytes) of a PNG (ImageMagick decodes)."""
+    size = subprocess.run(["identify", "-format", "%w %h", "png:-"], input=png_bytes,
+                          capture_output=True, check=True).stdout.split()
+    pixels = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png_bytes,
+                            capture_output=True, check=True).stdout
+    return int(size[0]), int(size[1]), pixels
+
+
+def canvas_pixels(driver):
+    url = driver.execute_script("return document.getElementById('canvas').toDataURL('image/png')")
+    return rgb(base64.b64decode(url.split(",", 1)[1]))[2]
+
+
+def native_screens(script_text, flips):
+    """The native headless pictures at the flips of an input script, as raw RGB."""
+    with tempfile.TemporaryDirectory() as work:
+        script = os.path.join(work, "input.txt")
+        with open(script, "w") as file:
+            file.write(script_text)
+        subprocess.run([os.path.join(NATIVE, "aura-tactics"), "--headless", "--content",
+                        os.path.join(NATIVE, "content"), "--seed", "1", "--input", script,
+                        "--frames", str(max(flips) + 1), "--screenshot-at",
+                        ",".join(map(str, flips)), "--screenshot-dir", work],
+                       check=True, capture_output=True, timeout=120)
+        pictures = []
+        for flip in flips:
+            with open(os.path.join(work, f"flip-{flip}.png"), "rb") as file:
+                pictures.append(rgb(file.read())[2])
+        return pictures
+
+
+class PageSession:
+    """Opens the page, walks from the team logo into play and reads the trace."""
+
+    def __init__(self, driver, base):
+        self.driver, self.base = driver, base
+
+    def open(self, query="?trace=1"):
+        self.driver.get(self.base + "index.html" + query)
+
+    def trace(self):
+        return self.driver.execute_script("return window.auraTrace || []")
+
+    def last(self):
+        return json.loads(self.trace()[-1])
+
+    def press(self, key, *modifiers):
+        chain = ActionChains(self.driver)
+        for modifier in modifiers:
+            chain.key_down(modifier)
+        chain.key_down(key).pause(0.12).key_up(key)
+        for modifier in reversed(modifiers):
+            chain.key_up(modifier)
+        chain.pause(0.12).perform()
+
+    def wait_scene(self, scene, timeout=30):
+        wait_for(self.driver, f"(window.auraTrace || []).some(l => l.indexOf('\"{scene}\"') >= 0)",
+                 timeout=timeout)
+
+    def into_play(self):
+        self.open()
+        self.wait_scene("titleFrame", 40)
+        for _ in range(3):
+            self.press(Keys.SPACE)
+            time.sleep(0.2)
+        self.wait_scene("playFrame", 20)
+        time.sleep(0.5)
+
+    def stored_settings(self):
+        return self.driver.execute_script(
+            "for (var i = 0; i < localStorage.length; i++) {"
+            "  var name = localStorage.key(i);"
+            "  if (/settings\\.ini$/.test(name)) return localStorage.getItem(name); }"
+            "return null")
+
+
+class Keys_(unittest.TestCase):
+    """Keys in one page: the game's keys, the program's keys and the browser's shortcuts."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve(WEB)
+        cls.base = cls.server.__enter__()
+        cls.downloads = tempfile.mkdtemp(prefix="aura-downloads-")
+        cls.browser = chromium(1500, 1250)
+        cls.driver = cls.browser.__enter__()
+        cls.driver.execute_cdp_cmd("Page.setDownloadBehavior",
+                                   {"behavior": "allow", "downloadPath": cls.downloads})
+        cls.page = PageSession(cls.driver, cls.base)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.__exit__(None, None, None)
+        cls.server.__exit__(None, None, None)
+        shutil.rmtree(cls.downloads, ignore_errors=True)
+
+    # F1 shows the help page: the pixels the help page changes natively are those of the page's
+    # canvas after F1.
+    def test_f1_shows_the_help_page(self):
+        before, helped = native_screens(
+            "210 key Space down\n212 key Space up\n214 key Space down\n216 key Space up\n"
+            "218 key Space down\n220 key Space up\n700 key F1 down\n702 key F1 up\n", [698, 720])
+        mask = [i for i in range(0, len(helped), 3) if helped[i:i + 3] != before[i:i + 3]]
+        self.assertGreater(len(mask), 20000, "the native help page changes few pixels")
+        self.page.into_play()
+        self.page.press(Keys.F1)
+        time.sleep(0.4)
+        shown = canvas_pixels(self.driver)
+        same = sum(1 for i in mask if shown[i:i + 3] == helped[i:i + 3])
+        self.assertGreater(same / len(mask), 0.99, "the canvas does not show the help page")
+        self.page.press(Keys.F1)
+
+    # The browser keeps Ctrl, Alt and Meta keys: Ctrl+0 (its zoom reset) does not jump to the
+    # ending, 0 alone does; Ctrl+R, Ctrl+S and Ctrl+P reach no game key either.
+    def test_browser_shortcuts_stay_the_browsers(self):
+        self.page.into_play()
+        for key, modifier in [("0", Keys.CONTROL), ("p", Keys.CONTROL), ("s", Keys.CONTROL),
+                              ("0", Keys.ALT), ("0", Keys.META)]:
+            with self.subTest(key=key, modifier=modifier):
+                seconds = self.page.last()["seconds"]
+                self.page.press(key, modifier)
+                time.sleep(1.3)
+                self.assertEqual(self.page.last()["scene"], "playFrame")
+                self.assertGreater(self.page.last()["seconds"], seconds, "play stopped")
+        self.page.press("0")
+        self.page.wait_scene("endingFrame", 30)
+
+    # F12 downloads the canvas's picture as a PNG; Alt+Enter switches full screen both ways.
+    def test_program_keys(self):
+        self.page.into_play()
+        self.page.press(Keys.F12)
+        path = os.path.join(self.downloads, "shot-00001.png")
+        deadline = time.monotonic() + 10
+        while not os.path.exists(path) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        with open(path, "rb") as file:
+            width, height, _ = rgb(file.read())
+        self.assertEqual((width, height), (640, 480))
+        self.assertEqual(self.page.last()["scene"], "playFrame")
+        self.page.press(Keys.ENTER, Keys.ALT)
+        wait_for(self.driver, "document.fullscreenElement !== null", 5)
+        self.page.press(Keys.ENTER, Keys.ALT)
+        wait_for(self.driver, "document.fullscreenElement === null", 5)
+        self.assertEqual(self.page.last()["scene"], "playFrame", "Alt+Enter reached the game")
+
+
+class Away(unittest.TestCase):
+    """The page hidden behind another tab."""
+
+    def test_hidden_page_releases_keys_and_pauses(self):
+        with serve(WEB) as base, chromium(1500, 1250) as driver:
+            page = PageSession(driver, base)
+            page.into_play()
+            game = driver.current_window_handle
+            ActionChains(driver).key_down(Keys.ARROW_RIGHT).perform()
+            time.sleep(0.6)
+            blocks = driver.execute_script("return window.auraAudioTap.blocks.length")
+            driver.switch_to.new_window("tab")
+            time.sleep(0.5)
+            ActionChains(driver).key_up(Keys.ARROW_RIGHT).perform()  # released elsewhere
+            time.sleep(2.0)
+            driver.switch_to.window(game)
+            wait_for(driver, "!document.hidden", 10)
+            # The sound was held while away (a batch is about 46 ms: 2.5 s would be 50 or more)
+            # and goes on now.
+            away = driver.execute_script("return window.auraAudioTap.blocks.length") - blocks
+            self.assertLess(away, 25, "the sound ran while the page was hidden")
+            wait_for(driver, "window.auraAudioTap.context.state === 'running'", 5)
+            time.sleep(0.5)
+            first = page.last()
+            self.assertGreater(first["scroll"][0], 0, "Right did not scroll")
+            time.sleep(1.5)
+            paused = page.last()
+            self.assertEqual(paused["seconds"], first["seconds"], "play went on while away")
+            # P goes on with play: the map no longer scrolls, the clock did not catch up.
+            page.press("p")
+            time.sleep(1.5)
+            after = page.last()
+            self.assertEqual(after["scroll"], first["scroll"], "the released key is still held")
+            self.assertLessEqual(after["seconds"] - first["seconds"], 2, "the clock caught up")
+            self.assertGreater(after["seconds"], first["seconds"] - 1)
+
+
+def stage_box(driver, ratio):
+    """The canvas in a screenshot of the viewport: the box of pixels that are not the stage's
+    (painted magenta), in device pixels, with the stage's box and the screenshot's size."""
+    driver.execute_script("document.getElementById('stage').style.background = '#ff00ff'")
+    time.sleep(0.3)
+    width, height, pixels = rgb(driver.get_screenshot_as_png())
+    stage = driver.execute_script(
+        "var r = document.getElementById('stage').getBoundingClientRect();"
+        "return [r.left, r.top, r.right, r.bottom]")
+    left, top, right, bottom = (round(v * ratio) for v in stage)
+    right, bottom = min(right, width), min(bottom, height)
+    magenta = b"\xff\x00\xff"
+    rows = []
+    columns = [right, left - 1]
+    for y in range(top, bottom):
+        row = pixels[(y * width + left) * 3:(y * width + right) * 3]
+        if row == magenta * (right - left):
+            continue
+        rows.append(y)
+        first = next(x for x in range(right - left) if row[x * 3:x * 3 + 3] != magenta)
+        last = next(x for x in range(right - left - 1, -1, -1) if row[x * 3:x * 3 + 3] != magenta)
+        columns = [min(columns[0], left + first), max(columns[1], left + last)]
+    box = (columns[0], rows[0], columns[1] + 1, rows[-1] + 1) if rows else None
+    return box, (left, top, right, bottom), (width, height)
+
+
+class Fit(unittest.TestCase):
+    # The whole picture in the viewport at five screens: the canvas's corners are found inside
+    # the stage, at the canvas's own size and shape; whole device-pixel scales where one fits.
+    def test_picture_fits_five_screens(self):
+        cases = [  # CSS width, height, device pixel ratio, the picture's width in device pixels
+            (1920, 1080, 1, 1280), (1366, 768, 1, 640), (1280, 720, 1.5, 1280),
+            (800, 600, 1, 640), (390, 844, 3, None)]
+        with serve(WEB) as base:
+            for width, height, ratio, expected in cases:
+                with self.subTest(size=f"{width}x{height}@{ratio}"), chromium() as driver:
+                    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": width, "height": height, "deviceScaleFactor": ratio,
+                        "mobile": False})
+                    driver.get(base + "index.html?trace=1")
+                    PageSession(driver, base).wait_scene("titleFrame", 40)
+                    box, stage, shot = stage_box(driver, ratio)
+                    self.assertIsNotNone(box, "no canvas found")
+                    canvas = driver.execute_script(
+                        "var r = document.getElementById('canvas').getBoundingClientRect();"
+                        "return [r.width, r.height]")
+                    box_width, box_height = box[2] - box[0], box[3] - box[1]
+                    self.assertTrue(stage[0] <= box[0] and box[2] <= stage[2] and
+                                    stage[1] <= box[1] and box[3] <= stage[3] and
+                                    box[2] <= shot[0] and box[3] <= shot[1], (box, stage, shot))
+                    # At a fractional ratio the browser blends the edge pixels: one more each side.
+                    self.assertLessEqual(abs(box_width - canvas[0] * ratio), 3, (box, canvas))
+                    self.assertLessEqual(abs(box_height - canvas[1] * ratio), 3, (box, canvas))
+                    self.assertLessEqual(abs(box_width * 3 - box_height * 4), 8)
+                    if expected:
+                        self.assertLessEqual(abs(box_width - expected), 2, box)
+                    else:  # the largest that fits: as wide as the stage, or as tall
+                        self.assertTrue(box_width >= stage[2] - stage[0] - 2 or
+                                        box_height >= stage[3] - stage[1] - 2, (box, stage))
+
+
+class Downloads(unittest.TestCase):
+    """The page served from a copy of the build with a file missing or cut short."""
+
+    def damaged_copy(self, work, name, keep):
+        copy = os.path.join(work, "web")
+        shutil.copytree(WEB, copy, ignore=shutil.ignore_patterns("*.o", "CMakeFiles"))
+        path = os.path.join(copy, name)
+        if keep is None:
+            os.rename(path, path + ".away")
+        else:
+            with open(path, "r+b") as file:
+                file.truncate(keep)
+        return copy
+
+    def test_failed_downloads_say_which_file_and_retry(self):
+        cases = [("aura-tactics.wasm", None, "aura-tactics.wasm could not be downloaded (404"),
+                 ("aura-tactics.data", 100000, "aura-tactics.data: the download was cut short")]
+        for name, keep, words in cases:
+            with self.subTest(file=name), tempfile.TemporaryDirectory() as work:
+                copy = self.damaged_copy(work, name, keep)
+                with serve(copy) as base, chromium() as driver:
+                    driver.get(base + "index.html?trace=1")
+                    shown = wait_for(driver, "window.auraLoadFailures && window.auraMessage", 30)
+                    self.assertIn(words, shown)
+                    self.assertTrue(driver.find_element(By.ID, "message").is_displayed())
+                    # The file mended on the server, the retry plays.
+                    path = os.path.join(copy, name)
+                    if keep is None:
+                        os.rename(path + ".away", path)
+                    else:
+                        shutil.copy(os.path.join(WEB, name), path)
+                    driver.find_element(By.CSS_SELECTOR, "#message button").click()
+                    PageSession(driver, base).wait_scene("titleFrame", 40)
+
+
+class Runs(unittest.TestCase):
+    """Ending, starting again, reloading and going offline in one profile."""
+
+    def test_play_again_settings_and_offline(self):
+        with serve(WEB) as base, chromium(1500, 1250) as driver:
+            page = PageSession(driver, base)
+            # Escape ends the game; Play again plays anew without a reload.
+            page.into_play()
+            page.press(Keys.ESCAPE)
+            wait_for(driver, "window.auraFinished", 20)
+            self.assertIn("Play again", driver.find_element(By.ID, "message").text)
+            driver.find_element(By.CSS_SELECTOR, "#message button").click()
+            wait_for(driver, "window.auraRuns === 1 && !window.auraFinished", 10)
+            page.wait_scene("titleFrame", 40)
+            # Minus twice: the volume survives a reload (and Plus then starts from it).
+            for _ in range(2):
+                page.press(Keys.SUBTRACT)
+                time.sleep(0.2)
+            page.open()
+            page.wait_scene("titleFrame", 40)
+            self.assertIn("volume = 80", page.stored_settings() or "")
+            page.press("=")
+            page.open()
+            page.wait_scene("titleFrame", 40)
+            self.assertIn("volume = 90", page.stored_settings() or "")
+            # The service worker has kept the build: with the network gone the page plays.
+            wait_for(driver, "navigator.serviceWorker.controller !== null", 20)
+            driver.set_network_conditions(offline=True, latency=0, download_throughput=0,
+                                          upload_throughput=0)
+            page.open()
+            page.wait_scene("titleFrame", 40)
+            self.assertFalse(driver.execute_script("return navigator.onLine"))
+
+
+def main():
+    global NATIVE, WEB
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    NATIVE, WEB = (os.path.abspath(path) for path in sys.argv[1:3])
+    result = unittest.main(argv=[sys.argv[0], *sys.argv[3:]], exit=False, verbosity=2).result
+    failed = len(result.failures) + len(result.errors)
+    print(f"{result.testsRun - failed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -30,6 +30,13 @@ struct Options {
   int32_t renderIndex = 0;
   std::string renderPath;
   int32_t renderShrink = 1;
+  std::string packPath;   // --pack FILE: the stages of a stage pack
+  bool makePack = false;  // --make-pack DIR FILE
+  std::string makePackDir;
+  std::string makePackPath;
+  bool force = false;                // --force: replay a recording made on other stages
+  std::string verifyPath;            // --verify RECORDING
+  bool runs = false;                 // --runs: list the kept best runs
   std::string startDirectory = ".";  // the working directory when the program started
   bool help = false;                 // --help: the options, one line each
   bool version = false;              // --version

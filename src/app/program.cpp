@@ -8,6 +8,7 @@
 
 #include "app/content_tools.h"
 #include "app/options.h"
+#include "app/pack_tools.h"
 #include "app/run_loop.h"
 #include "platform/backend.h"
 #include "platform/files.h"
@@ -68,7 +69,10 @@ int runProgram(int argc, char** argv) {
   std::string here = workingDirectory();
   if (!here.empty()) options.startDirectory = here;
   makePathsAbsolute();
+  if (options.makePack) return makePackTool();
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
+  // A pack's stage data stands in for the content folder's; its pictures and sounds stay.
+  if (!mountOptionPack()) return 1;
   if (contentToolAsked()) return runContentTool();
   if (!startGame()) return 1;
   runMainLoop(loopTurn, endGame);

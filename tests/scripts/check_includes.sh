@@ -16,13 +16,14 @@ scene    platform
 world    platform/geometry.h
 gfx      platform
 sound    platform
-stage    platform world
+pack     platform
+stage    platform world pack
 combat   platform world
 render   platform world gfx
-play     platform scene world gfx sound stage combat render
-screens  platform scene world gfx sound stage render
-editor   platform scene world gfx sound stage combat render play screens
-app      platform scene world gfx sound stage combat render play screens editor
+play     platform scene world gfx sound stage pack combat render
+screens  platform scene world gfx sound stage pack render
+editor   platform scene world gfx sound stage pack combat render play screens
+app      platform scene world gfx sound stage pack combat render play screens editor
 '
 
 

@@ -84,7 +84,7 @@ int makePackTool() {
       std::fprintf(stderr, "aura-tactics: %s/%s: cannot read it\n", dir.c_str(), packManifestName);
       return 1;
     }
-    if (!parseManifest(text, &given, &fault)) {
+    if (!parseManifest(text, &given, &fault, false)) {
       std::fprintf(stderr, "aura-tactics: %s/%s\n", dir.c_str(), fault.c_str());
       return 1;
     }

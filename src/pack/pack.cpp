@@ -49,7 +49,8 @@ bool configurationCount(const std::string& text, int32_t* count) {
 
 }  // namespace
 
-bool parseManifest(const std::string& text, PackManifest* manifest, std::string* fault) {
+bool parseManifest(const std::string& text, PackManifest* manifest, std::string* fault,
+                   bool complete) {
   *manifest = PackManifest{};
   bool seen[6] = {};
   static const char* const keys[6] = {"format", "name", "author", "description", "game", "stages"};
@@ -95,6 +96,7 @@ bool parseManifest(const std::string& text, PackManifest* manifest, std::string*
         break;
     }
   }
+  if (!complete) return true;
   if (!seen[0]) return fail(fault, std::string(packManifestName) + ": no format version");
   if (manifest->formatVersion != packFormatVersion)
     return fail(fault, std::string(packManifestName) + ": format version " +

@@ -30,8 +30,11 @@ struct Pack {
   std::vector<ZipEntry> entries;
 };
 
-// Reads the manifest text; on a fault returns false with "pack.ini:LINE: ..." in *fault.
-bool parseManifest(const std::string& text, PackManifest* manifest, std::string* fault);
+// Reads the manifest text; on a fault returns false with "pack.ini:LINE: ..." in *fault. Unless
+// complete is false (the manifest beside a folder's stages, which --make-pack fills in) it must
+// give this format version and a stage count.
+bool parseManifest(const std::string& text, PackManifest* manifest, std::string* fault,
+                   bool complete = true);
 std::string formatManifest(const PackManifest& manifest);
 // Checks a pack's entries: a manifest of this format version, a configuration whose stage count
 // is the manifest's.

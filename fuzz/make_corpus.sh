@@ -80,17 +80,16 @@ palette_of "$content/title.BMP" >"$out/alpha/title-palette"
 head -c 768 /dev/zero >"$out/alpha/black-empty-cache"
 printf '\xff\x00\x00\x00\xff\x00\x00\x00\xff' >"$out/alpha/three-colours"
 
-# Stage packs: the shipped stages as the game packs them, and stored and deflated zips of one
-# stage (the files' first) made by Python's zipfile.
-"$build/aura-tactics" --make-pack "$root/content" "$out/pack/shipped.zip" >/dev/null
+# Stage packs made by Python's zipfile, stored and deflated: the eight stages, and the first.
 python3 - "$root/content" "$out/pack" <<'PYTHON'
 import sys, zipfile
 content, out = sys.argv[1], sys.argv[2]
 names = ["stage.txt", "map.txt", "unit.txt", "spell.txt", "object.txt"]
-for method, label in ((zipfile.ZIP_STORED, "stored"), (zipfile.ZIP_DEFLATED, "deflated")):
+for method, label, count in ((zipfile.ZIP_STORED, "stored", 1), (zipfile.ZIP_DEFLATED, "deflated", 1),
+                             (zipfile.ZIP_DEFLATED, "shipped", 8)):
     with zipfile.ZipFile(f"{out}/{label}.zip", "w", method) as z:
-        z.writestr("pack.ini", "[pack]\nformat = 1\nname = one\nstages = 1\n")
-        z.writestr("gamedata.txt", "1,\n" + "\n".join(names) + "\n")
+        z.writestr("pack.ini", f"[pack]\nformat = 1\nname = {label}\nstages = {count}\n")
+        z.writestr("gamedata.txt", f"{count},\n" + "\n".join(names) + "\n")
         for name in names:
             z.writestr(name, open(f"{content}/{name}").read())
 PYTHON

@@ -181,6 +181,12 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       return refuse("unknown option " + arg);
     }
   }
+  if (!options.verifyPath.empty()) {
+    if (!options.replayPath.empty() || !options.inputPath.empty() || !options.recordPath.empty())
+      return refuse("--verify replays its recording alone: no --replay, --input or --record");
+    if (!chooseBackend("headless")) return refuse("--verify runs headless, with no other backend");
+    options.replayPath = options.verifyPath;
+  }
   if (!headlessRun()) {
     if (!options.inputPath.empty()) return refuse("--input needs --headless");
     if (options.frames > 0) return refuse("--frames needs --headless");

@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/pack_tools.h"
 #include "app/run_loop.h"
+#include "app/run_record.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 
@@ -74,6 +75,17 @@ int runProgram(int argc, char** argv) {
   // A pack's stage data stands in for the content folder's; its pictures and sounds stay.
   if (!mountOptionPack()) return 1;
   if (contentToolAsked()) return runContentTool();
+  if (!options.verifyPath.empty()) {
+    // Verifying replays headless, with no window or sound device.
+    if (!startGame()) {
+      if (runContentMismatch()) return verifyRecording();
+      std::printf("{\"recording\":\"%s\",\"verdict\":\"cannot replay\"}\n",
+                  options.verifyPath.c_str());
+      return 1;
+    }
+    runMainLoop(loopTurn, endGame);
+    return verifyRecording();
+  }
   if (!startGame()) return 1;
   runMainLoop(loopTurn, endGame);
   return gameExitStatus();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/run_record.h"
 #include "app/scenes.h"
 #include "app/settings.h"
 #include "editor/editor.h"
@@ -31,6 +32,8 @@ SceneRoutine runningScene = nullptr;
 const auto processStart = std::chrono::steady_clock::now();
 ParsedScript script;
 int exitStatus = 0;
+uint64_t turnsSinceFlip = 0;
+constexpr uint64_t maxVerifyTurnsWithoutFlip = 1000000;
 
 // The player's settings file and what the game started with, to see at the end what changed.
 // The headless backend never reads or writes it.
@@ -56,6 +59,8 @@ void frameBoundary() {
   if (flips > 0) recordFlip(flips);
   applyPlayback(flips);
   if (flips == 0) return;
+  turnsSinceFlip = 0;
+  noteRunFrame(runningScene, flips);
   writeTraceLine();
   if (options.frames > 0 && flips >= options.frames) postQuitMessage(0);
 }
@@ -72,6 +77,12 @@ bool readScript() {
   if (!parseInputScript(text, &script, &error, !options.replayPath.empty())) {
     std::fprintf(stderr, "aura-tactics: %s: %s\n", path.c_str(), error.c_str());
     return false;
+  }
+  // A verified recording ends where its result line says, else after its last event.
+  if (!options.verifyPath.empty() && options.frames == 0) {
+    options.frames = recordedFlips(script);
+    if (options.frames == 0)
+      options.frames = (script.events.empty() ? 0 : script.events.back().flip) + 1;
   }
   return true;
 }
@@ -137,6 +148,8 @@ bool startGame() {
     endGame();
     return false;
   }
+  // A verified replay only needs what happens, not the pictures of it.
+  if (!options.verifyPath.empty()) setUndrawnSurface(backBuffer);
   Rect playField{0, 0, 540, 480};
   clipCursor(&playField);
   openOverlays();
@@ -147,6 +160,11 @@ bool startGame() {
   char fault[512];
   if (!checkContent(fault, sizeof fault)) {
     std::fprintf(stderr, "aura-tactics: %s\n", fault);
+    endGame();
+    return false;
+  }
+  startRunResult();
+  if (!noteRunContent(script)) {
     endGame();
     return false;
   }
@@ -172,6 +190,9 @@ bool startGame() {
 }
 
 bool loopTurn() {
+  // A verified replay past its recorded clock readings may wait for time that never comes.
+  if (!options.verifyPath.empty() && ++turnsSinceFlip > maxVerifyTurnsWithoutFlip)
+    postQuitMessage(0);
   WindowMessage message;
   if (peekMessage(&message)) {
     if (getMessage(&message) == 0) {
@@ -207,6 +228,7 @@ void saveChangedSettings() {
 
 void endGame() {
   setFlipHook(nullptr);
+  setUndrawnSurface(nullptr);
   saveChangedSettings();
   settingsFile.clear();
   settingsApplied = false;
@@ -216,12 +238,17 @@ void endGame() {
   stopBackend();
   if (traceFile) std::fclose(traceFile);
   traceFile = nullptr;
+  finishRunRecord();
   stopRecording();
   stopPlayback();
 }
 
 int gameExitStatus() {
   return exitStatus;
+}
+
+int verifyRecording() {
+  return verifyReport(script, !runContentMismatch());
 }
 
 intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -105,4 +105,8 @@ void setPresentFilter(PresentFilter filter);
 // trace and the frame limit).
 using FlipHook = void (*)();
 void setFlipHook(FlipHook hook);
+// A surface whose blits and fills are checked but not drawn (null: every surface is drawn). A run
+// that only replays to see what happens (--verify) leaves its back buffer undrawn: no game rule
+// reads the pictures back, and the verify test compares such a run's trace with a drawn one's.
+void setUndrawnSurface(Surface* surface);
 uint64_t flipCount();

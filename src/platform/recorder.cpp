@@ -80,6 +80,12 @@ bool startRecording(const std::string& path) {
   return true;
 }
 
+void recordLine(const std::string& line) {
+  if (!recordFile) return;
+  std::fputs(line.c_str(), recordFile);
+  std::fputc('\n', recordFile);
+}
+
 void recordSeed(uint32_t seed) {
   if (!recordFile) return;
   char line[32];

@@ -1,5 +1,6 @@
 // The format of input scripts and recordings, read and written: one event per line,
-// "<flip> key|mouse|button|close|focus|clock ...", and a "seed <n>" line in recordings.
+// "<flip> key|mouse|button|close|focus|clock ...", and "seed <n>", "version", "content" and
+// "result" lines in recordings.
 #include "platform/script.h"
 
 #include <algorithm>
@@ -57,7 +58,16 @@ bool parseInputScript(const std::string& text, ParsedScript* script, std::string
     ScriptEvent event{};
     uint64_t number = 0;
     bool ok;
-    if (w[0] == "seed") {
+    if (w[0] == "version" || w[0] == "content" || w[0] == "result") {
+      // The words after the first, joined by single spaces.
+      std::string rest;
+      for (size_t i = 1; i < w.size(); i++) rest += (i > 1 ? " " : "") + w[i];
+      ok = !rest.empty();
+      (w[0] == "version"   ? parsed.version
+       : w[0] == "content" ? parsed.content
+                           : parsed.result) = rest;
+      if (ok) continue;
+    } else if (w[0] == "seed") {
       ok = w.size() == 2 && parseDecimal(w[1], UINT32_MAX, &number);
       parsed.hasSeed = true;
       parsed.seed = static_cast<uint32_t>(number);

@@ -119,5 +119,17 @@ grep -v '^version \|^content \|^result ' full.rec >old.rec
 out=$(run --verify old.rec --trace old.jsonl) || fail "an old recording does not verify: $out"
 case $out in *'"verdict":"no result line"'*) ;; *) fail "verify of an old recording: $out" ;; esac
 
+# The trials pack as the build made it: each solution clears its stage, and its recording
+# verifies on the pack.
+trials="$content/packs/trials.zip"
+[ -f "$trials" ] || fail "the build made no trials pack"
+for stage in 1 2 3; do
+  run --headless --pack "$trials" --input "$source/content/packs/trials/solutions/stage$stage.txt" \
+    --frames 2400 --record trials$stage.rec >/dev/null 2>&1 || fail "trials stage $stage: the run failed"
+  grep -q "^result .* cleared $((stage - 1)):" trials$stage.rec ||
+    fail "trials stage $stage is not cleared: $(grep '^result' trials$stage.rec)"
+  run --verify trials$stage.rec --pack "$trials" >/dev/null || fail "trials stage $stage does not verify"
+done
+
 [ $failures -eq 0 ] || exit 1
 echo "packs and verified runs: all cases pass"

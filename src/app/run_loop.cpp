@@ -150,7 +150,6 @@ bool startGame() {
   }
   // A verified replay only needs what happens, not the pictures of it.
   if (!options.verifyPath.empty()) setUndrawnSurface(backBuffer);
-  Rect playField{0, 0, 540, 480};
   clipCursor(&playField);
   openOverlays();
   setMasterVolume(startSettings.volume, startSettings.muted);
@@ -168,14 +167,13 @@ bool startGame() {
     endGame();
     return false;
   }
-  fillAngleTables();
   uint32_t seed = script.hasSeed     ? script.seed
                   : options.haveSeed ? options.seed
                                      : startupClockReading();
   seedRandom(seed);
   recordSeed(seed);
   stageIndex = 0;
-  loadStage();
+  startStage();
   installScenes();
   goToScene(SceneId::enterTeamLogo);
   if (options.edit) {

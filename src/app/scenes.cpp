@@ -3,6 +3,7 @@
 #include "app/scenes.h"
 
 #include "platform/devices.h"
+#include "platform/input.h"
 #include "play/play.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
@@ -18,6 +19,11 @@ void resetPrimarySound() {
 }
 
 }  // namespace
+
+void startStage() {
+  loadStage();
+  setCursorPos(playFieldCentre.x, playFieldCentre.y);
+}
 
 void leaveTeamLogo() {
   resetPrimarySound();
@@ -41,7 +47,7 @@ void enterStageStart() {
     enterFinalMessage();
     return;
   }
-  loadStage();
+  startStage();
   createMessageSurfaces();
   goToScene(SceneId::stageStartFrame);
 }
@@ -86,7 +92,7 @@ void leaveEnding() {
   releaseSlot(surfaceSlotB);
   releaseSlot(soundSlotA);
   stageIndex = 0;
-  loadStage();
+  startStage();
   goToScene(SceneId::enterTeamLogo);
 }
 

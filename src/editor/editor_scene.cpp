@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t scrollStep = 10;
 constexpr int32_t timeStep = 10;
 constexpr Rect wholeScreen{0, 0, screenWidth, screenHeight};
-constexpr Rect playField{0, 0, viewWidth, viewHeight};
 
 bool keyWasDown[keyCount];
 bool keyIsDown[keyCount];
@@ -172,8 +171,8 @@ void playTestFrame() {
   }
   playFrame();
   // The end of the stage (or a stage key) names the next scene: the editor takes the run back.
-  if (playFrameResult != stagePlaying || currentScene != playTestFrame) {
-    endPlayTest(playFrameResult);
+  if (stageResult != stagePlaying || currentScene != playTestFrame) {
+    endPlayTest(stageResult);
   }
 }
 
@@ -181,10 +180,10 @@ void startPlayTest() {
   releaseEditorSurfaces();
   applyToWorld(editor.document);
   resetWorld(worldControls);
-  playFrameResult = stagePlaying;
+  stageResult = stagePlaying;
   editor.playTesting = true;
   clipCursor(&playField);
-  setCursorPos(270, 240);
+  setCursorPos(playFieldCentre.x, playFieldCentre.y);
   std::printf("editor: play-test of stage %d\n", editor.content.stageIndex + 1);
   enterPlay();
   currentScene = playTestFrame;

@@ -17,8 +17,6 @@
 #include "stage/stage.h"
 #include "world/world.h"
 
-uint8_t playFrameResult;
-
 namespace {
 
 constexpr Rect cursorPicture{84, 0, 101, 17};
@@ -69,6 +67,7 @@ void drawHealerReaches() {
 
 void drawSidePanel() {
   colorFill(backBuffer, &panelStrip, panelColor);
+  tickPlayClock();
   drawPlayClock();
   drawUnitList();
   drawSpellList(currentSpell);
@@ -116,7 +115,6 @@ void testEndOfStage() {
   if (losses == unitCount - 1) stageResult = stageFailed;
   if (playSeconds == timeLimit) stageResult = stageFailed;
 
-  playFrameResult = stageResult;
   if (stageResult == stageCleared) {
     resetWorld(worldControls);
     goToScene(SceneId::leavePlay);

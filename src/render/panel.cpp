@@ -2,16 +2,8 @@
 #include "render/panel.h"
 
 #include "gfx/bitmap.h"
-#include "platform/clock.h"
 #include "platform/devices.h"
 #include "world/world.h"
-
-uint32_t lastSecondTick = 0;
-
-namespace {
-bool resumePending = false;
-uint32_t frozenSince = 0;
-}  // namespace
 
 namespace {
 
@@ -89,27 +81,8 @@ bool inPlay(int8_t state) {
 
 }  // namespace
 
-void tickPlayClock() {
-  const uint32_t now = millisecondClock();
-  if (resumePending) {
-    lastSecondTick += now - frozenSince;
-    resumePending = false;
-  }
-  // Unsigned difference: a wrap of the clock is harmless. At most one second per call.
-  if (now - lastSecondTick >= 1000u) {
-    if (playSeconds < INT32_MAX) playSeconds++;
-    lastSecondTick = now;
-  }
-}
-
-void resumePlayClock(uint32_t since) {
-  resumePending = true;
-  frozenSince = since;
-}
-
 void drawPlayClock() {
   blitClipped(panelLeft, 0, clockPlate, opaque);
-  tickPlayClock();
   const int32_t seconds = playSeconds;
   drawClockFigure(seconds / 60, 545);
   blitClipped(585, 5, clockColon, keyed);

@@ -10,7 +10,7 @@
 #include "platform/devices.h"
 #include "platform/input.h"
 #include "platform/sound_device.h"
-#include "render/panel.h"
+#include "play/play.h"
 #include "screens/overlay_sheet.h"
 
 namespace {

@@ -31,7 +31,6 @@ int32_t libraryHeading(double fromX, double fromY, double toX, double toY) {
 }
 
 TEST(AngleTables, HoldTheLibrarySineAndCosineBitForBit) {
-  fillAngleTables();
   for (int i = 0; i < 360; i++) {
     const double angle = i * 3.141592 / 180;
     EXPECT_EQ(bitsOf(std::sin(angle)), bitsOf(sinTable[i]))

@@ -201,7 +201,6 @@ TEST(ScriptTest, EveryKeyNameReadsAsItsKeyAndIsWrittenBack) {
 }
 
 TEST(WorldTest, AngleTablesUseTheShortPiFactor) {
-  fillAngleTables();
   EXPECT_EQ(sinTable[0], 0.0);
   EXPECT_EQ(cosTable[0], 1.0);
   EXPECT_NEAR(sinTable[180], 6.5e-7, 0.1e-7);

@@ -1,4 +1,5 @@
-// The play clock, the unit counts, the spell stocks and the empty panel of the message screens.
+// The play clock's figures, the unit counts, the spell stocks and the empty panel of the message
+// screens.
 #include "render/panel.h"
 
 #include <cstring>
@@ -25,11 +26,6 @@ constexpr int32_t blockTops[4] = {315, 357, 399, 440};
 
 class PanelTest : public RenderTest {
  protected:
-  void SetUp() override {
-    RenderTest::SetUp();
-    lastSecondTick = 0;
-  }
-
   // The clock showing the digits m1 m2 : s1 s2.
   void paintClock(int32_t m1, int32_t m2, int32_t s1, int32_t s2) {
     paintOpaque(clockPlate, 540, 0);
@@ -51,42 +47,6 @@ class PanelTest : public RenderTest {
   }
 };
 
-TEST_F(PanelTest, ClockShowsOneSecondInTheFirstFrameThenAtMostOneACall) {
-  // Earlier screens have run for a while; the last counted second lies far back.
-  headlessAdvanceClock(5'000'000);
-  drawPlayClock();
-  EXPECT_EQ(playSeconds, 1);
-  paintClock(0, 0, 0, 1);
-  EXPECT_EQ(screenMismatches(), 0);
-
-  struct Step {
-    uint64_t advanceMs;
-    int32_t seconds;
-  } steps[] = {
-      {16, 1},    {983, 1}, {1, 2},  // a second is 1000 ms since the last one counted
-      {60000, 3},                    // a long stall counts one second, not sixty
-      {0, 3},     {999, 3}, {1, 4},  // the reference moment is the reading, not a multiple of 1000
-  };
-  for (const Step& s : steps) {
-    headlessAdvanceClock(s.advanceMs * 1000);
-    drawPlayClock();
-    EXPECT_EQ(playSeconds, s.seconds) << "after " << s.advanceMs << " ms more";
-  }
-  EXPECT_EQ(lastSecondTick, millisecondClock());
-}
-
-TEST_F(PanelTest, ClockTickSurvivesTheWrapOfTheMillisecondClock) {
-  const uint32_t start = millisecondClock();
-  lastSecondTick = start - 512u;  // 512 ms before now, across the wrap when now is small
-  headlessAdvanceClock(487'000);
-  tickPlayClock();
-  EXPECT_EQ(playSeconds, 0);
-  headlessAdvanceClock(1'000);
-  tickPlayClock();
-  EXPECT_EQ(playSeconds, 1);
-  EXPECT_EQ(lastSecondTick, start + 488u);
-}
-
 TEST_F(PanelTest, ClockReadsMinutesAndSecondsClampedToTwoDigits) {
   struct Case {
     int32_t seconds;
@@ -98,7 +58,6 @@ TEST_F(PanelTest, ClockReadsMinutesAndSecondsClampedToTwoDigits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.seconds << " s");
     clearScreen();
-    lastSecondTick = millisecondClock();  // no second is due
     playSeconds = c.seconds;
     drawPlayClock();
     EXPECT_EQ(playSeconds, c.seconds);

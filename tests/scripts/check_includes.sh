@@ -21,7 +21,7 @@ stage    platform world pack
 combat   platform world
 render   platform world gfx
 play     platform scene world gfx sound stage pack combat render
-screens  platform scene world gfx sound stage pack render
+screens  platform scene world gfx sound stage pack render play
 editor   platform scene world gfx sound stage pack combat render play screens
 app      platform scene world gfx sound stage pack combat render play screens editor
 '

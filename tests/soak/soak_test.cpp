@@ -268,7 +268,6 @@ int soakSeed(const fs::path& content, uint32_t seed, uint64_t flips) {
     std::snprintf(progress->failure, sizeof progress->failure, "content refused: %s", message);
     return 1;
   }
-  fillAngleTables();
   seedRandom(seed);
   monkey.state = seed;
   const int32_t stages = stageCount;

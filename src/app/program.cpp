@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/best_runs.h"
 #include "app/content_tools.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
@@ -71,6 +72,7 @@ int runProgram(int argc, char** argv) {
   if (!here.empty()) options.startDirectory = here;
   makePathsAbsolute();
   if (options.makePack) return makePackTool();
+  if (options.runs) return listBestRuns();
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
   // A pack's stage data stands in for the content folder's; its pictures and sounds stay.
   if (!mountOptionPack()) return 1;

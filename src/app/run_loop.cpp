@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/best_runs.h"
 #include "app/options.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
@@ -33,6 +34,8 @@ const auto processStart = std::chrono::steady_clock::now();
 ParsedScript script;
 int exitStatus = 0;
 uint64_t turnsSinceFlip = 0;
+// The recording the game makes of a player's run for the best runs ("<path>.tmp" while it runs).
+std::string keptRecording;
 constexpr uint64_t maxVerifyTurnsWithoutFlip = 1000000;
 
 // The player's settings file and what the game started with, to see at the end what changed.
@@ -132,6 +135,19 @@ bool startGame() {
     std::fprintf(stderr, "aura-tactics: cannot write the recording %s\n",
                  options.recordPath.c_str());
     return false;
+  }
+  setRunRecording(options.recordPath);
+  // The player's own runs are recorded for the best runs (never headless ones, replays or edits).
+  if (options.recordPath.empty() && !headlessRun() && options.replayPath.empty() &&
+      options.inputPath.empty() && !options.edit) {
+    const std::string folder = runsFolder();
+    keptRecording = folder.empty() ? "" : folder + "/current.rec";
+    if (!keptRecording.empty() && makeRunsFolder(folder) &&
+        startRecording(keptRecording + ".tmp")) {
+      setRunRecording(keptRecording + ".tmp");
+    } else {
+      keptRecording.clear();
+    }
   }
   if (!startChosenBackend()) return false;
 
@@ -238,6 +254,11 @@ void endGame() {
   traceFile = nullptr;
   finishRunRecord();
   stopRecording();
+  // Headless runs (tests, tools, --verify) never touch the player's files.
+  if (!headlessRun()) keepRunBests();
+  setRunRecording("");
+  if (!keptRecording.empty()) discardTemporary(keptRecording.c_str());
+  keptRecording.clear();
   stopPlayback();
 }
 

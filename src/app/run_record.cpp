@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/best_runs.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
 #include "platform/display.h"
+#include "platform/files.h"
 #include "platform/recorder.h"
 #include "platform/script.h"
 #include "world/world.h"
@@ -27,6 +29,7 @@ SceneRoutine lastScene = nullptr;
 uint64_t lastFlip = 0;
 std::string hash;
 bool mismatch = false;
+std::string recordingPath;  // the recording this run writes, if any
 
 std::string jsonText(const std::string& text) {
   std::string out = "\"";
@@ -102,7 +105,7 @@ bool runContentMismatch() {
 bool noteRunContent(const ParsedScript& script) {
   mismatch = false;
   const bool verifying = !options.verifyPath.empty();
-  if (options.recordPath.empty() && script.content.empty() && !verifying) return true;
+  if (recordingPath.empty() && script.content.empty() && !verifying) return true;
   hash = contentHash();
   const std::string label = contentLabel();
   if (!script.content.empty() && firstWord(script.content) != hash) {
@@ -126,9 +129,35 @@ bool noteRunContent(const ParsedScript& script) {
   return true;
 }
 
+void setRunRecording(const std::string& path) {
+  recordingPath = path;
+}
+
 void finishRunRecord() {
-  if (options.recordPath.empty()) return;
+  if (recordingPath.empty()) return;
   recordLine("result " + runResultText());
+}
+
+void keepRunBests() {
+  if (recordingPath.empty() || cleared.empty() || hash.empty()) return;
+  const std::string folder = runsFolder();
+  uint64_t size = 0;
+  std::string text;
+  // A recording of days of play is still far below this; a larger one is not kept.
+  if (folder.empty() || !regularFileSize(recordingPath.c_str(), &size) || size > 256u << 20 ||
+      readWholeFile(recordingPath.c_str(), &text) != fileOk)
+    return;
+  std::vector<BestRun> runs;
+  for (const ClearedStage& stage : cleared) {
+    BestRun run;
+    run.stage = stage.stage;
+    run.seconds = stage.seconds;
+    run.flip = stage.flip;
+    runs.push_back(run);
+  }
+  if (!keepBestRuns(folder, hash, runs, text))
+    std::fprintf(stderr, "aura-tactics: warning: cannot keep the best runs in %s\n",
+                 folder.c_str());
 }
 
 int verifyReport(const ParsedScript& script, bool contentMatched) {

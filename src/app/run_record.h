@@ -19,8 +19,12 @@ std::string runResultText();
 // about to play (a mismatch stops the run with a message naming both, unless --force) and
 // starts the recording's version and content lines. False when the run must not go on.
 bool noteRunContent(const ParsedScript& script);
+// The recording this run writes (--record's, or the one the game keeps for the best runs).
+void setRunRecording(const std::string& path);
 // At the end of a run: the recording's result line.
 void finishRunRecord();
+// After the recording is closed: each stage cleared faster than the kept best becomes the best.
+void keepRunBests();
 // --verify: prints one JSON line about the replay of script against its result line; the exit
 // status (0 when it matches or the recording has none, 1 otherwise).
 int verifyReport(const ParsedScript& script, bool contentMatched);

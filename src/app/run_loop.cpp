@@ -8,10 +8,12 @@
 
 #include "app/best_runs.h"
 #include "app/options.h"
+#include "app/pack_tools.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
 #include "app/settings.h"
 #include "editor/editor.h"
+#include "pack/pack.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
@@ -131,6 +133,10 @@ bool startGame() {
     }
   }
   if (!readScript()) return false;
+  // A recording that had a pack dropped onto its window starts on the content folder and takes
+  // the --pack file at the drop.
+  for (const ScriptEvent& event : script.events)
+    if (event.type == ScriptEvent::dropEvent) unmountPack();
   if (!options.recordPath.empty() && !startRecording(options.recordPath)) {
     std::fprintf(stderr, "aura-tactics: cannot write the recording %s\n",
                  options.recordPath.c_str());
@@ -214,6 +220,8 @@ bool loopTurn() {
       return false;
     }
     dispatchMessage(&message);
+  } else if (std::string dropped; !editorOpen() && takeDroppedFile(&dropped)) {
+    playDroppedPack(dropped);
   } else if (!overlayTurn(currentScene == playFrame)) {
     runningScene = currentScene;
     currentScene();

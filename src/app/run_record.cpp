@@ -129,6 +129,16 @@ bool noteRunContent(const ParsedScript& script) {
   return true;
 }
 
+void noteDroppedContent() {
+  cleared.clear();
+  if (recordingPath.empty() && options.verifyPath.empty()) return;
+  hash = contentHash();
+  std::string shown = contentLabel();
+  for (char& c : shown)
+    if (c == '#' || c == '\n' || c == '\r') c = '_';
+  recordLine("content " + hash + " " + shown);
+}
+
 void setRunRecording(const std::string& path) {
   recordingPath = path;
 }

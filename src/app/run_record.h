@@ -21,6 +21,9 @@ std::string runResultText();
 bool noteRunContent(const ParsedScript& script);
 // The recording this run writes (--record's, or the one the game keeps for the best runs).
 void setRunRecording(const std::string& path);
+// A pack was dropped: the recording's content line of the new stages, and the stages cleared
+// before it are forgotten (they were other stages).
+void noteDroppedContent();
 // At the end of a run: the recording's result line.
 void finishRunRecord();
 // After the recording is closed: each stage cleared faster than the kept best becomes the best.

@@ -80,6 +80,14 @@ bool startRecording(const std::string& path) {
   return true;
 }
 
+void recordDrop() {
+  if (!recordFile) return;
+  ScriptEvent event{};
+  event.flip = recordedFlip;
+  event.type = ScriptEvent::dropEvent;
+  writeEvent(event);
+}
+
 void recordLine(const std::string& line) {
   if (!recordFile) return;
   std::fputs(line.c_str(), recordFile);

@@ -9,7 +9,16 @@
 // One scripted input event, applied after flip `flip` has been presented (0: before the first).
 struct ScriptEvent {
   uint64_t flip;
-  enum Type { keyEvent, mouseEvent, buttonEvent, closeEvent, clockEvent, focusLossEvent } type;
+  // A drop event: a stage pack was dropped onto the window (a replay takes its --pack).
+  enum Type {
+    keyEvent,
+    mouseEvent,
+    buttonEvent,
+    closeEvent,
+    clockEvent,
+    focusLossEvent,
+    dropEvent
+  } type;
   int32_t key;  // virtual key (key and button events)
   bool down;
   int32_t x, y;    // mouse events

@@ -131,5 +131,21 @@ for stage in 1 2 3; do
   run --verify trials$stage.rec --pack "$trials" >/dev/null || fail "trials stage $stage does not verify"
 done
 
+# A pack dropped onto the window during the title: the game plays it from its first stage, the
+# recording says so with a drop line, and replayed with that pack it gives the same trace.
+{
+  printf 'seed 1\n210 key Space down\n212 key Space up\n300 drop\n'
+  printf '562 mouse 165 255\n562 button left down\n563 mouse 290 255\n563 button left up\n'
+  printf '658 mouse 276 255\n658 button right down\n659 button right up\n1400 key Escape down\n'
+} >drop.txt
+run --headless --pack "$trials" --input drop.txt --record drop.rec --trace dropped.jsonl \
+  >/dev/null 2>&1 || fail "the run with a dropped pack failed"
+grep -q '^300 drop$' drop.rec || fail "the recording has no drop line"
+grep -q '^result .* cleared 0:' drop.rec || fail "the dropped pack's first stage is not cleared"
+run --headless --pack "$trials" --replay drop.rec --trace replayed.jsonl >/dev/null 2>&1 ||
+  fail "the replay of the dropped pack failed"
+cmp -s dropped.jsonl replayed.jsonl || fail "the replay of a dropped pack differs"
+run --verify drop.rec --pack "$trials" >/dev/null || fail "the run with a dropped pack does not verify"
+
 [ $failures -eq 0 ] || exit 1
 echo "packs and verified runs: all cases pass"

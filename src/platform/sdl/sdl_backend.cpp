@@ -450,6 +450,11 @@ class SdlBackend : public DisplayDriver,
     // While a recording plays, the game's input comes from it; quitting still works.
     bool replaying = playbackActive();
     switch (event.type) {
+      case SDL_DROPFILE:
+        // A stage pack dropped onto the window: the game plays it at once (not during a replay).
+        if (!replaying) postDroppedFile(event.drop.file);
+        SDL_free(event.drop.file);
+        break;
       case SDL_QUIT:
         postWindowMessage(messageClose, 0);
         break;

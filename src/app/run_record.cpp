@@ -183,9 +183,11 @@ int verifyReport(const ParsedScript& script, bool contentMatched) {
             ",\"ended\":" + jsonText(sceneName(lastScene)) +
             ",\"stage\":" + std::to_string(stageIndex) + ",\"cleared\":[";
     for (size_t i = 0; i < cleared.size(); i++) {
-      line += (i ? "," : "") + std::string("{\"stage\":") + std::to_string(cleared[i].stage) +
-              ",\"flip\":" + std::to_string(cleared[i].flip) +
-              ",\"seconds\":" + std::to_string(cleared[i].seconds) + "}";
+      char entry[96];
+      std::snprintf(entry, sizeof entry, "%s{\"stage\":%d,\"flip\":%llu,\"seconds\":%d}",
+                    i ? "," : "", cleared[i].stage,
+                    static_cast<unsigned long long>(cleared[i].flip), cleared[i].seconds);
+      line += entry;
     }
     line += "]";
     if (script.result.empty()) {

@@ -147,5 +147,20 @@ run --headless --pack "$trials" --replay drop.rec --trace replayed.jsonl >/dev/n
 cmp -s dropped.jsonl replayed.jsonl || fail "the replay of a dropped pack differs"
 run --verify drop.rec --pack "$trials" >/dev/null || fail "the run with a dropped pack does not verify"
 
+# The editor on a pack: a tile placed and saved lands in the pack (one file replaced whole), which
+# still checks, and nothing is written beside it.
+cp "$trials" edit.zip
+printf '2 mouse 610 125\n3 button left down\n4 button left up\n10 mouse 200 200\n' >edit.txt
+printf '11 button left down\n12 button left up\n20 key Control down\n21 key S down\n' >>edit.txt
+printf '22 key S up\n23 key Control up\n30 key Escape down\n31 key Escape up\n' >>edit.txt
+ls >before.list
+run --headless --pack edit.zip --edit 0 --input edit.txt --frames 200 >/dev/null 2>&1 ||
+  fail "the editor on a pack failed"
+cmp -s edit.zip "$trials" && fail "the editor did not save into the pack"
+out=$(run --check --pack edit.zip 2>&1) || fail "the edited pack does not check: $out"
+ls | grep -v '\.list$' >after.list
+grep -v '\.list$' before.list | cmp -s - after.list ||
+  fail "the editor wrote beside the pack: $(diff before.list after.list)"
+
 [ $failures -eq 0 ] || exit 1
 echo "packs and verified runs: all cases pass"

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <mmsystem.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -141,6 +142,8 @@ class Win32Backend : public DisplayDriver,
       std::fprintf(stderr, "aura-tactics: cannot open the window (error %lu)\n", GetLastError());
       return false;
     }
+    // Stage packs may be dropped onto the window.
+    DragAcceptFiles(window_, TRUE);
     setIcon();
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
@@ -276,6 +279,14 @@ class Win32Backend : public DisplayDriver,
       case WM_CLOSE:
         postWindowMessage(messageClose, 0);
         return 0;
+      case WM_DROPFILES: {
+        // A stage pack dropped onto the window: the game plays it at once (not during a replay).
+        HDROP drop = reinterpret_cast<HDROP>(wParam);
+        char path[4 * MAX_PATH];
+        if (!replaying && DragQueryFileA(drop, 0, path, sizeof path) > 0) postDroppedFile(path);
+        DragFinish(drop);
+        return 0;
+      }
       case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);

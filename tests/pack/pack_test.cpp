@@ -182,6 +182,8 @@ TEST(PackTest, RefusesHostilePacksWithAClearMessage) {
     big.statedSize = 12 * 1024 * 1024;
     manyBig.push_back(big);
   }
+  std::vector<RawEntry> crowd = goodEntries();
+  for (int i = 0; i < 62; i++) crowd.push_back({"e" + std::to_string(i), ""});
   const std::string good = makeZip(goodEntries());
   std::string badSignature = good;
   badSignature[0] = 'Q';
@@ -210,6 +212,7 @@ TEST(PackTest, RefusesHostilePacksWithAClearMessage) {
       {"cut file", good.substr(0, good.size() - 5), "no end record"},
       {"no local header", badSignature, "no local header"},
       {"not a zip", "hello, this is text and nothing else", "no end record"},
+      {"too many entries", makeZip(crowd), "the zip holds 65 entries; at most 64 are read"},
       {"unknown version", replacing(0, "format = 2\nstages = 2\n"), "format version 2 is unknown"},
       {"no manifest", makeZip({{"gamedata.txt", configuration}}), "no manifest pack.ini"},
       {"lying count", replacing(0, "format = 1\nstages = 3\n"),

@@ -6,6 +6,7 @@
 #include "app/run_loop.h"
 #include "platform/backend.h"
 #include "platform/web/web_backend.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -16,6 +17,11 @@ void tellPage(int status) {
 }
 
 }  // namespace
+
+// The page hands over a stage pack (opened with its button or dropped onto it) as this file.
+extern "C" EMSCRIPTEN_KEEPALIVE void auraOpenDroppedPack() {
+  postDroppedFile("/dropped-pack.zip");
+}
 
 int main(int argc, char** argv) {
   registerCompiledBackends();

@@ -70,6 +70,7 @@
   else args.push('--backend', 'web');
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('input')) args.push('--input', '/input.txt');
+  if (query.has('pack')) args.push('--pack', '/pack.zip');
   if (frames || query.get('trace') === '1') {
     args.push('--trace', tracePath);
     window.auraTrace = [];
@@ -115,6 +116,7 @@
     onRuntimeInitialized: function () {
       var FS = Module.FS;
       if (window.auraInputScript !== undefined) FS.writeFile('/input.txt', window.auraInputScript);
+      if (window.auraPackBytes !== undefined) FS.writeFile('/pack.zip', window.auraPackBytes);
       if (query.has('remove')) FS.unlink('/content/' + query.get('remove'));
       if (query.has('damage')) {
         var path = '/content/' + query.get('damage');
@@ -145,6 +147,23 @@
     script.src = 'aura-tactics.js';
     script.onerror = function () { show('The game could not be loaded from the server.'); };
     document.body.appendChild(script);
+  }
+  // ?pack=URL: the stage pack is fetched (and its entries stored) before the game starts.
+  var startGame = start;
+  if (query.has('pack')) {
+    start = function () {
+      fetch(query.get('pack'))
+        .then(function (response) {
+          if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+          return response.arrayBuffer();
+        })
+        .then(function (buffer) { return window.auraPacks.storedZip(new Uint8Array(buffer)); })
+        .then(function (bytes) {
+          window.auraPackBytes = bytes;
+          startGame();
+        })
+        .catch(function (error) { show('Cannot read the stage pack ' + query.get('pack') + ': ' + error.message); });
+    };
   }
   if (query.has('input')) {
     fetch(query.get('input'))

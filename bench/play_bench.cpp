@@ -158,8 +158,8 @@ void BM_PlayFrameContent(benchmark::State& state) {
 void BM_PlayFrameContentNoPixels(benchmark::State& state) {
   contentStageFrames(state, true);
 }
-BENCHMARK(BM_PlayFrameContent)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlayFrameContentNoPixels)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameContent)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameContentNoPixels)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 // A snapshot of the whole play state and its restore: the world record copied out and back, on a
 // content stage after a second of play. The play frames above are the reference; the goal is well

@@ -1,5 +1,5 @@
 // Fuzz target of the configuration and stage reader: the input is split into "gamedata.txt" and
-// the five stage files it names; the start-up check runs, then the stage reader (twice, for the
+// the five record files it names; the start-up check runs, then the stage reader (twice, for the
 // same record) and loadStage of the stages it accepts.
 #include <unistd.h>
 

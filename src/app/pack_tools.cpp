@@ -3,15 +3,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 #include "app/options.h"
-#include "app/run_record.h"
-#include "app/scenes.h"
 #include "pack/pack.h"
 #include "pack/sha256.h"
 #include "platform/files.h"
-#include "platform/recorder.h"
 #include "stage/stage.h"
 #include "stage/text_reader.h"
 #include "world/world.h"
@@ -136,33 +132,4 @@ std::string contentLabel() {
   if (const Pack* pack = mountedPack())
     return "the pack " + pack->path + " (\"" + pack->manifest.name + "\")";
   return "the content folder " + workingDirectory();
-}
-
-void playDroppedPack(const std::string& dropped) {
-  const std::string path = dropped.empty() ? options.packPath : dropped;
-  if (path.empty()) return;
-  std::optional<Pack> previous;
-  if (const Pack* pack = mountedPack()) previous = *pack;
-  std::string fault;
-  if (!mountPackFile(path, &fault)) {
-    std::fprintf(stderr, "aura-tactics: %s\n", fault.c_str());
-    return;
-  }
-  readConfiguration();
-  char message[512];
-  if (!checkContent(message, sizeof message)) {
-    std::fprintf(stderr, "aura-tactics: %s\n", message);
-    if (previous) {
-      mountPack(std::move(*previous));
-    } else {
-      unmountPack();
-    }
-    readConfiguration();
-    checkContent(message, sizeof message);
-    restartAtStage(stageIndex);
-    return;
-  }
-  recordDrop();
-  noteDroppedContent();
-  restartAtStage(0);
 }

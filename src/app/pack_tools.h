@@ -21,7 +21,3 @@ int makePackTool();
 std::string contentHash();
 // What the stage data is, for messages: the pack's file and name, or "the content folder".
 std::string contentLabel();
-// A file dropped onto the window ("" in a replay: the --pack file): mounted and played from its
-// first stage. A pack that is refused leaves the stages as they were (with a message) and starts
-// the current stage again.
-void playDroppedPack(const std::string& dropped);

@@ -8,7 +8,7 @@
 
 #include "app/best_runs.h"
 #include "app/options.h"
-#include "app/pack_tools.h"
+#include "app/dropped_pack.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
 #include "app/settings.h"

@@ -98,7 +98,7 @@ class EditorRun : public ::testing::Test {
   std::string dump(int stage) { return run("--dump-stage " + std::to_string(stage)); }
   std::string run(const std::string& arguments) {
     const fs::path output = directory / "output.txt";
-    const std::string command = std::string(AURA_BINARY_DIR) + "/aura-tactics --content " +
+    const std::string command = std::string(AURA_GAME_PATH) + " --content " +
                                 (directory / "content").string() + " " + arguments + " > " +
                                 output.string() + " 2>&1";
     status = std::system(command.c_str());

@@ -43,7 +43,7 @@ class PlayTest : public ::testing::Test {
     // No loss count can equal unitCount - 1 and no clock reading the limit unless a test says.
     timeLimit = -1;
     for (SpellStock& stock : spellStocks) stock = SpellStock{9, 9};
-    stageCount = 5;
+    stageCount = 8;  // as many stages as the shipped content
     createPlaySurfaces();
     goToScene(SceneId::playFrame);
     playClock.lastSecondTick = millisecondClock();

@@ -8,10 +8,12 @@
 
 namespace {
 
-// A record whose every byte differs from a fresh one's: what a reset must leave or set back.
+// A record whose every field differs from a fresh one's: what a reset must leave or set back.
+// Bytes of 1 make every field differ (a bool reads true, the generator 0x01010101) while staying
+// a valid value of its type.
 WorldState scribbled() {
   WorldState scribble;
-  std::memset(static_cast<void*>(&scribble), 0x5a, sizeof scribble);
+  std::memset(static_cast<void*>(&scribble), 1, sizeof scribble);
   return scribble;
 }
 

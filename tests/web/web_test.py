@@ -230,8 +230,9 @@ class Page(unittest.TestCase):
 
 
 class Packs(unittest.TestCase):
-    """Stage packs in the page: ?pack=URL plays as the native game does with --pack, and a pack
-    dropped onto the page is played from its first stage."""
+    """Stage packs in the page: ?pack=URL plays as the native game does with --pack, ?replay=URL
+    replays a recording as the native game does, and a pack dropped onto the page is played from
+    its first stage."""
 
     @classmethod
     def setUpClass(cls):
@@ -265,6 +266,22 @@ class Packs(unittest.TestCase):
                 expected = file.read().splitlines()
         self.assertEqual(self.trace(), expected)
         self.assertIn('"scene":"stageClearFrame"', "".join(expected))
+
+    def test_replay_from_the_address_traces_as_native(self):
+        frames = 1200
+        trials = os.path.join(NATIVE, "content", "packs", "trials.zip")
+        recording = os.path.join(WEB, "packs", "trials-stage1.rec")
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "trace.jsonl")
+            status, errors = native("--pack", trials, "--input",
+                                    os.path.join(WEB, "packs", "trials-stage1.txt"), "--frames",
+                                    str(frames), "--record", recording, "--trace", path)
+            self.assertEqual(status, 0, errors)
+            with open(path) as file:
+                expected = file.read().splitlines()
+        self.open(f"?pack=packs/trials.zip&replay=packs/trials-stage1.rec&frames={frames}")
+        wait_for(self.driver, "window.auraFinished", timeout=120)
+        self.assertEqual(self.trace(), expected)
 
     def test_dropped_pack_plays_its_first_stage(self):
         self.open("?seed=1&trace=1")

@@ -131,6 +131,15 @@ for stage in 1 2 3; do
   run --verify trials$stage.rec --pack "$trials" >/dev/null || fail "trials stage $stage does not verify"
 done
 
+# The pond needs the guard: the same moves and charge given to the striker leave the goal whole.
+sed -e 's/^744 mouse 165 255/744 mouse 165 195/' -e 's/^745 mouse 290 255/745 mouse 290 195/' \
+  -e 's/^840 mouse 276 255/840 mouse 276 195/' \
+  "$source/content/packs/trials/solutions/stage1.txt" >striker.txt
+run --headless --pack "$trials" --input striker.txt --frames 3000 --trace striker.jsonl \
+  >/dev/null 2>&1 || fail "the striker's run on the pond failed"
+grep -q '"units":\[[^]]*\],\[276,195,10,' striker.jsonl || fail "the striker was not charged on the shore"
+grep -q '"stageClearFrame"' striker.jsonl && fail "the striker's aura cleared the pond"
+
 # A pack dropped onto the window during the title: the game plays it from its first stage, the
 # recording says so with a drop line, and replayed with that pack it gives the same trace.
 {

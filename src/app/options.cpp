@@ -61,7 +61,9 @@ const OptionHelp optionHelp[] = {
     {"--force", "with --replay: play a recording made on other stages anyway"},
     {"--runs", "list the best runs kept"},
     {"--dump-stage N", "print what stage N (0-based) loads to, as JSON"},
-    {"--edit N", "the stage editor on stage N (one past the last adds a stage)"},
+    {"--edit N",
+     "the stage editor on stage N, counted from 0 as --dump-stage counts (--edit 1 opens the "
+     "screens' stage 2); one past the last adds a stage"},
     {"--render-stage N FILE", "draw the whole map of stage N as a PNG"},
     {"--render-shrink K", "with --render-stage: a picture K times smaller"},
     {"--help", "this list"},

@@ -37,6 +37,7 @@ struct Options {
   bool force = false;                // --force: replay a recording made on other stages
   std::string verifyPath;            // --verify RECORDING
   bool runs = false;                 // --runs: list the kept best runs
+  std::string programPath;   // how the program was started (argv[0]), for the tools' own children
   std::string startDirectory = ".";  // the working directory when the program started
   bool help = false;                 // --help: the options, one line each
   bool version = false;              // --version

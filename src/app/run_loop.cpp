@@ -155,6 +155,14 @@ bool startGame() {
       keptRecording.clear();
     }
   }
+  if (options.edit) {
+    // A stage that is not there is refused before a window opens.
+    char missing[256];
+    if (!editorStageExists(options.editIndex, missing, sizeof missing)) {
+      std::fprintf(stderr, "aura-tactics: %s\n", missing);
+      return false;
+    }
+  }
   if (!startChosenBackend()) return false;
 
   if (!registerWindowClass("Generic Game SDK Window", gameWindowProc)) return false;
@@ -199,12 +207,13 @@ bool startGame() {
   installScenes();
   goToScene(SceneId::enterTeamLogo);
   if (options.edit) {
+    setSolverProgram(options.programPath.c_str());
     if (!openEditor(options.editIndex, fault, sizeof fault)) {
       std::fprintf(stderr, "aura-tactics: %s\n", fault);
       endGame();
       return false;
     }
-    currentScene = enterEditor;
+    goToScene(SceneId::enterEditor);
   }
   return true;
 }

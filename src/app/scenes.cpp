@@ -2,6 +2,7 @@
 // counter.
 #include "app/scenes.h"
 
+#include "editor/editor.h"
 #include "platform/devices.h"
 #include "platform/input.h"
 #include "play/play.h"
@@ -135,6 +136,12 @@ void installScenes() {
       {SceneId::enterEnding, enterEnding},
       {SceneId::endingFrame, endingFrame},
       {SceneId::leaveEnding, leaveEnding},
+      {SceneId::enterEditor, enterEditor},
+      {SceneId::editorFrame, editorFrame},
+      {SceneId::leaveEditor, leaveEditor},
+      {SceneId::enterPlayTest, enterPlayTest},
+      {SceneId::playTestFrame, playTestFrame},
+      {SceneId::leavePlayTest, leavePlayTest},
   };
   for (const auto& entry : entries) sceneRoutines[static_cast<int32_t>(entry.id)] = entry.routine;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/keys.h"
+
 void enterPlay();
 // The three surfaces play draws from, each made where its slot is empty: the tiles (opaque), the
 // sprites and the spell bands (keyed 254); enterPlay then loads their sheets.
@@ -19,6 +21,10 @@ void leavePlay();
 void finishGame();
 // Appends the world-state fields of a play flip to the current trace line (",\"scroll\":...").
 void writePlayTrace(std::FILE* trace);
+
+// The stage-jump keys the play frame reads: "0" ends the run, "1" to "6" start stages 0 to 5.
+constexpr int32_t firstStageJumpKey = key0;
+constexpr int32_t stageJumpKeyCount = 7;
 
 // Steps of the play frame, in the order the frame runs them.
 void runObjectPass();

@@ -7,6 +7,7 @@
 #include "combat/movement.h"
 #include "combat/walking.h"
 #include "gfx/bitmap.h"
+#include "gfx/sheet_pictures.h"
 #include "platform/devices.h"
 #include "platform/input.h"
 #include "play/play.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr Rect cursorPicture{84, 0, 101, 17};
 constexpr Rect panelStrip{540, 0, 640, 480};
 constexpr uint8_t panelColor = 255;
 
@@ -127,12 +127,12 @@ void testEndOfStage() {
 
 // "0" ends the run; "1" to "6" start stages 0 to 5, when the content has them.
 void testStageJumpKeys() {
-  if (asyncKeyState(key0) & 0x8000) {
+  if (asyncKeyState(firstStageJumpKey) & 0x8000) {
     leavePlay();
     finishGame();
   }
-  for (int32_t stage = 0; stage < 6; stage++) {
-    if (!(asyncKeyState(key0 + 1 + stage) & 0x8000)) continue;
+  for (int32_t stage = 0; stage < stageJumpKeyCount - 1; stage++) {
+    if (!(asyncKeyState(firstStageJumpKey + 1 + stage) & 0x8000)) continue;
     if (!stageAvailable(stage)) continue;
     stageIndex = stage;
     leavePlay();

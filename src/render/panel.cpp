@@ -2,6 +2,7 @@
 #include "render/panel.h"
 
 #include "gfx/bitmap.h"
+#include "gfx/sheet_pictures.h"
 #include "platform/devices.h"
 #include "world/world.h"
 
@@ -17,8 +18,6 @@ constexpr Rect listPlate{540, 317, 640, 588};
 constexpr Rect panelSlash{126, 569, 135, 589};
 constexpr Rect spellPlate{0, 528, 100, 568};
 constexpr Rect currentSpellPlate{101, 528, 201, 568};
-constexpr Rect spellIcons[4] = {
-    {130, 12, 140, 22}, {177, 12, 187, 22}, {188, 12, 198, 22}, {199, 12, 209, 22}};
 constexpr int32_t spellBlockTops[4] = {315, 357, 399, 440};
 
 Rect clockDigit(int32_t d) {
@@ -63,7 +62,7 @@ void drawSpellBlock(int32_t spell, bool highlighted) {
   const int32_t top = spellBlockTops[spell];
   const int32_t shift = highlighted ? 2 : 0;
   blitClipped(panelLeft, top, highlighted ? currentSpellPlate : spellPlate, opaque);
-  blitClipped(550 + shift, top + 15 + shift, spellIcons[spell], opaque);
+  blitClipped(550 + shift, top + 15 + shift, spellIconPictures[spell], opaque);
   const int32_t remaining = twoDigitFigure(spellStocks[spell].remaining);
   const int32_t initial = twoDigitFigure(spellStocks[spell].initial);
   const int32_t y = top + 9 + shift;

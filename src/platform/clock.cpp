@@ -1,6 +1,8 @@
 // The millisecond clock: the backend's, or a recording's readings while one is replayed.
 #include "platform/clock.h"
 
+#include <chrono>
+
 #include "platform/backend.h"
 #include "platform/input.h"
 
@@ -10,6 +12,7 @@ bool replaying = false;
 uint32_t replayedReading = 0;
 bool idleRequested = false;
 uint32_t idleDue = 0;
+const auto processStart = std::chrono::steady_clock::now();
 
 }  // namespace
 
@@ -41,4 +44,10 @@ uint32_t idleMilliseconds() {
   // Unsigned difference: a wrap is harmless, and a time already past is no wait at all.
   const uint32_t left = idleDue - clock->milliseconds();
   return left <= 1000 ? left : 0;
+}
+
+uint32_t wallClockMilliseconds() {
+  const auto elapsed = std::chrono::steady_clock::now() - processStart;
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }

@@ -1,21 +1,54 @@
 // File access through the C library and std::filesystem; the one place with an operating
-// system's differences (Windows renames over an existing file only through std::filesystem).
+// system's differences. Paths are UTF-8 everywhere in the game: on Windows they become UTF-16
+// here and go to the wide-character calls (_wfopen, std::filesystem's wide paths), since the
+// narrow ones read them in the ANSI code page; Windows renames over an existing file only
+// through std::filesystem.
 #include "platform/files.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+
+#include "platform/system.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// A UTF-8 path as the system's path (UTF-16 on Windows, the bytes themselves elsewhere).
+fs::path systemPath(const char* path) {
+  return fs::path(std::u8string_view(reinterpret_cast<const char8_t*>(path)));
+}
+
+// A system path back in UTF-8.
+std::string utf8Path(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+std::FILE* openStream(const char* path, const char* mode) {
+  if (!path) return nullptr;
+#ifdef _WIN32
+  std::wstring wideMode;
+  for (const char* c = mode; *c; c++) wideMode += static_cast<wchar_t>(*c);
+  return _wfopen(systemPath(path).c_str(), wideMode.c_str());
+#else
+  return std::fopen(path, mode);
+#endif
+}
+
+void removeFile(const std::string& path) {
+  std::error_code ignored;
+  fs::remove(systemPath(path.c_str()), ignored);
+}
+
 // Renames from over to, replacing to if it exists.
 bool replaceFile(const std::string& from, const char* to, int* error) {
 #ifdef _WIN32
   std::error_code failed;
-  fs::rename(from, to, failed);
+  fs::rename(systemPath(from.c_str()), systemPath(to), failed);
   if (failed && error) *error = failed.value();
   return !failed;
 #else
@@ -30,7 +63,7 @@ bool replaceFile(const std::string& from, const char* to, int* error) {
 FileResult readFileInto(const char* path, void* buffer, size_t capacity, size_t* size, bool* more) {
   *size = 0;
   if (more) *more = false;
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  std::FILE* file = openStream(path, "rb");
   if (!file) return fileNotFound;
   *size = capacity > 0 ? std::fread(buffer, 1, capacity, file) : 0;
   bool failed = std::ferror(file) != 0;
@@ -44,7 +77,7 @@ FileResult readFileInto(const char* path, void* buffer, size_t capacity, size_t*
 
 FileResult readWholeFile(const char* path, std::string* bytes) {
   bytes->clear();
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  std::FILE* file = openStream(path, "rb");
   if (!file) return fileNotFound;
   char chunk[65536];
   size_t got;
@@ -56,7 +89,7 @@ FileResult readWholeFile(const char* path, std::string* bytes) {
 
 bool writeTemporary(const char* path, const void* data, size_t size, int* error) {
   const std::string temporary = std::string(path) + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  std::FILE* file = openStream(temporary.c_str(), "wb");
   if (!file) {
     if (error) *error = errno;
     return false;
@@ -66,7 +99,7 @@ bool writeTemporary(const char* path, const void* data, size_t size, int* error)
   if (std::fflush(file) != 0) written = false, failure = errno;
   if (std::fclose(file) != 0) written = false, failure = errno;
   if (!written) {
-    std::remove(temporary.c_str());
+    removeFile(temporary);
     if (error) *error = failure;
   }
   return written;
@@ -77,7 +110,7 @@ bool replaceWithTemporary(const char* path, int* error) {
 }
 
 void discardTemporary(const char* path) {
-  std::remove((std::string(path) + ".tmp").c_str());
+  removeFile(std::string(path) + ".tmp");
 }
 
 bool writeFileReplacing(const char* path, const void* data, size_t size, int* error) {
@@ -88,7 +121,7 @@ bool writeFileReplacing(const char* path, const void* data, size_t size, int* er
 }
 
 std::FILE* openFile(const char* path, const char* mode) {
-  return path ? std::fopen(path, mode) : nullptr;
+  return openStream(path, mode);
 }
 
 bool fileReadable(const char* path) {
@@ -100,8 +133,8 @@ bool fileReadable(const char* path) {
 
 bool regularFileSize(const char* path, uint64_t* size) {
   std::error_code error;
-  if (!path || !fs::is_regular_file(path, error) || error) return false;
-  const uintmax_t bytes = fs::file_size(path, error);
+  if (!path || !fs::is_regular_file(systemPath(path), error) || error) return false;
+  const uintmax_t bytes = fs::file_size(systemPath(path), error);
   if (error) return false;
   *size = bytes;
   return true;
@@ -109,31 +142,31 @@ bool regularFileSize(const char* path, uint64_t* size) {
 
 bool fileExists(const char* path) {
   std::error_code ignored;
-  return path && fs::exists(path, ignored);
+  return path && fs::exists(systemPath(path), ignored);
 }
 
 bool makeDirectory(const char* path) {
   std::error_code ignored;
-  fs::create_directory(path, ignored);
-  return fs::is_directory(path, ignored);
+  fs::create_directory(systemPath(path), ignored);
+  return fs::is_directory(systemPath(path), ignored);
 }
 
 std::string workingDirectory() {
   std::error_code failed;
   fs::path here = fs::current_path(failed);
-  return failed ? std::string() : here.string();
+  return failed ? std::string() : utf8Path(here);
 }
 
 bool enterDirectory(const char* path) {
   std::error_code failed;
-  fs::current_path(path, failed);
+  fs::current_path(systemPath(path), failed);
   return !failed;
 }
 
 std::string absolutePath(const std::string& path) {
   // On Windows "/dir" (the current drive's root) and "C:dir" stand as given: only a path
   // without a root is joined to the working directory.
-  const fs::path given(path);
+  const fs::path given = systemPath(path.c_str());
   if (path.empty() || given.has_root_directory() || given.has_root_name()) return path;
   std::string here = workingDirectory();
   if (here.empty()) return path;
@@ -142,12 +175,11 @@ std::string absolutePath(const std::string& path) {
 
 std::string executableDirectory(const char* argv0) {
   std::error_code failed;
-  fs::path self = fs::read_symlink("/proc/self/exe", failed);
-  if (failed || self.empty()) {
+  fs::path self = systemPath(executablePath().c_str());
+  if (self.empty()) {
     const std::string given = argv0 ? argv0 : "";
-    self.clear();
     if (given.find('/') != std::string::npos || given.find('\\') != std::string::npos) {
-      self = fs::path(absolutePath(given));
+      self = systemPath(absolutePath(given).c_str());
     } else if (const char* path = std::getenv("PATH")) {
       const std::string folders = path;
       for (size_t start = 0; start <= folders.size();) {
@@ -163,7 +195,25 @@ std::string executableDirectory(const char* argv0) {
     }
   }
   if (self.empty()) return "";
-  return fs::weakly_canonical(self, failed).parent_path().string();
+  return utf8Path(fs::weakly_canonical(self, failed).parent_path());
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  const char last = folder.back();
+  if (last == '/' || last == '\\') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string shownPath(const std::string& path) {
+#ifdef _WIN32
+  std::string shown = path;
+  for (char& c : shown)
+    if (c == '/') c = '\\';
+  return shown;
+#else
+  return path;
+#endif
 }
 
 bool removeFile(const char* path) {

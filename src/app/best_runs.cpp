@@ -2,10 +2,10 @@
 #include "app/best_runs.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -34,13 +34,8 @@ bool makeRunsFolder(const std::string& folder) {
 }
 
 std::string runsFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return std::string(data) + "/aura-tactics/runs";
-  const char* appData = std::getenv("APPDATA");
-  if (appData && appData[0]) return std::string(appData) + "/aura-tactics/runs";
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return std::string(home) + "/.local/share/aura-tactics/runs";
-  return "";
+  const std::string data = dataFolder();
+  return data.empty() ? "" : data + "/runs";
 }
 
 std::vector<BestRun> readBestRuns(const std::string& folder) {

@@ -1,6 +1,6 @@
 // The best runs: per content hash and stage, the recording of the player's fastest clear, kept in
-// the user's data folder ($XDG_DATA_HOME/aura-tactics/runs/, else %APPDATA%\aura-tactics\runs,
-// else ~/.local/share/aura-tactics/runs/) with an index "runs.txt" of one line each.
+// "runs" of the player's data folder (dataFolder(): $XDG_DATA_HOME/aura-tactics/runs/ on Linux,
+// %APPDATA%\aura-tactics\runs on Windows) with an index "runs.txt" of one line each.
 #pragma once
 
 #include <string>

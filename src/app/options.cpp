@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/script.h"
+#include "platform/workers.h"
 
 Options options;
 
@@ -69,6 +70,10 @@ const OptionHelp optionHelp[] = {
      "screens' stage 2); one past the last adds a stage"},
     {"--render-stage N FILE", "draw the whole map of stage N as a PNG"},
     {"--render-shrink K", "with --render-stage: a picture K times smaller"},
+    {"--solve N", "search for input that clears stage N (0-based); needs --out"},
+    {"--seconds S", "with --solve: the time the search may take (default 60)"},
+    {"--threads T", "with --solve: worker processes (default: one per core)"},
+    {"--out FILE", "with --solve: where the solution script goes"},
     {"--help", "this list"},
     {"--version", "the program's version"},
 };
@@ -184,6 +189,18 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       options.dump = true;
       options.dumpIndex = static_cast<int32_t>(number);
+    } else if (arg == "--solve") {
+      if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
+      options.solve = true;
+      options.solveIndex = static_cast<int32_t>(number);
+    } else if (arg == "--seconds") {
+      if (!value(&text) || !parseDecimal(text, 86400, &number) || number < 1) return bad(text);
+      options.solveSeconds = static_cast<double>(number);
+    } else if (arg == "--threads") {
+      if (!value(&text) || !parseDecimal(text, maxWorkers, &number) || number < 1) return bad(text);
+      options.solveThreads = static_cast<int32_t>(number);
+    } else if (arg == "--out") {
+      if (!value(&options.solveOut)) return bad("");
     } else if (arg == "--edit") {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       options.edit = true;
@@ -209,6 +226,7 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
   if (options.window && options.fullScreen) return refuse("--window and --fullscreen conflict");
   if (!options.replayPath.empty() && !options.inputPath.empty())
     return refuse("--replay and --input conflict");
+  if (options.solve && options.solveOut.empty()) return refuse("--solve needs --out FILE");
   return true;
 }
 
@@ -232,4 +250,5 @@ void makePathsAbsolute() {
   options.makePackDir = absolutePath(options.makePackDir);
   options.makePackPath = absolutePath(options.makePackPath);
   options.verifyPath = absolutePath(options.verifyPath);
+  options.solveOut = absolutePath(options.solveOut);
 }

@@ -12,6 +12,7 @@
 #include "app/pack_tools.h"
 #include "app/run_loop.h"
 #include "app/run_record.h"
+#include "app/solve_tool.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -102,6 +103,7 @@ int runProgram(int argc, char** argv) {
     runMainLoop(loopTurn, endGame);
     return verifyRecording();
   }
+  if (options.solve) return runSolver();
   if (options.edit && installedContent && options.packPath.empty()) {
     // The installed stages stay as they are: the editor saves into a folder or a stage pack of
     // the user's own.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/best_runs.h"
+#include "app/device_settings.h"
 #include "app/options.h"
 #include "app/dropped_pack.h"
 #include "app/run_record.h"
@@ -15,6 +16,7 @@
 #include "pack/pack.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/device_input.h"
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -61,6 +63,10 @@ void writeTraceLine() {
 void frameBoundary() {
   const uint64_t flips = flipCount();
   if (flips > 0) recordFlip(flips);
+  const bool menu = currentScene == sceneRoutine(SceneId::titleFrame) ||
+                    currentScene == sceneRoutine(SceneId::endingFrame);
+  setPointerScreen(menu ? PointerScreen::menu : PointerScreen::field);
+  inputDevicesFrame();
   applyPlayback(flips);
   if (flips == 0) return;
   turnsSinceFlip = 0;
@@ -96,6 +102,7 @@ void readSettings() {
   if (headlessRun()) return;
   settingsFile = settingsPath();
   startSettings = loadSettings(settingsFile);
+  applyDeviceSettings(startSettings.keys, startSettings.pad);
 }
 
 bool startChosenBackend() {

@@ -110,3 +110,7 @@ void setFlipHook(FlipHook hook);
 // reads the pictures back, and the verify test compares such a run's trace with a drawn one's.
 void setUndrawnSurface(Surface* surface);
 uint64_t flipCount();
+// A search that simulates play: while frames are not shown a flip swaps and counts, but no display
+// driver presents it and no flip hook runs; the flip count is put back with the state it belongs to.
+void showFrames(bool shown);
+void setFlipCount(uint64_t flips);

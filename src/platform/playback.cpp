@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/device_input.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
@@ -58,6 +59,21 @@ void applyPlayback(uint64_t presentedFlips) {
       case ScriptEvent::dropEvent:
         // The replay's own pack stands for the file that was dropped.
         postDroppedFile("");
+        break;
+      case ScriptEvent::touchDownEvent:
+        fingerDown(event.key, event.x, event.y);
+        break;
+      case ScriptEvent::touchMoveEvent:
+        fingerMove(event.key, event.x, event.y);
+        break;
+      case ScriptEvent::touchUpEvent:
+        fingerUp(event.key);
+        break;
+      case ScriptEvent::padButtonChange:
+        padButtonEvent(event.key, event.down);
+        break;
+      case ScriptEvent::padAxisChange:
+        padAxisEvent(event.key, event.x);
         break;
     }
   }

@@ -9,7 +9,6 @@
 // One scripted input event, applied after flip `flip` has been presented (0: before the first).
 struct ScriptEvent {
   uint64_t flip;
-  // A drop event: a stage pack was dropped onto the window (a replay takes its --pack).
   enum Type {
     keyEvent,
     mouseEvent,
@@ -17,11 +16,16 @@ struct ScriptEvent {
     closeEvent,
     clockEvent,
     focusLossEvent,
-    dropEvent
+    touchDownEvent,  // the devices' events go through their mapping (device_input.h)
+    touchMoveEvent,
+    touchUpEvent,
+    padButtonChange,
+    padAxisChange,
+    dropEvent,  // a stage pack was dropped onto the window (a replay takes its --pack)
   } type;
-  int32_t key;  // virtual key (key and button events)
+  int32_t key;  // virtual key (key and button events); finger id; pad button or axis
   bool down;
-  int32_t x, y;    // mouse events
+  int32_t x, y;    // mouse and touch events; x is a pad axis's value, -32767 to 32767
   uint32_t clock;  // clock events: the millisecond reading from this flip on
 };
 

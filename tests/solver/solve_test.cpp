@@ -10,17 +10,11 @@
 #include <string>
 
 #include "tests/support/game_run.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 void writeText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -90,7 +84,7 @@ TEST_F(SolveTest, ATinyStageIsSolvedAndTheScriptClearsItWhenPlayed) {
   const GameRun run = solve(60);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("aura-tactics: stage 1 cleared in "), std::string::npos) << run.output;
-  const std::string script = readText(out());
+  const std::string script = readTextFile(out());
   ASSERT_EQ(script.rfind("# Clears stage 1: found by the solver (--solve 0)", 0), 0u) << script;
   EXPECT_NE(script.find("\nseed 1\n"), std::string::npos) << script;
 
@@ -99,7 +93,8 @@ TEST_F(SolveTest, ATinyStageIsSolvedAndTheScriptClearsItWhenPlayed) {
   const GameRun played = runGame("--headless --content " + dir_.string() + " --input " +
                                  out().string() + " --frames 12000 --trace " + trace.string());
   ASSERT_EQ(played.status, 0) << played.output;
-  EXPECT_NE(readText(trace).find("\"scene\":\"stageClearFrame\",\"stage\":0,"), std::string::npos);
+  EXPECT_NE(readTextFile(trace).find("\"scene\":\"stageClearFrame\",\"stage\":0,"),
+            std::string::npos);
 }
 
 TEST_F(SolveTest, AWalledOffGoalEndsWithNoSolutionAndKeepsTheOutFile) {
@@ -110,7 +105,33 @@ TEST_F(SolveTest, AWalledOffGoalEndsWithNoSolutionAndKeepsTheOutFile) {
   EXPECT_NE(run.output.find("aura-tactics: no solution found in 2 seconds\n"), std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("cleared"), std::string::npos) << run.output;
-  EXPECT_EQ(readText(out()), "kept\n");
+  EXPECT_EQ(readTextFile(out()), "kept\n");
+}
+
+// The editor's F6 runs the solver on the saved stage in the background while the editor goes on;
+// the solution it saves beside the stage files clears the stage when the game plays it.
+TEST_F(SolveTest, TheEditorsF6SavesASolutionThatClearsTheStage) {
+  writeText(dir_ / "map.txt", mapText(false));
+  const fs::path script = dir_ / "f6.txt";
+  writeText(script, "10 key F6 down\n12 key F6 up\n");
+  const GameRun edited = runGame("--headless --content " + dir_.string() + " --edit 0 --input " +
+                                 script.string() + " --frames 60000");
+  ASSERT_EQ(edited.status, 0) << edited.output;
+  EXPECT_NE(edited.output.find("aura-tactics: editor: solver: searching stage 1"),
+            std::string::npos)
+      << edited.output;
+  ASSERT_NE(edited.output.find("aura-tactics: editor: solver: stage 1 can be won: "
+                               "solutions/stage1.txt"),
+            std::string::npos)
+      << edited.output;
+  const fs::path solution = dir_ / "solutions" / "stage1.txt";
+  ASSERT_TRUE(fs::exists(solution));
+  const fs::path trace = dir_ / "trace.txt";
+  const GameRun played = runGame("--headless --content " + dir_.string() + " --input " +
+                                 solution.string() + " --frames 12000 --trace " + trace.string());
+  ASSERT_EQ(played.status, 0) << played.output;
+  EXPECT_NE(readTextFile(trace).find("\"scene\":\"stageClearFrame\",\"stage\":0,"),
+            std::string::npos);
 }
 
 TEST(SolveOptions, RefusesWhatItCannotRun) {

@@ -187,4 +187,39 @@ void BM_FullRingHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRingHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// --verify of a recording of the whole game of eight stages (the solution script recorded once),
+// against the same recording replayed headless with its pictures drawn: "drawn_over_verify" is
+// how many times longer the drawn replay takes.
+void BM_VerifyWholeGame(benchmark::State& state) {
+  char path[] = "/tmp/aura-verify-XXXXXX";
+  const int file = mkstemp(path);
+  if (file < 0) {
+    state.SkipWithError("cannot make the recording's file");
+    return;
+  }
+  close(file);
+  const std::string recording = path;
+  if (!runGame({"--headless", "--content", AURA_CONTENT_DIR, "--input",
+                std::string(AURA_SOURCE_DIR) + "/content/solutions/full-game.txt", "--frames",
+                "7300", "--record", recording})
+           .ok) {
+    state.SkipWithError("the whole game does not record");
+    unlink(path);
+    return;
+  }
+  double drawn = 0;
+  constexpr int drawnRuns = 3;
+  for (int n = 0; n < drawnRuns; n++) {
+    drawn += runGame({"--headless", "--content", AURA_CONTENT_DIR, "--replay", recording,
+                      "--frames", "7300"})
+                 .seconds;
+  }
+  const double verify =
+      reportRuns(state, {"--content", AURA_CONTENT_DIR, "--verify", recording}, {});
+  state.counters["flips"] = 7300;
+  if (verify > 0) state.counters["drawn_over_verify"] = drawn / drawnRuns / verify;
+  unlink(path);
+}
+BENCHMARK(BM_VerifyWholeGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace

@@ -10,3 +10,4 @@ int fuzzWave(const uint8_t* data, size_t size);
 int fuzzStage(const uint8_t* data, size_t size);
 int fuzzScript(const uint8_t* data, size_t size);
 int fuzzAlpha(const uint8_t* data, size_t size);
+int fuzzPack(const uint8_t* data, size_t size);

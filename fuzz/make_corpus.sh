@@ -9,7 +9,7 @@ content=${1:?content directory}
 out=${2:?output directory}
 build=$(dirname "$content")
 [ -f "$content/gamedata.txt" ] || { echo "no content in $content (build the content target)" >&2; exit 1; }
-for target in bitmap wave stage script alpha; do mkdir -p "$out/$target"; done
+for target in bitmap wave stage script alpha pack; do mkdir -p "$out/$target"; done
 
 # Little-endian numbers as bytes.
 u16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
@@ -80,12 +80,26 @@ palette_of "$content/title.BMP" >"$out/alpha/title-palette"
 head -c 768 /dev/zero >"$out/alpha/black-empty-cache"
 printf '\xff\x00\x00\x00\xff\x00\x00\x00\xff' >"$out/alpha/three-colours"
 
+# Stage packs made by Python's zipfile, stored and deflated: the eight stages, and the first.
+python3 - "$root/content" "$out/pack" <<'PYTHON'
+import sys, zipfile
+content, out = sys.argv[1], sys.argv[2]
+names = ["stage.txt", "map.txt", "unit.txt", "spell.txt", "object.txt"]
+for method, label, count in ((zipfile.ZIP_STORED, "stored", 1), (zipfile.ZIP_DEFLATED, "deflated", 1),
+                             (zipfile.ZIP_DEFLATED, "shipped", 8)):
+    with zipfile.ZipFile(f"{out}/{label}.zip", "w", method) as z:
+        z.writestr("pack.ini", f"[pack]\nformat = 1\nname = {label}\nstages = {count}\n")
+        z.writestr("gamedata.txt", f"{count},\n" + "\n".join(names) + "\n")
+        for name in names:
+            z.writestr(name, open(f"{content}/{name}").read())
+PYTHON
+
 # Every input that ever failed.
-for target in bitmap wave stage script alpha; do
+for target in bitmap wave stage script alpha pack; do
   if [ -d "$root/tests/fuzz_regressions/$target" ]; then
     find "$root/tests/fuzz_regressions/$target" -type f -exec cp {} "$out/$target/" \;
   fi
 done
-for target in bitmap wave stage script alpha; do
+for target in bitmap wave stage script alpha pack; do
   echo "$target: $(find "$out/$target" -type f | wc -l) seeds"
 done

@@ -2,9 +2,9 @@
 # Shared set-up of ./play and ./test: install the Debian packages a fresh machine lacks, then
 # configure and build one build directory.
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libfreetype-dev fonts-dejavu-core xvfb xdotool x11-apps imagemagick python3
-  libx11-dev desktop-file-utils x11-utils openbox lintian appstream dpkg-dev file)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
+  libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core xvfb xdotool x11-apps imagemagick
+  python3 libx11-dev desktop-file-utils x11-utils openbox lintian appstream dpkg-dev file)
 
 ensure_packages() {
   local missing=()

@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "platform/backend.h"
 #include "platform/web/web_backend.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -49,6 +50,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void auraPlayAgain() {
   if (webLoopRunning()) return;
   options = Options{};
   run();
+}
+
+// The page hands over a stage pack (opened with its button or dropped onto it) as this file.
+extern "C" EMSCRIPTEN_KEEPALIVE void auraOpenDroppedPack() {
+  postDroppedFile("/dropped-pack.zip");
 }
 
 // The page is going away (hidden, closed or reloaded): the player's changes are kept now.

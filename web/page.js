@@ -115,8 +115,9 @@
     notice.hidden = false;
   }
 
-  // The query: seed=N, input=URL, frames=N, screenshotAt=N[,N...], trace=1; for tests of the
-  // content checks, remove=FILE and damage=FILE change a content file before the game starts.
+  // The query: seed=N, input=URL, frames=N, screenshotAt=N[,N...], trace=1, pack=URL, replay=URL;
+  // for tests of the content checks, remove=FILE and damage=FILE change a content file before the
+  // game starts.
   var query = new URLSearchParams(window.location.search);
   var number = /^[0-9]+$/;
   var args = ['--content', '/content'];
@@ -136,6 +137,8 @@
   else args.push('--backend', 'web');
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('input')) args.push('--input', '/input.txt');
+  if (query.has('pack')) args.push('--pack', '/pack.zip');
+  if (query.has('replay')) args.push('--replay', '/replay.txt');
   if (frames || query.get('trace') === '1') {
     args.push('--trace', tracePath);
     window.auraTrace = [];
@@ -183,6 +186,8 @@
     onRuntimeInitialized: function () {
       var FS = Module.FS;
       if (window.auraInputScript !== undefined) FS.writeFile('/input.txt', window.auraInputScript);
+      if (window.auraPackBytes !== undefined) FS.writeFile('/pack.zip', window.auraPackBytes);
+      if (window.auraReplay !== undefined) FS.writeFile('/replay.txt', window.auraReplay);
       if (query.has('remove')) FS.unlink('/content/' + query.get('remove'));
       if (query.has('damage')) {
         var path = '/content/' + query.get('damage');
@@ -296,6 +301,39 @@
     var script = document.createElement('script');
     script.src = URL.createObjectURL(new Blob([files['aura-tactics.js']], {type: 'text/javascript'}));
     document.body.appendChild(script);
+  }
+  // ?replay=URL: a recording (a best run, say) is fetched and played back.
+  if (query.has('replay')) {
+    var startReplay = start;
+    start = function () {
+      fetch(query.get('replay'))
+        .then(function (response) {
+          if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+          return response.text();
+        })
+        .then(function (text) {
+          window.auraReplay = text;
+          startReplay();
+        })
+        .catch(function (error) { show('Cannot read the recording ' + query.get('replay') + ': ' + error.message); });
+    };
+  }
+  // ?pack=URL: the stage pack is fetched (and its entries stored) before the game starts.
+  var startGame = start;
+  if (query.has('pack')) {
+    start = function () {
+      fetch(query.get('pack'))
+        .then(function (response) {
+          if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+          return response.arrayBuffer();
+        })
+        .then(function (buffer) { return window.auraPacks.storedZip(new Uint8Array(buffer)); })
+        .then(function (bytes) {
+          window.auraPackBytes = bytes;
+          startGame();
+        })
+        .catch(function (error) { show('Cannot read the stage pack ' + query.get('pack') + ': ' + error.message); });
+    };
   }
   if (query.has('input')) {
     fetch(query.get('input'))

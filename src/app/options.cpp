@@ -59,6 +59,11 @@ const OptionHelp optionHelp[] = {
     {"--record FILE", "record the run (seed, input, clock readings) as a replayable script"},
     {"--replay FILE", "play a recording back; the trace matches the recorded run"},
     {"--check", "check the content's configuration and stage files"},
+    {"--pack FILE", "play (or check, dump, edit) the stages of a stage pack"},
+    {"--make-pack DIR FILE", "pack the stages of content folder DIR into the stage pack FILE"},
+    {"--verify RECORDING", "replay a recording headless and say as JSON whether it matches"},
+    {"--force", "with --replay: play a recording made on other stages anyway"},
+    {"--runs", "list the best runs kept"},
     {"--dump-stage N", "print what stage N (0-based) loads to, as JSON"},
     {"--edit N",
      "the stage editor on stage N, counted from 0 as --dump-stage counts (--edit 1 opens the "
@@ -167,6 +172,17 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       if (!value(&text) || !parseDecimal(text, maxStagePictureShrink, &number) || number < 1)
         return bad(text);
       options.renderShrink = static_cast<int32_t>(number);
+    } else if (arg == "--pack") {
+      if (!value(&options.packPath)) return bad("");
+    } else if (arg == "--make-pack") {
+      if (!value(&options.makePackDir) || !value(&options.makePackPath)) return bad("");
+      options.makePack = true;
+    } else if (arg == "--verify") {
+      if (!value(&options.verifyPath)) return bad("");
+    } else if (arg == "--force") {
+      options.force = true;
+    } else if (arg == "--runs") {
+      options.runs = true;
     } else if (arg == "--check") {
       options.check = true;
     } else if (arg == "--dump-stage") {
@@ -192,6 +208,12 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
     } else {
       return refuse("unknown option " + arg);
     }
+  }
+  if (!options.verifyPath.empty()) {
+    if (!options.replayPath.empty() || !options.inputPath.empty() || !options.recordPath.empty())
+      return refuse("--verify replays its recording alone: no --replay, --input or --record");
+    if (!chooseBackend("headless")) return refuse("--verify runs headless, with no other backend");
+    options.replayPath = options.verifyPath;
   }
   if (!headlessRun()) {
     if (!options.inputPath.empty()) return refuse("--input needs --headless");
@@ -224,5 +246,9 @@ void makePathsAbsolute() {
   options.recordPath = absolutePath(options.recordPath);
   options.replayPath = absolutePath(options.replayPath);
   options.renderPath = absolutePath(options.renderPath);
+  options.packPath = absolutePath(options.packPath);
+  options.makePackDir = absolutePath(options.makePackDir);
+  options.makePackPath = absolutePath(options.makePackPath);
+  options.verifyPath = absolutePath(options.verifyPath);
   options.solveOut = absolutePath(options.solveOut);
 }

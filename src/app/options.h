@@ -30,6 +30,13 @@ struct Options {
   int32_t renderIndex = 0;
   std::string renderPath;
   int32_t renderShrink = 1;
+  std::string packPath;   // --pack FILE: the stages of a stage pack
+  bool makePack = false;  // --make-pack DIR FILE
+  std::string makePackDir;
+  std::string makePackPath;
+  bool force = false;                // --force: replay a recording made on other stages
+  std::string verifyPath;            // --verify RECORDING
+  bool runs = false;                 // --runs: list the kept best runs
   bool solve = false;  // --solve N: search for input that clears stage solveIndex
   int32_t solveIndex = 0;
   double solveSeconds = 60;  // --seconds S: the search's time

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/best_runs.h"
 #include "app/content_tools.h"
 #include "app/options.h"
+#include "app/pack_tools.h"
 #include "app/run_loop.h"
+#include "app/run_record.h"
 #include "app/solve_tool.h"
 #include "platform/backend.h"
 #include "platform/files.h"
@@ -83,11 +86,27 @@ int runProgram(int argc, char** argv) {
                               ? absolutePath(started)
                               : executableDirectory(argv[0]) + "/" + started;
   }
+  if (options.makePack) return makePackTool();
+  if (options.runs) return listBestRuns();
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
+  // A pack's stage data stands in for the content folder's; its pictures and sounds stay.
+  if (!mountOptionPack()) return 1;
   if (contentToolAsked()) return runContentTool();
+  if (!options.verifyPath.empty()) {
+    // Verifying replays headless, with no window or sound device.
+    if (!startGame()) {
+      if (runContentMismatch()) return verifyRecording();
+      std::printf("{\"recording\":\"%s\",\"verdict\":\"cannot replay\"}\n",
+                  options.verifyPath.c_str());
+      return 1;
+    }
+    runMainLoop(loopTurn, endGame);
+    return verifyRecording();
+  }
   if (options.solve) return runSolver();
-  if (options.edit && installedContent) {
-    // Until the editor can save into a stage pack of the user's own, it leaves them alone.
+  if (options.edit && installedContent && options.packPath.empty()) {
+    // The installed stages stay as they are: the editor saves into a folder or a stage pack of
+    // the user's own.
     std::fprintf(stderr,
                  "aura-tactics: the installed game's stages are read-only; copy the folder %s "
                  "to one of your own and edit there with --content DIR --edit N\n",

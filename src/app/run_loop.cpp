@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <string>
 
+#include "app/best_runs.h"
 #include "app/device_settings.h"
 #include "app/options.h"
+#include "app/dropped_pack.h"
+#include "app/run_record.h"
 #include "app/scenes.h"
 #include "app/settings.h"
 #include "editor/editor.h"
+#include "pack/pack.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/device_input.h"
@@ -32,6 +36,10 @@ std::FILE* traceFile = nullptr;
 SceneRoutine runningScene = nullptr;
 ParsedScript script;
 int exitStatus = 0;
+uint64_t turnsSinceFlip = 0;
+// The recording the game makes of a player's run for the best runs ("<path>.tmp" while it runs).
+std::string keptRecording;
+constexpr uint64_t maxVerifyTurnsWithoutFlip = 1000000;
 
 // The player's settings file and what the game started with, to see at the end what changed.
 // The headless backend never reads or writes it.
@@ -61,6 +69,8 @@ void frameBoundary() {
   inputDevicesFrame();
   applyPlayback(flips);
   if (flips == 0) return;
+  turnsSinceFlip = 0;
+  noteRunFrame(runningScene, flips);
   writeTraceLine();
   if (options.frames > 0 && flips >= options.frames) postQuitMessage(0);
 }
@@ -77,6 +87,12 @@ bool readScript() {
   if (!parseInputScript(text, &script, &error, !options.replayPath.empty())) {
     std::fprintf(stderr, "aura-tactics: %s: %s\n", path.c_str(), error.c_str());
     return false;
+  }
+  // A verified recording ends where its result line says, else after its last event.
+  if (!options.verifyPath.empty() && options.frames == 0) {
+    options.frames = recordedFlips(script);
+    if (options.frames == 0)
+      options.frames = (script.events.empty() ? 0 : script.events.back().flip) + 1;
   }
   return true;
 }
@@ -123,10 +139,27 @@ bool startGame() {
     }
   }
   if (!readScript()) return false;
+  // A recording that had a pack dropped onto its window starts on the content folder and takes
+  // the --pack file at the drop.
+  for (const ScriptEvent& event : script.events)
+    if (event.type == ScriptEvent::dropEvent) unmountPack();
   if (!options.recordPath.empty() && !startRecording(options.recordPath)) {
     std::fprintf(stderr, "aura-tactics: cannot write the recording %s\n",
                  options.recordPath.c_str());
     return false;
+  }
+  setRunRecording(options.recordPath);
+  // The player's own runs are recorded for the best runs (never headless ones, replays or edits).
+  if (options.recordPath.empty() && !headlessRun() && options.replayPath.empty() &&
+      options.inputPath.empty() && !options.edit) {
+    const std::string folder = runsFolder();
+    keptRecording = folder.empty() ? "" : folder + "/current.rec";
+    if (!keptRecording.empty() && makeRunsFolder(folder) &&
+        startRecording(keptRecording + ".tmp")) {
+      setRunRecording(keptRecording + ".tmp");
+    } else {
+      keptRecording.clear();
+    }
   }
   if (options.edit) {
     // A stage that is not there is refused before a window opens.
@@ -151,6 +184,8 @@ bool startGame() {
     endGame();
     return false;
   }
+  // A verified replay only needs what happens, not the pictures of it.
+  if (!options.verifyPath.empty()) setUndrawnSurface(backBuffer);
   clipCursor(&playField);
   openOverlays();
   setMasterVolume(startSettings.volume, startSettings.muted);
@@ -160,6 +195,11 @@ bool startGame() {
   char fault[512];
   if (!checkContent(fault, sizeof fault)) {
     reportStartupFault(fault);
+    endGame();
+    return false;
+  }
+  startRunResult();
+  if (!noteRunContent(script)) {
     endGame();
     return false;
   }
@@ -185,6 +225,9 @@ bool startGame() {
 }
 
 bool loopTurn() {
+  // A verified replay past its recorded clock readings may wait for time that never comes.
+  if (!options.verifyPath.empty() && ++turnsSinceFlip > maxVerifyTurnsWithoutFlip)
+    postQuitMessage(0);
   WindowMessage message;
   if (peekMessage(&message)) {
     if (getMessage(&message) == 0) {
@@ -192,6 +235,8 @@ bool loopTurn() {
       return false;
     }
     dispatchMessage(&message);
+  } else if (std::string dropped; !editorOpen() && takeDroppedFile(&dropped)) {
+    playDroppedPack(dropped);
   } else if (!overlayTurn(currentScene == playFrame)) {
     runningScene = currentScene;
     currentScene();
@@ -220,6 +265,7 @@ void saveChangedSettings() {
 
 void endGame() {
   setFlipHook(nullptr);
+  setUndrawnSurface(nullptr);
   saveChangedSettings();
   settingsFile.clear();
   settingsApplied = false;
@@ -229,12 +275,22 @@ void endGame() {
   stopBackend();
   if (traceFile) std::fclose(traceFile);
   traceFile = nullptr;
+  finishRunRecord();
   stopRecording();
+  // Headless runs (tests, tools, --verify) never touch the player's files.
+  if (!headlessRun()) keepRunBests();
+  setRunRecording("");
+  if (!keptRecording.empty()) discardTemporary(keptRecording.c_str());
+  keptRecording.clear();
   stopPlayback();
 }
 
 int gameExitStatus() {
   return exitStatus;
+}
+
+int verifyRecording() {
+  return verifyReport(script, !runContentMismatch());
 }
 
 intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

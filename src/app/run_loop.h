@@ -22,3 +22,5 @@ void saveChangedSettings();
 int gameExitStatus();
 
 intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// --verify after the run: the JSON line of the replay against the recording; the exit status.
+int verifyRecording();

@@ -97,6 +97,15 @@ void leaveEnding() {
   goToScene(SceneId::enterTeamLogo);
 }
 
+void restartAtStage(int32_t index) {
+  resetPrimarySound();
+  releaseSceneSurfaces();
+  releaseSlot(soundSlotA);
+  releaseSlot(soundSlotB);
+  stageIndex = index;
+  goToScene(SceneId::enterStageStart);
+}
+
 void installScenes() {
   const struct {
     SceneId id;

@@ -22,3 +22,6 @@ void leaveStageFailed();
 void enterFinalMessage();
 void leaveFinalMessage();
 void leaveEnding();
+// Leaves whatever screen runs and starts stage index afresh: the stages changed under the game
+// (a stage pack dropped onto the window).
+void restartAtStage(int32_t index);

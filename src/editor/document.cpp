@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pack/pack.h"
 #include "platform/files.h"
 #include "stage/kinds.h"
 #include "stage/records.h"
@@ -17,7 +18,13 @@ constexpr int32_t grassTile = 0;
 constexpr int32_t viewColumns = 18;
 constexpr int32_t viewRows = 16;
 
+// A content file, from the mounted stage pack when there is one (as the stage reader reads it).
 bool readWholeText(const char* path, std::string* text) {
+  if (const Pack* pack = mountedPack()) {
+    const ZipEntry* entry = findPackEntry(*pack, path);
+    if (entry) *text = entry->bytes;
+    return entry != nullptr;
+  }
   return readWholeFile(path, text) == fileOk;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "editor/check.h"
+#include "pack/pack.h"
 #include "platform/files.h"
 #include "stage/text_reader.h"
 
@@ -164,22 +165,35 @@ bool saveDocument(const StageDocument& document, ContentText* content, char* mes
   names[stageFileCount] = "gamedata.txt";
   bodies[stageFileCount] = &configuration;
   const int32_t fileCount = content->newStage ? stageFileCount + 1 : stageFileCount;
-  for (int32_t f = 0; f < fileCount; f++) {
-    int error = 0;
-    if (!writeTemporary(names[f].c_str(), bodies[f]->data(), bodies[f]->size(), &error)) {
-      std::snprintf(message, messageSize, "cannot write %s.tmp: %s", names[f].c_str(),
-                    std::strerror(error));
-      for (int32_t g = 0; g < f; g++) discardTemporary(names[g].c_str());
+  if (Pack* pack = mountedPackForEditing()) {
+    // A stage pack is saved whole: the new pack replaces the file in one rename.
+    Pack changed = *pack;
+    for (int32_t f = 0; f < fileCount; f++) putPackEntry(&changed, names[f], *bodies[f]);
+    if (content->newStage) changed.manifest.stageCount++;
+    std::string fault;
+    if (!savePack(changed, changed.path, &fault)) {
+      std::snprintf(message, messageSize, "%s", fault.c_str());
       return false;
     }
-  }
-  for (int32_t f = 0; f < fileCount; f++) {
-    int error = 0;
-    if (!replaceWithTemporary(names[f].c_str(), &error)) {
-      std::snprintf(message, messageSize, "cannot replace %s: %s", names[f].c_str(),
-                    std::strerror(error));
-      for (int32_t g = f; g < fileCount; g++) discardTemporary(names[g].c_str());
-      return false;
+    *pack = std::move(changed);
+  } else {
+    for (int32_t f = 0; f < fileCount; f++) {
+      int error = 0;
+      if (!writeTemporary(names[f].c_str(), bodies[f]->data(), bodies[f]->size(), &error)) {
+        std::snprintf(message, messageSize, "cannot write %s.tmp: %s", names[f].c_str(),
+                      std::strerror(error));
+        for (int32_t g = 0; g < f; g++) discardTemporary(names[g].c_str());
+        return false;
+      }
+    }
+    for (int32_t f = 0; f < fileCount; f++) {
+      int error = 0;
+      if (!replaceWithTemporary(names[f].c_str(), &error)) {
+        std::snprintf(message, messageSize, "cannot replace %s: %s", names[f].c_str(),
+                      std::strerror(error));
+        for (int32_t g = f; g < fileCount; g++) discardTemporary(names[g].c_str());
+        return false;
+      }
     }
   }
   if (content->newStage) {

@@ -24,6 +24,7 @@ Palette palettePool[palettePoolSize];
 PaletteEntry blackPalette[256];
 FlipHook flipHook = nullptr;
 PresentFilter presentFilter = nullptr;
+Surface* undrawnSurface = nullptr;
 uint64_t flipsPresented = 0;
 bool framesShown = true;
 
@@ -124,6 +125,7 @@ int32_t bltFast(Surface* destination, int32_t x, int32_t y, Surface* source, con
   int32_t height = r.bottom - r.top;
   if (x < 0 || y < 0 || x > destination->width - width || y > destination->height - height)
     return displayInvalidRect;
+  if (destination == undrawnSurface) return displayOk;
   const uint8_t* from = source->pixels + static_cast<size_t>(r.top) * source->pitch + r.left;
   uint8_t* to = destination->pixels + static_cast<size_t>(y) * destination->pitch + x;
   if ((flags & blitSourceColorKey) && source->hasSourceKey) {
@@ -180,7 +182,7 @@ int32_t colorFill(Surface* destination, const Rect* rect, uint8_t color) {
   if (r.top < 0) r.top = 0;
   if (r.right > destination->width) r.right = destination->width;
   if (r.bottom > destination->height) r.bottom = destination->height;
-  if (r.left >= r.right || r.top >= r.bottom) return displayOk;
+  if (r.left >= r.right || r.top >= r.bottom || destination == undrawnSurface) return displayOk;
   for (int32_t row = r.top; row < r.bottom; row++) {
     std::memset(destination->pixels + static_cast<size_t>(row) * destination->pitch + r.left, color,
                 static_cast<size_t>(r.right - r.left));
@@ -258,6 +260,10 @@ const PaletteEntry* installedPaletteEntries(Surface* primary) {
 
 void setPresentFilter(PresentFilter filter) {
   presentFilter = filter;
+}
+
+void setUndrawnSurface(Surface* surface) {
+  undrawnSurface = surface;
 }
 
 void setFlipHook(FlipHook hook) {

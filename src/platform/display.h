@@ -105,6 +105,10 @@ void setPresentFilter(PresentFilter filter);
 // trace and the frame limit).
 using FlipHook = void (*)();
 void setFlipHook(FlipHook hook);
+// A surface whose blits and fills are checked but not drawn (null: every surface is drawn). A run
+// that only replays to see what happens (--verify) leaves its back buffer undrawn: no game rule
+// reads the pictures back, and the verify test compares such a run's trace with a drawn one's.
+void setUndrawnSurface(Surface* surface);
 uint64_t flipCount();
 // A search that simulates play: while frames are not shown a flip swaps and counts, but no display
 // driver presents it and no flip hook runs; the flip count is put back with the state it belongs to.

@@ -56,6 +56,10 @@ void applyPlayback(uint64_t presentedFlips) {
       case ScriptEvent::focusLossEvent:
         postWindowMessage(messageKillFocus, 0);
         break;
+      case ScriptEvent::dropEvent:
+        // The replay's own pack stands for the file that was dropped.
+        postDroppedFile("");
+        break;
       case ScriptEvent::touchDownEvent:
         fingerDown(event.key, event.x, event.y);
         break;

@@ -80,6 +80,20 @@ bool startRecording(const std::string& path) {
   return true;
 }
 
+void recordDrop() {
+  if (!recordFile) return;
+  ScriptEvent event{};
+  event.flip = recordedFlip;
+  event.type = ScriptEvent::dropEvent;
+  writeEvent(event);
+}
+
+void recordLine(const std::string& line) {
+  if (!recordFile) return;
+  std::fputs(line.c_str(), recordFile);
+  std::fputc('\n', recordFile);
+}
+
 void recordSeed(uint32_t seed) {
   if (!recordFile) return;
   char line[32];

@@ -7,6 +7,10 @@
 // Starts writing a recording and listens as the input sink; false when the file cannot be made.
 bool startRecording(const std::string& path);
 void recordSeed(uint32_t seed);
+// Writes the drop of a stage pack onto the window at the current flip.
+void recordDrop();
+// Writes one line of its own ("version ...", "content ...", "result ...") as it stands.
+void recordLine(const std::string& line);
 // Writes what the interval before this flip left (the last cursor position and clock reading);
 // called once at each frame boundary after a flip.
 void recordFlip(uint64_t presentedFlips);

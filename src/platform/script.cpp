@@ -1,5 +1,6 @@
 // The format of input scripts and recordings, read and written: one event per line,
-// "<flip> key|mouse|button|close|focus|clock|touch|pad ...", and a "seed <n>" line in recordings.
+// "<flip> key|mouse|button|close|focus|clock|touch|pad|drop ...", and "seed <n>", "version",
+// "content" and "result" lines in recordings.
 #include "platform/script.h"
 
 #include <algorithm>
@@ -87,7 +88,18 @@ bool parseInputScript(const std::string& text, ParsedScript* script, std::string
     ScriptEvent event{};
     uint64_t number = 0;
     bool ok;
-    if (w[0] == "seed") {
+    if (w[0] == "version" || w[0] == "content" || w[0] == "result") {
+      // The words after the first, joined by single spaces.
+      std::string rest;
+      for (size_t i = 1; i < w.size(); i++) rest += (i > 1 ? " " : "") + w[i];
+      ok = !rest.empty();
+      // The first content line names the stages the run started on (a dropped pack adds one).
+      std::string& field = w[0] == "version"   ? parsed.version
+                           : w[0] == "content" ? parsed.content
+                                               : parsed.result;
+      if (field.empty() || w[0] != "content") field = rest;
+      if (ok) continue;
+    } else if (w[0] == "seed") {
       ok = w.size() == 2 && parseDecimal(w[1], UINT32_MAX, &number);
       parsed.hasSeed = true;
       parsed.seed = static_cast<uint32_t>(number);
@@ -128,6 +140,9 @@ bool parseInputScript(const std::string& text, ParsedScript* script, std::string
       } else if (ok && w[1] == "focus") {
         event.type = ScriptEvent::focusLossEvent;
         ok = w.size() == 3 && w[2] == "lost";
+      } else if (ok && w[1] == "drop") {
+        event.type = ScriptEvent::dropEvent;
+        ok = w.size() == 2;
       } else if (ok && w[1] == "clock") {
         event.type = ScriptEvent::clockEvent;
         ok = w.size() == 3 && parseDecimal(w[2], UINT32_MAX, &number);
@@ -184,6 +199,9 @@ bool formatScriptEvent(const ScriptEvent& event, char* line, size_t size) {
       return true;
     case ScriptEvent::closeEvent:
       std::snprintf(line, size, "%llu close\n", flip);
+      return true;
+    case ScriptEvent::dropEvent:
+      std::snprintf(line, size, "%llu drop\n", flip);
       return true;
     case ScriptEvent::clockEvent:
       std::snprintf(line, size, "%llu clock %u\n", flip, event.clock);

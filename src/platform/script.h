@@ -21,6 +21,7 @@ struct ScriptEvent {
     touchUpEvent,
     padButtonChange,
     padAxisChange,
+    dropEvent,  // a stage pack was dropped onto the window (a replay takes its --pack)
   } type;
   int32_t key;  // virtual key (key and button events); finger id; pad button or axis
   bool down;
@@ -33,6 +34,11 @@ struct ParsedScript {
   bool hasSeed = false;
   uint32_t seed = 0;
   bool hasClock = false;  // a recording: the clock comes from the script
+  // What a recording says it was made with: the "version", "content" and "result" lines, each
+  // the rest of its line ("" when the recording has none; older ones have none).
+  std::string version;
+  std::string content;
+  std::string result;
 };
 
 // A whole decimal number of at most limit, digits only (no sign, no spaces).

@@ -116,6 +116,23 @@ void postWindowMessage(uint32_t message, uintptr_t wParam) {
   if (theWindow.alive) postMessage(&theWindow, message, wParam, 0);
 }
 
+namespace {
+bool dropWaiting = false;
+std::string droppedPath;
+}  // namespace
+
+void postDroppedFile(const char* path) {
+  droppedPath = path ? path : "";
+  dropWaiting = true;
+}
+
+bool takeDroppedFile(std::string* path) {
+  if (!dropWaiting) return false;
+  dropWaiting = false;
+  *path = droppedPath;
+  return true;
+}
+
 intptr_t sendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (!window || !window->alive) return 0;
   return window->procedure(window, message, wParam, lParam);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct Window;
 
@@ -39,6 +40,10 @@ void postMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lP
 // Posts a message to the program's window, if one is alive (used by the backends and playback);
 // the input sink hears each close request.
 void postWindowMessage(uint32_t message, uintptr_t wParam);
+// A file dropped onto the window (a backend posts it; "" from a replay: the replay's own pack);
+// the program takes it on its next turn. A second drop before that replaces the first.
+void postDroppedFile(const char* path);
+bool takeDroppedFile(std::string* path);
 // Calls the window procedure at once.
 intptr_t sendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Default handling: a close request destroys the window.

@@ -111,7 +111,7 @@ bool checkStages(char* message, size_t messageSize, bool report) {
   for (int32_t f = 0; f < stageFileCount; f++) {
     // Each buffer fits its file (one byte more shows a file that is too large).
     uint64_t fileSize = 0;
-    if (!regularFileSize(stageFileNames[f], &fileSize)) fileSize = 0;
+    if (!contentFileSize(stageFileNames[f], &fileSize)) fileSize = 0;
     size_t capacity = static_cast<size_t>(std::min<uint64_t>(fileSize, maxContentFileSize)) + 2;
     buffers[f].reset(new char[capacity]);
     if (openReader(&readers[f], stageFileNames[f], buffers[f].get(), capacity) != fileRead) {

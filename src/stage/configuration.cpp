@@ -39,8 +39,9 @@ void readConfiguration() {
       int32_t line = 0, column = 0;
       lineAndColumn(&reader, reader.valueStart, &line, &column);
       std::snprintf(fault, sizeof fault,
-                    "gamedata.txt:%d:%d: expected a stage count of at least 1 but found \"%d\"",
-                    line, column, count);
+                    "%s%sgamedata.txt:%d:%d: expected a stage count of at least 1 but found \"%d\"",
+                    reader.packName ? reader.packName : "", reader.packName ? "/" : "", line,
+                    column, count);
       haveFault = true;
     }
   }

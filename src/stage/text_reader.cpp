@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pack/pack.h"
 #include "platform/files.h"
 
 namespace {
@@ -202,10 +203,31 @@ void openReaderOnText(TextReader* reader, const char* name, char* text, size_t s
   text[size] = 0;
 }
 
+bool contentFileSize(const char* name, uint64_t* size) {
+  if (const Pack* pack = mountedPack()) {
+    const ZipEntry* entry = findPackEntry(*pack, name);
+    if (entry) *size = entry->bytes.size();
+    return entry != nullptr;
+  }
+  return regularFileSize(name, size);
+}
+
 FileStatus openReader(TextReader* reader, const char* name, char* buffer, size_t capacity) {
   openReaderOnText(reader, name, buffer, 0);
   size_t size = 0;
-  if (readFileInto(name, buffer, std::min(capacity - 1, maxContentFileSize + 1), &size) != fileOk) {
+  const size_t room = std::min(capacity - 1, maxContentFileSize + 1);
+  // A mounted pack holds the stage data: its entries stand in for the content folder's files.
+  const Pack* pack = mountedPack();
+  if (pack) {
+    reader->packName = pack->path.c_str();
+    const ZipEntry* entry = findPackEntry(*pack, name);
+    if (!entry) {
+      stopReader(reader, 0, "expected an entry of the pack but found none");
+      return fileMissing;
+    }
+    size = std::min(entry->bytes.size(), room);
+    std::memcpy(buffer, entry->bytes.data(), size);
+  } else if (readFileInto(name, buffer, room, &size) != fileOk) {
     stopReader(reader, 0, "expected a readable file but found none");
     return fileMissing;
   }
@@ -218,6 +240,7 @@ FileStatus openReader(TextReader* reader, const char* name, char* buffer, size_t
     return fileTooLarge;
   }
   openReaderOnText(reader, name, buffer, size);
+  reader->packName = pack ? pack->path.c_str() : nullptr;
   return fileRead;
 }
 
@@ -308,6 +331,8 @@ void lineAndColumn(const TextReader* reader, size_t offset, int32_t* line, int32
 void formatFault(const TextReader* reader, char* message, size_t messageSize) {
   int32_t line = 0, column = 0;
   lineAndColumn(reader, reader->faultOffset, &line, &column);
-  std::snprintf(message, messageSize, "%s:%d:%d: %s", reader->name ? reader->name : "", line,
-                column, reader->fault);
+  // An entry of a pack is named after the pack's file: "PACK/ENTRY:LINE:COLUMN".
+  std::snprintf(message, messageSize, "%s%s%s:%d:%d: %s", reader->packName ? reader->packName : "",
+                reader->packName ? "/" : "", reader->name ? reader->name : "", line, column,
+                reader->fault);
 }

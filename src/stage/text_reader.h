@@ -12,8 +12,9 @@ constexpr size_t readerFaultSize = 400;
 // Reads one text. The first read that fails records a fault and stops the reader: every later
 // read fails too and stores nothing.
 struct TextReader {
-  const char* name;  // the file name, for fault messages
-  char* text;        // size + 1 bytes; the byte after the text is written while a real is converted
+  const char* name;      // the file name, for fault messages
+  const char* packName;  // the pack whose entry it is, or null for a file of the content folder
+  char* text;  // size + 1 bytes; the byte after the text is written while a real is converted
   size_t size;
   size_t position;
   size_t valueStart;  // the last value read, with its comma: what a fault was "after"
@@ -30,6 +31,8 @@ enum FileStatus { fileRead, fileMissing, fileTooLarge };
 // Reads a whole file into buffer, which holds capacity bytes (text and terminator).
 FileStatus openReader(TextReader* reader, const char* name, char* buffer,
                       size_t capacity = maxContentFileSize + 2);
+// The size of a content file: the mounted pack's entry, else the file of the content folder.
+bool contentFileSize(const char* name, uint64_t* size);
 // Puts a reader on text of size bytes; text must have room for size + 1 bytes.
 void openReaderOnText(TextReader* reader, const char* name, char* text, size_t size);
 

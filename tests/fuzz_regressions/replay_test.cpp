@@ -12,6 +12,7 @@
 #define AURA_FUZZ_REPLAY 1
 #include "fuzz/fuzz_alpha.cpp"
 #include "fuzz/fuzz_bitmap.cpp"
+#include "fuzz/fuzz_pack.cpp"
 #include "fuzz/fuzz_script.cpp"
 #include "fuzz/fuzz_stage.cpp"
 #include "fuzz/fuzz_wave.cpp"
@@ -29,7 +30,8 @@ const Target targets[] = {{"bitmap", fuzzBitmap},
                           {"wave", fuzzWave},
                           {"stage", fuzzStage},
                           {"script", fuzzScript},
-                          {"alpha", fuzzAlpha}};
+                          {"alpha", fuzzAlpha},
+                          {"pack", fuzzPack}};
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);

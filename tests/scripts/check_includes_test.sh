@@ -17,7 +17,7 @@ cases=(
   'a line naming a module never included|sed -i "s/^aura_module(combat combat world)/aura_module(combat combat world sound)/" CMakeLists.txt|names sound, whose headers combat never includes'
   'a circle of modules|sed -i "s/^aura_module(world world platform)/aura_module(world world platform combat)/" CMakeLists.txt && echo "#include \"combat/movement.h\"" >> src/world/world.cpp|closes a circle of modules:'
   'a circle of files|echo "#include \"world/b.h\"" > src/world/a.h && echo "#include \"world/a.h\"" > src/world/b.h|closes a circle of includes: world/'
-  'a folder without a line|mkdir src/pack && echo "#include \"world/world.h\"" > src/pack/pack.cpp|no aura_module line names the folder of src/pack/pack.cpp'
+  'a folder without a line|mkdir src/orphan && echo "#include \"world/world.h\"" > src/orphan/orphan.cpp|no aura_module line names the folder of src/orphan/orphan.cpp'
   'a module line split over two lines|sed -i "s/^aura_module(sound sound platform)/aura_module(sound sound\n  platform)/" CMakeLists.txt|an aura_module line must hold the whole call'
 )
 

@@ -6,6 +6,8 @@
 
 # A scratch folder, removed at the end unless the test failed or AURA_KEEP_RUN is set.
 work=$(mktemp -d "${TMPDIR:-/tmp}/aura-real.XXXXXX")
+# A game in a window keeps its best runs in the data folder: the run's own, never the user's.
+export XDG_DATA_HOME="$work/data"
 xvfb_pid=""
 game_pid=""
 failed=0

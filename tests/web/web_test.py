@@ -232,6 +232,75 @@ class Page(unittest.TestCase):
                 self.assertTrue(self.driver.find_element(By.ID, element).is_displayed())
 
 
+class Packs(unittest.TestCase):
+    """Stage packs in the page: ?pack=URL plays as the native game does with --pack, ?replay=URL
+    replays a recording as the native game does, and a pack dropped onto the page is played from
+    its first stage."""
+
+    @classmethod
+    def setUpClass(cls):
+        # The page serves the trials pack the native build made and its first solution.
+        packs = os.path.join(WEB, "packs")
+        os.makedirs(packs, exist_ok=True)
+        shutil.copy(os.path.join(NATIVE, "content", "packs", "trials.zip"), packs)
+        shutil.copy(os.path.join(SOURCE, "content", "packs", "trials", "solutions", "stage1.txt"),
+                    os.path.join(packs, "trials-stage1.txt"))
+        Page.setUpClass.__func__(cls)
+
+    @classmethod
+    def tearDownClass(cls):
+        Page.tearDownClass.__func__(cls)
+
+    open = Page.open
+    trace = Page.trace
+
+    def test_pack_from_the_address_traces_as_native(self):
+        frames = 1200
+        self.open(f"?seed=1&pack=packs/trials.zip&input=packs/trials-stage1.txt&frames={frames}")
+        wait_for(self.driver, "window.auraFinished", timeout=120)
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "trace.jsonl")
+            status, errors = native("--seed", "1", "--pack",
+                                    os.path.join(NATIVE, "content", "packs", "trials.zip"),
+                                    "--input", os.path.join(WEB, "packs", "trials-stage1.txt"),
+                                    "--frames", str(frames), "--trace", path)
+            self.assertEqual(status, 0, errors)
+            with open(path) as file:
+                expected = file.read().splitlines()
+        self.assertEqual(self.trace(), expected)
+        self.assertIn('"scene":"stageClearFrame"', "".join(expected))
+
+    def test_replay_from_the_address_traces_as_native(self):
+        frames = 1200
+        trials = os.path.join(NATIVE, "content", "packs", "trials.zip")
+        recording = os.path.join(WEB, "packs", "trials-stage1.rec")
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "trace.jsonl")
+            status, errors = native("--pack", trials, "--input",
+                                    os.path.join(WEB, "packs", "trials-stage1.txt"), "--frames",
+                                    str(frames), "--record", recording, "--trace", path)
+            self.assertEqual(status, 0, errors)
+            with open(path) as file:
+                expected = file.read().splitlines()
+        self.open(f"?pack=packs/trials.zip&replay=packs/trials-stage1.rec&frames={frames}")
+        wait_for(self.driver, "window.auraFinished", timeout=120)
+        self.assertEqual(self.trace(), expected)
+
+    def test_dropped_pack_plays_its_first_stage(self):
+        self.open("?seed=1&trace=1")
+        wait_for(self.driver, "(window.auraTrace || []).length > 10", timeout=60)
+        # A drop of the pack file onto the page, as the browser gives one.
+        self.driver.execute_script("""
+            fetch('packs/trials.zip').then(r => r.arrayBuffer()).then(buffer => {
+              const transfer = new DataTransfer();
+              transfer.items.add(new File([buffer], 'trials.zip', {type: 'application/zip'}));
+              document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer}));
+            });""")
+        # The pond's goal stands at (360, 255): the trials pack's first stage is played.
+        wait_for(self.driver, "(window.auraTrace || []).some(l => l.indexOf('[[360,255,') >= 0)",
+                 timeout=60)
+
+
 def main():
     global NATIVE, WEB
     if len(sys.argv) < 3:

@@ -71,6 +71,11 @@ void SdlInput::handle(const SDL_Event& event) {
   display_.windowPixels(&width, &height);
   if (handleSdlDeviceEvent(event, display_.pictureArea(), width, height, replaying)) return;
   switch (event.type) {
+    case SDL_DROPFILE:
+      // A stage pack dropped onto the window: the game plays it at once (not during a replay).
+      if (!replaying) postDroppedFile(event.drop.file);
+      SDL_free(event.drop.file);
+      break;
     case SDL_QUIT:
       postWindowMessage(messageClose, 0);
       break;

@@ -156,6 +156,8 @@ bool Win32Display::openWindow(const char* title) {
     std::fprintf(stderr, "aura-tactics: cannot open the window (error %lu)\n", GetLastError());
     return false;
   }
+  // Stage packs may be dropped onto the window.
+  DragAcceptFiles(window_, TRUE);
   if (bigIcon_) SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
   if (HICON small = smallIcon_ ? smallIcon_ : bigIcon_)
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));

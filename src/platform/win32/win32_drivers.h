@@ -11,6 +11,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// After windows.h, which it needs: dropped files.
+#include <shellapi.h>
 // After windows.h, which it builds on.
 #include <mmsystem.h>
 

@@ -45,6 +45,16 @@ LRESULT Win32Input::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CLOSE:
       postWindowMessage(messageClose, 0);
       return 0;
+    case WM_DROPFILES: {
+      // A stage pack dropped onto the window: the game plays it at once (not during a replay).
+      // The path comes as UTF-16 and goes on as UTF-8, as every path of the game.
+      HDROP drop = reinterpret_cast<HDROP>(wParam);
+      wchar_t path[4 * MAX_PATH];
+      if (!replaying && DragQueryFileW(drop, 0, path, 4 * MAX_PATH) > 0)
+        postDroppedFile(utf8Text(path).c_str());
+      DragFinish(drop);
+      return 0;
+    }
     case WM_PAINT:
       display_.paint(window);
       return 0;

@@ -1,0 +1,43 @@
+// A dropped stage pack: mounted, checked, recorded, and played from its first stage.
+#include "app/dropped_pack.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "app/options.h"
+#include "app/pack_tools.h"
+#include "app/run_record.h"
+#include "app/scenes.h"
+#include "pack/pack.h"
+#include "platform/recorder.h"
+#include "stage/stage.h"
+#include "world/world.h"
+
+void playDroppedPack(const std::string& dropped) {
+  const std::string path = dropped.empty() ? options.packPath : dropped;
+  if (path.empty()) return;
+  std::optional<Pack> previous;
+  if (const Pack* pack = mountedPack()) previous = *pack;
+  std::string fault;
+  if (!mountPackFile(path, &fault)) {
+    std::fprintf(stderr, "aura-tactics: %s\n", fault.c_str());
+    return;
+  }
+  readConfiguration();
+  char message[512];
+  if (!checkContent(message, sizeof message)) {
+    std::fprintf(stderr, "aura-tactics: %s\n", message);
+    if (previous) {
+      mountPack(std::move(*previous));
+    } else {
+      unmountPack();
+    }
+    readConfiguration();
+    checkContent(message, sizeof message);
+    restartAtStage(stageIndex);
+    return;
+  }
+  recordDrop();
+  noteDroppedContent();
+  restartAtStage(0);
+}

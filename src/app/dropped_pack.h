@@ -1,0 +1,9 @@
+// A stage pack dropped onto the window (or the page) while the game runs.
+#pragma once
+
+#include <string>
+
+// A file dropped onto the window ("" in a replay: the --pack file): mounted and played from its
+// first stage. A pack that is refused leaves the stages as they were (with a message) and starts
+// the current stage again.
+void playDroppedPack(const std::string& dropped);

@@ -1,0 +1,135 @@
+// Stage packs on the command line: mounting --pack, packing a content folder, the content hash.
+#include "app/pack_tools.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/options.h"
+#include "pack/pack.h"
+#include "pack/sha256.h"
+#include "platform/files.h"
+#include "stage/stage.h"
+#include "stage/text_reader.h"
+#include "world/world.h"
+
+#ifndef AURA_VERSION
+#define AURA_VERSION "unknown"
+#endif
+
+namespace {
+
+// The stage data's files in the order the hash takes them: the configuration, then the five
+// stage files (a name given twice is taken once).
+std::vector<std::string> stageDataNames() {
+  std::vector<std::string> names{packConfigurationName};
+  for (const auto& name : stageFileNames) {
+    bool again = false;
+    for (const std::string& taken : names) again = again || taken == name;
+    if (!again && name[0]) names.emplace_back(name);
+  }
+  return names;
+}
+
+bool readStageData(const std::string& name, std::string* bytes) {
+  if (const Pack* pack = mountedPack()) {
+    const ZipEntry* entry = findPackEntry(*pack, name.c_str());
+    if (entry) *bytes = entry->bytes;
+    return entry != nullptr;
+  }
+  uint64_t size = 0;
+  return regularFileSize(name.c_str(), &size) && size <= maxContentFileSize &&
+         readWholeFile(name.c_str(), bytes) == fileOk;
+}
+
+}  // namespace
+
+const char* gameVersion() {
+  return AURA_VERSION;
+}
+
+bool mountPackFile(const std::string& path, std::string* fault) {
+  Pack pack;
+  if (!openPack(path, &pack, fault)) return false;
+  mountPack(std::move(pack));
+  return true;
+}
+
+bool mountOptionPack() {
+  if (options.packPath.empty()) return true;
+  std::string fault;
+  if (mountPackFile(options.packPath, &fault)) return true;
+  std::fprintf(stderr, "aura-tactics: %s\n", fault.c_str());
+  return false;
+}
+
+int makePackTool() {
+  const std::string& dir = options.makePackDir;
+  if (!enterDirectory(dir.c_str())) {
+    std::fprintf(stderr, "aura-tactics: cannot enter %s\n", dir.c_str());
+    return 1;
+  }
+  unmountPack();
+  readConfiguration();
+  char message[512];
+  if (!checkContent(message, sizeof message)) {
+    std::fprintf(stderr, "aura-tactics: %s/%s\n", dir.c_str(), message);
+    return 1;
+  }
+  Pack pack;
+  std::string text, fault;
+  // A pack.ini beside the stages gives the name, author and description.
+  if (fileExists(packManifestName)) {
+    PackManifest given;
+    if (readWholeFile(packManifestName, &text) != fileOk) {
+      std::fprintf(stderr, "aura-tactics: %s/%s: cannot read it\n", dir.c_str(), packManifestName);
+      return 1;
+    }
+    if (!parseManifest(text, &given, &fault, false)) {
+      std::fprintf(stderr, "aura-tactics: %s/%s\n", dir.c_str(), fault.c_str());
+      return 1;
+    }
+    pack.manifest = given;
+  } else {
+    const size_t slash = dir.find_last_of('/');
+    pack.manifest.name = slash == std::string::npos ? dir : dir.substr(slash + 1);
+  }
+  pack.manifest.formatVersion = packFormatVersion;
+  pack.manifest.gameVersion = gameVersion();
+  pack.manifest.stageCount = stageCount;
+  for (const std::string& name : stageDataNames()) {
+    if (!readStageData(name, &text)) {
+      std::fprintf(stderr, "aura-tactics: %s/%s: cannot read it\n", dir.c_str(), name.c_str());
+      return 1;
+    }
+    pack.entries.push_back(ZipEntry{name, text});
+  }
+  if (!savePack(pack, options.makePackPath, &fault)) {
+    std::fprintf(stderr, "aura-tactics: %s\n", fault.c_str());
+    return 1;
+  }
+  std::printf("packed %d stage%s of %s into %s\n", stageCount, stageCount == 1 ? "" : "s",
+              dir.c_str(), options.makePackPath.c_str());
+  return 0;
+}
+
+std::string contentHash() {
+  Sha256 hash;
+  sha256Start(&hash);
+  std::string bytes;
+  for (const std::string& name : stageDataNames()) {
+    if (!readStageData(name, &bytes)) return "";
+    // Name and length first: the same bytes split otherwise between the files differ.
+    char head[64];
+    std::snprintf(head, sizeof head, "%zu %zu ", name.size(), bytes.size());
+    sha256Add(&hash, head, std::strlen(head));
+    sha256Add(&hash, name.data(), name.size());
+    sha256Add(&hash, bytes.data(), bytes.size());
+  }
+  return sha256Hex(&hash);
+}
+
+std::string contentLabel() {
+  if (const Pack* pack = mountedPack())
+    return "the pack " + pack->path + " (\"" + pack->manifest.name + "\")";
+  return "the content folder " + workingDirectory();
+}

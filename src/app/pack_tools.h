@@ -1,0 +1,23 @@
+// Stage packs on the command line: --pack FILE, --make-pack DIR FILE, and the content hash of the
+// stage data a run plays.
+#pragma once
+
+#include <string>
+
+// The game's version, as --version prints it and packs and recordings carry it.
+const char* gameVersion();
+// Opens the pack of --pack (if given) and mounts it for the stage reader; prints the fault and
+// returns false when the pack is refused.
+bool mountOptionPack();
+// Opens the pack at path and mounts it in place of the stage data read so far; *fault on failure
+// (the stage data stays as it was).
+bool mountPackFile(const std::string& path, std::string* fault);
+// --make-pack DIR FILE: the configuration and the stage files of DIR (and the name, author and
+// description of DIR/pack.ini when it has one) into a stage pack. The exit status.
+int makePackTool();
+// SHA-256 over the configuration and the five stage files as the stage reader sees them (the
+// mounted pack's entries or the content folder's files), each with its name and length; "" when
+// one cannot be read. Call after readConfiguration.
+std::string contentHash();
+// What the stage data is, for messages: the pack's file and name, or "the content folder".
+std::string contentLabel();

@@ -1,0 +1,37 @@
+// What a recording says about its run: the game's version, the content hash of the stages it was
+// played on, and its result (the stages cleared, with their flips and play seconds, and where the
+// run ended); and --verify, which replays a recording and compares.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/script.h"
+#include "scene/scene.h"
+
+// Forgets the stages cleared so far: called as a run starts.
+void startRunResult();
+// Called at every frame boundary after a flip with the scene that ran.
+void noteRunFrame(SceneRoutine running, uint64_t flips);
+// "flips N ended SCENE STAGE cleared STAGE:FLIP:SECONDS ...": the run up to now.
+std::string runResultText();
+// After the content is read: checks a replayed recording's content line against the stages
+// about to play (a mismatch stops the run with a message naming both, unless --force) and
+// starts the recording's version and content lines. False when the run must not go on.
+bool noteRunContent(const ParsedScript& script);
+// The recording this run writes (--record's, or the one the game keeps for the best runs).
+void setRunRecording(const std::string& path);
+// A pack was dropped: the recording's content line of the new stages, and the stages cleared
+// before it are forgotten (they were other stages).
+void noteDroppedContent();
+// At the end of a run: the recording's result line.
+void finishRunRecord();
+// After the recording is closed: each stage cleared faster than the kept best becomes the best.
+void keepRunBests();
+// --verify: prints one JSON line about the replay of script against its result line; the exit
+// status (0 when it matches or the recording has none, 1 otherwise).
+int verifyReport(const ParsedScript& script, bool contentMatched);
+// The flips of a recording's result line; 0 when it has none.
+uint64_t recordedFlips(const ParsedScript& script);
+// Whether noteRunContent found the stages other than the recording's.
+bool runContentMismatch();

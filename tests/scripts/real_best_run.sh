@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Clears the first stage in a real SDL2 window under Xvfb as a person would (the striker above the
+# goal, the scout below it, both charged with spell 0), then quits: the game keeps the run as the
+# stage's best in the data folder, --runs lists it, and --verify of the kept recording matches.
+# usage: real_best_run.sh GAME CONTENT_DIR
+set -u
+game=$(realpath "$1")
+content=$(realpath "$2")
+# shellcheck source=tests/scripts/real_common.sh
+. "$(dirname "$0")/real_common.sh"
+
+start_xvfb
+watch_screens "$game" "$content"
+
+cd "$work" || fail "cannot enter $work"
+SDL_AUDIODRIVER=dummy "$game" --window --content "$content" >"$work/game.log" 2>&1 &
+game_pid=$!
+wait_window
+wait_for 10 "the team logo" logo_shown
+wait_for 30 "the title" title_shown
+space_to_first_stage
+
+# At scale 2 with the view at (0, 60): the striker (195, 285) to above the goal, the scout
+# (195, 375) to below it, then both charged once they stand.
+gesture() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.15
+  xdotool mousedown "$5"
+  sleep 0.15
+  xdotool mousemove --window "$window" "$3" "$4"
+  sleep 0.15
+  xdotool mouseup "$5"
+  sleep 0.2
+}
+gesture 390 450 690 480 1
+gesture 390 630 720 680 1
+sleep 2
+gesture 664 474 664 474 3
+gesture 696 674 696 674 3
+sleep 6
+press Escape
+ends_within 10 Escape
+
+index="$XDG_DATA_HOME/aura-tactics/runs/runs.txt"
+[ -f "$index" ] || fail "no best runs kept: $(ls -R "$XDG_DATA_HOME" 2>&1 | head)"
+grep -q '^[0-9a-f]\{64\} 0 ' "$index" || fail "the first stage has no best run: $(cat "$index")"
+"$game" --runs | grep -q 'stage 0' || fail "--runs does not list the first stage"
+kept="$XDG_DATA_HOME/aura-tactics/runs/$(awk '$2 == 0 {print $5}' "$index")"
+out=$("$game" --content "$content" --verify "$kept") || fail "the kept run does not verify: $out"
+case $out in *'"verdict":"match"'*) ;; *) fail "verify of the kept run: $out" ;; esac
+[ -e "$XDG_DATA_HOME/aura-tactics/runs/current.rec.tmp" ] && fail "the run's recording was left behind"
+echo "the window run's clear of the first stage is kept and verifies: $(cat "$index")"

@@ -9,6 +9,7 @@
 #include "app/content_tools.h"
 #include "app/options.h"
 #include "app/run_loop.h"
+#include "editor/save_guard.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 
@@ -69,6 +70,8 @@ int runProgram(int argc, char** argv) {
   if (!here.empty()) options.startDirectory = here;
   makePathsAbsolute();
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
+  // A stage save that a crash interrupted lands (or goes) before anything reads the stages.
+  finishInterruptedSaves();
   if (contentToolAsked()) return runContentTool();
   if (!startGame()) return 1;
   runMainLoop(loopTurn, endGame);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "editor/check.h"
+#include "editor/save_guard.h"
 #include "platform/files.h"
 #include "stage/text_reader.h"
 
@@ -153,6 +154,10 @@ bool saveDocument(const StageDocument& document, ContentText* content, char* mes
     std::snprintf(message, messageSize, "not saved: %s", found.text);
     return false;
   }
+  // Under the folder's lock, over what is on disk now: other stages changed meanwhile stay.
+  SaveLock lock;
+  if (!lock.take(message, messageSize) || !takeChangesFromDisk(content, message, messageSize))
+    return false;
   std::string texts[stageFileCount];
   for (int32_t f = 0; f < stageFileCount; f++) {
     texts[f] = fileText(document, *content, static_cast<StageFile>(f));
@@ -185,29 +190,18 @@ bool saveDocument(const StageDocument& document, ContentText* content, char* mes
   names[stageFileCount] = "gamedata.txt";
   bodies[stageFileCount] = &configuration;
   const int32_t fileCount = content->newStage ? stageFileCount + 1 : stageFileCount;
-  for (int32_t f = 0; f < fileCount; f++) {
-    int error = 0;
-    if (!writeTemporary(names[f].c_str(), bodies[f]->data(), bodies[f]->size(), &error)) {
-      std::snprintf(message, messageSize, "cannot write %s.tmp: %s", names[f].c_str(),
-                    std::strerror(error));
-      for (int32_t g = 0; g < f; g++) discardTemporary(names[g].c_str());
-      return false;
-    }
+  char landed[300];
+  if (!landFiles(names, bodies, fileCount, landed, sizeof landed)) {
+    std::snprintf(message, messageSize, "%s", landed);
+    return false;
   }
-  for (int32_t f = 0; f < fileCount; f++) {
-    int error = 0;
-    if (!replaceWithTemporary(names[f].c_str(), &error)) {
-      std::snprintf(message, messageSize, "cannot replace %s: %s", names[f].c_str(),
-                    std::strerror(error));
-      for (int32_t g = f; g < fileCount; g++) discardTemporary(names[g].c_str());
-      return false;
-    }
-  }
+  for (int32_t f = 0; f < stageFileCount; f++) content->texts[f] = texts[f];
   if (content->newStage) {
     content->configuration = configuration;
     content->newStage = false;
     stageCount++;
   }
-  std::snprintf(message, messageSize, "saved stage %d", content->stageIndex + 1);
+  std::snprintf(message, messageSize, landed[0] ? "saved stage %d, %s" : "saved stage %d%s",
+                content->stageIndex + 1, landed);
   return true;
 }

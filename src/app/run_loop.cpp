@@ -46,6 +46,8 @@ void writeTraceLine() {
                playSeconds);
   if (runningScene == playFrame) writePlayTrace(traceFile);
   std::fputs("}\n", traceFile);
+  // A run that is killed keeps every flip it wrote.
+  std::fflush(traceFile);
 }
 
 // The frame boundary, once when the window has opened (flip 0) and then after every flip: the
@@ -115,6 +117,8 @@ bool startGame() {
       std::fprintf(stderr, "aura-tactics: cannot write the trace %s\n", options.tracePath.c_str());
       return false;
     }
+    // Room for the longest line: each flip's line reaches the file whole, at its flush.
+    std::setvbuf(traceFile, nullptr, _IOFBF, 1 << 16);
   }
   if (!readScript()) return false;
   if (!options.recordPath.empty() && !startRecording(options.recordPath)) {

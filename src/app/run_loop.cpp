@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/options.h"
@@ -67,8 +68,13 @@ bool readScript() {
   const std::string& path = options.replayPath.empty() ? options.inputPath : options.replayPath;
   if (path.empty()) return true;
   std::string text, error;
-  if (readWholeFile(path.c_str(), &text) != fileOk) {
-    std::fprintf(stderr, "aura-tactics: cannot read %s\n", path.c_str());
+  int failure = 0;
+  const FileResult read = readFileCapped(path.c_str(), maxScriptSize, &text, &failure);
+  if (read != fileOk) {
+    const char* reason = read == fileNotRegular ? "not a regular file"
+                         : read == fileOverCap  ? "larger than 64 MiB"
+                                                : std::strerror(failure);
+    std::fprintf(stderr, "aura-tactics: cannot read %s: %s\n", path.c_str(), reason);
     return false;
   }
   if (!parseInputScript(text, &script, &error, !options.replayPath.empty())) {

@@ -1,6 +1,7 @@
 // The program as a whole, run as a child process in the headless backend: options, the main loop's
 // ways out, the trace, and a recording played back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +96,19 @@ TEST_F(ProgramTest, BadOptionsAndMalformedScriptsAreRefused) {
   GameRun run = runGame(content() + " --input " + (dir / "input.txt").string());
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
+}
+
+TEST_F(ProgramTest, ScriptsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
+  mkfifo((dir / "fifo").c_str(), 0600);
+  for (const std::string& script : {std::string("/dev/zero"), (dir / "fifo").string()}) {
+    for (const char* option : {" --input ", " --replay "}) {
+      GameRun run = runGame(content() + option + script + " --frames 5");
+      EXPECT_EQ(run.status, 1) << script;
+      EXPECT_NE(run.output.find("cannot read " + script + ": not a regular file"),
+                std::string::npos)
+          << run.output;
+    }
+  }
 }
 
 TEST_F(ProgramTest, TheBackendIsChosenByNameAndNeverByFallingBack) {

@@ -1,5 +1,6 @@
 // The editor's scene: its surfaces, the keys and the mouse on the map and the panel, saving, undo,
 // and the play-test that runs the play scene on the stage as edited and comes back.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -310,7 +311,9 @@ void jumpTo(int32_t cursorX, int32_t cursorY) {
 }
 
 void changeValue(int32_t* value, int32_t step, int32_t low, int32_t high) {
-  const int32_t next = clampValue(*value + step, low, high);
+  // In 64 bits: a stage file may hold any 32-bit value.
+  const int32_t next = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{*value} + step, int64_t{low}, int64_t{high}));
   if (next == *value) return;
   *value = next;
   commitEdit();

@@ -346,8 +346,10 @@ void pressOnPanel(int32_t x, int32_t y) {
       changeValue(&editor.document.timeLimit, step, shortestTimeLimit, longestTimeLimit);
   } else if (y >= spellRowTop && y < spellRowTop + spellCount * spellRowHeight) {
     int32_t* stock = &editor.document.spells[(y - spellRowTop) / spellRowHeight];
-    if (x >= minusButtonLeft && x < minusButtonLeft + buttonSize) changeValue(stock, -1, 0, 99);
-    if (x >= plusButtonLeft && x < plusButtonLeft + buttonSize) changeValue(stock, 1, 0, 99);
+    if (x >= minusButtonLeft && x < minusButtonLeft + buttonSize)
+      changeValue(stock, -1, 0, largestSpellStock);
+    if (x >= plusButtonLeft && x < plusButtonLeft + buttonSize)
+      changeValue(stock, 1, 0, largestSpellStock);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "stage/records.h"
 #include "stage/stage.h"
+#include "stage/value_warnings.h"
 #include "world/world.h"
 
 namespace {
@@ -114,7 +115,9 @@ bool checkStages(char* message, size_t messageSize, bool report) {
   }
   for (int32_t stage = 0; stage < stageCount; stage++) {
     resetWorld(worldStage);
+    size_t starts[stageFileCount];
     for (int32_t f = 0; f < stageFileCount; f++) {
+      starts[f] = readers[f].position;
       readStageRecord(&readers[f], static_cast<StageFile>(f), true);
       if (readers[f].stopped) {
         formatFault(&readers[f], message, messageSize);
@@ -123,6 +126,7 @@ bool checkStages(char* message, size_t messageSize, bool report) {
     }
     countLoadedActors();
     if (report) reportStage(stage);
+    if (report) warnRefusedValues(stage, readers, starts);
   }
   return true;
 }

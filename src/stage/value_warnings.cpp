@@ -33,8 +33,7 @@ void warnKinds(int32_t stage, const TextReader& original, size_t start, const ch
       return;
     if (kind < 0 || kind >= kindCount) {
       std::printf(
-          "%s:%d: stage %d: warning: %s %d has kind %d, which is none of the kinds (0 to %d); "
-          "the editor refuses it\n",
+          "%s:%d: stage %d: warning: %s %d has kind %d, which is none of the kinds (0 to %d)\n",
           reader.name, lineOfValue(reader), stage, label, i, kind, kindCount - 1);
     }
   }

@@ -467,20 +467,23 @@ bool finishFileSets(const char* journalPath, const char* lockPath, const char* f
     }
     unlockFile(&lock);
   }
-  removeStaleTemporaries(folder);
+  const int32_t removed = removeStaleTemporaries(folder);
+  if (removed > 0)
+    *report += "removed " + std::to_string(removed) + " temporary files of writers that ended\n";
   return finished;
 }
 
-void removeStaleTemporaries(const char* folder) {
+int32_t removeStaleTemporaries(const char* folder) {
   std::error_code failed;
   fs::directory_iterator entries(folder && folder[0] ? folder : ".", failed);
-  if (failed) return;
-  int32_t looked = 0;
+  if (failed) return 0;
+  int32_t looked = 0, removed = 0;
   for (const fs::directory_entry& entry : entries) {
     if (++looked > 100000) break;  // a bounded look at a folder of any size
     const int owner = temporaryOwner(entry.path().filename().string());
-    if (owner > 0 && processEnded(owner)) fs::remove(entry.path(), failed);
+    if (owner > 0 && processEnded(owner) && fs::remove(entry.path(), failed)) removed++;
   }
+  return removed;
 }
 
 bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error) {

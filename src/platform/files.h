@@ -13,7 +13,7 @@ enum FileResult : int {
   fileReadFailed,
   fileUnreadable,  // readFileCapped: a file that is there but cannot be opened
   fileNotRegular,  // readFileCapped: a folder, a device, a FIFO ...
-  fileOverCap,    // readFileCapped: more bytes than the cap
+  fileOverCap,     // readFileCapped: more bytes than the cap
 };
 
 // Reads the start of a file: at most capacity bytes into buffer and their count into *size;
@@ -59,8 +59,8 @@ bool replaceFileSet(const char* journalPath, const FileChange* changes, int32_t 
 // when a step failed.
 bool finishFileSets(const char* journalPath, const char* lockPath, const char* folder,
                     std::string* report);
-// Removes the temporary files in folder whose writing process has ended.
-void removeStaleTemporaries(const char* folder);
+// Removes the temporary files in folder whose writing process has ended; returns their count.
+int32_t removeStaleTemporaries(const char* folder);
 
 // An advisory lock held through a lock file until unlockFile or the process ends (a kill too).
 // Waits up to waitMilliseconds while another process holds it; false with *error otherwise

@@ -127,8 +127,10 @@ TEST_F(ProgramTest, AScreenshotThatCannotBeWrittenEndsTheRunWithStatusOneAndLeav
       {(dir / "missing").string(), "", 1, "No such file or directory"},
       {(dir / "a-file").string(), "", 1, "Not a directory"},
       // A full disk: the data never reaches it.
-      {shots.string(), strace ? "strace -f -o /dev/null -e inject=fsync:error=ENOSPC " : "", 1,
-       "No space left on device"},
+      {shots.string(),
+       strace ? "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=fsync:error=ENOSPC "
+              : "",
+       1, "No space left on device"},
   };
   for (const Case& c : cases) {
     if (c.printed == "No space left on device" && !strace) continue;

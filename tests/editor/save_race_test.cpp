@@ -97,8 +97,10 @@ class SaveRace : public ::testing::Test {
     if (child == 0) {
       std::vector<char*> argv;
       for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+      // The leak check of the sanitizer build cannot run under strace.
+      if (words[0].find("strace") != std::string::npos) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       argv.push_back(nullptr);
-      if (!freopen(output.c_str(), "w", stdout) || !freopen(output.c_str(), "a", stderr))
+      if (!freopen(output.c_str(), "w", stdout) || dup2(fileno(stdout), fileno(stderr)) < 0)
         _exit(126);
       execv(argv[0], argv.data());
       _exit(127);
@@ -157,7 +159,7 @@ TEST_F(SaveRace, AnEditorKilledAtRandomMomentsOfItsSavesLeavesEachStageWhollyOne
 
   Script many;
   many.editEveryFile();
-  many.saveBackAndForth(16);
+  many.saveBackAndForth(8);
   const std::vector<std::string> editor =
       command("--headless --edit 1 --frames " + std::to_string(many.flip() + 5) + " --input " +
               script(many));
@@ -170,18 +172,52 @@ TEST_F(SaveRace, AnEditorKilledAtRandomMomentsOfItsSavesLeavesEachStageWhollyOne
                          .count();
   ASSERT_EQ(status, 0) << printed;
   ASSERT_EQ(files(), old);  // an even number of saves ends as it began
+  // A save takes a millisecond or two of a run that is mostly frames: with strace, every sync and
+  // rename is slowed down, so that the kills land in the saves, between the journal and its last
+  // rename too.
+  const bool strace = std::system("strace -V > /dev/null 2>&1") == 0;
+  std::vector<std::string> slowed = {"/usr/bin/strace",
+                                     "-f",
+                                     "-o",
+                                     "/dev/null",
+                                     "-e",
+                                     "inject=fsync:delay_exit=3000",
+                                     "-e",
+                                     "inject=rename:delay_exit=3000"};
+  slowed.insert(slowed.end(), editor.begin(), editor.end());
+  int64_t wholeSlowed = whole;
+  if (strace) {
+    const auto slowBegun = std::chrono::steady_clock::now();
+    wait(start(slowed, directory / "slowed.txt"));
+    wholeSlowed = std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::steady_clock::now() - slowBegun)
+                      .count();
+    restoreFiles();
+  }
   std::mt19937 random(23);
-  int32_t mixed = 0, asOld = 0, asEdited = 0, completed = 0;
+  int32_t mixed = 0, asOld = 0, asEdited = 0, completed = 0, cleaned = 0;
   for (int32_t kill = 0; kill < 200; kill++) {
     restoreFiles();
-    const pid_t child = start(editor, directory / "killed.txt");
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (whole + 1)));
-    ::kill(child, SIGKILL);
+    const bool slow = strace;
+    const pid_t child = start(slow ? slowed : editor, directory / "killed.txt");
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(random() % ((slow ? wholeSlowed : whole) + 1)));
+    // Under strace the editor is strace's child: that is the one killed (strace would let it go),
+    // and strace ends by itself once it has collected it.
+    bool editorKilled = false;
+    if (slow) {
+      std::ifstream children("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) +
+                             "/children");
+      for (pid_t editorProcess = 0; children >> editorProcess;)
+        editorKilled = ::kill(editorProcess, SIGKILL) == 0 || editorKilled;
+    }
+    if (!editorKilled) ::kill(child, SIGKILL);
     wait(child);
     // The next start: the check completes an interrupted save first.
     printed = run("--check");
     ASSERT_EQ(status, 0) << printed;
     if (printed.find("completed an interrupted save") != std::string::npos) completed++;
+    if (printed.find("temporary files of writers that ended") != std::string::npos) cleaned++;
     const std::string now = files();
     if (now == old) {
       asOld++;
@@ -193,8 +229,13 @@ TEST_F(SaveRace, AnEditorKilledAtRandomMomentsOfItsSavesLeavesEachStageWhollyOne
     EXPECT_EQ(leftovers(), "") << kill;
   }
   EXPECT_EQ(mixed, 0);
-  std::printf("200 kills: %d left the stage as it was, %d as edited, %d completed at the start\n",
-              asOld, asEdited, completed);
+  std::printf(
+      "200 kills: %d left the stage as it was, %d as edited; the next start completed %d saves "
+      "and cleaned the temporary files of %d\n",
+      asOld, asEdited, completed, cleaned);
+  if (strace) {
+    EXPECT_GT(completed, 0);
+  }
 }
 
 bool haveStrace() {

@@ -21,60 +21,17 @@
 
 namespace {
 
-// Everything a play frame changes, so a benchmark can start a frame or a run of frames over.
-struct WorldCopy {
-  Actor units[maxUnits];
-  Actor objects[maxObjects];
-  Aura auras[maxUnits];
-  Blast blasts[maxBlasts];
-  int32_t scrollX, scrollY, playSeconds, currentSpell;
-  SpellStock spellStocks[4];
-  uint8_t unitHover[maxUnits];
-  uint8_t stageResult;
-  int32_t latches[4];
-  uint32_t random;
-};
-
-WorldCopy saved;
+// The world as a benchmark set it up, so a frame or a run of frames can start over; the play
+// clock starts afresh so no second is due.
+WorldState saved;
 
 void saveWorld() {
-  std::memcpy(saved.units, units, sizeof units);
-  std::memcpy(saved.objects, objects, sizeof objects);
-  std::memcpy(saved.auras, auras, sizeof auras);
-  std::memcpy(saved.blasts, blasts, sizeof blasts);
-  saved.scrollX = scrollX;
-  saved.scrollY = scrollY;
-  saved.playSeconds = playSeconds;
-  saved.currentSpell = currentSpell;
-  std::memcpy(saved.spellStocks, spellStocks, sizeof spellStocks);
-  std::memcpy(saved.unitHover, unitHover, sizeof unitHover);
-  saved.stageResult = stageResult;
-  saved.latches[0] = leftButtonLatch;
-  saved.latches[1] = rightButtonLatch;
-  saved.latches[2] = zKeyLatch;
-  saved.latches[3] = xKeyLatch;
-  saved.random = randomState();
+  saved = world;
 }
 
-// Held pointers stay valid: objects refer into units, whose address does not change.
 void restoreWorld() {
-  std::memcpy(units, saved.units, sizeof units);
-  std::memcpy(objects, saved.objects, sizeof objects);
-  std::memcpy(auras, saved.auras, sizeof auras);
-  std::memcpy(blasts, saved.blasts, sizeof blasts);
-  scrollX = saved.scrollX;
-  scrollY = saved.scrollY;
-  playSeconds = saved.playSeconds;
-  currentSpell = saved.currentSpell;
-  std::memcpy(spellStocks, saved.spellStocks, sizeof spellStocks);
-  std::memcpy(unitHover, saved.unitHover, sizeof unitHover);
-  stageResult = saved.stageResult;
-  leftButtonLatch = saved.latches[0];
-  rightButtonLatch = saved.latches[1];
-  zKeyLatch = saved.latches[2];
-  xKeyLatch = saved.latches[3];
-  seedRandom(saved.random);
-  lastSecondTick = millisecondClock();
+  world = saved;
+  playClock.lastSecondTick = millisecondClock();
 }
 
 bool enterContent() {
@@ -90,7 +47,6 @@ bool startPlayDevices() {
   installScenes();
   if (!enterContent()) return false;
   readConfiguration();
-  fillAngleTables();
   seedRandom(1);
   inputReset();
   return true;
@@ -127,7 +83,7 @@ void setUpContentStage(int32_t stage) {
   stageIndex = stage;
   loadStage();
   enterPlay();
-  lastSecondTick = millisecondClock();
+  playClock.lastSecondTick = millisecondClock();
   int32_t carriers[2] = {-1, -1};
   for (int32_t i = 0, found = 0; i < maxUnits && units[i].state != unitEmpty && found < 2; i++)
     if (units[i].kind >= 1 && units[i].kind <= 3) carriers[found++] = i;
@@ -202,8 +158,32 @@ void BM_PlayFrameContent(benchmark::State& state) {
 void BM_PlayFrameContentNoPixels(benchmark::State& state) {
   contentStageFrames(state, true);
 }
-BENCHMARK(BM_PlayFrameContent)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlayFrameContentNoPixels)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameContent)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameContentNoPixels)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+// A snapshot of the whole play state and its restore: the world record copied out and back, on a
+// content stage after a second of play. The play frames above are the reference; the goal is well
+// under a frame (20 microseconds).
+void BM_SaveAndRestoreWorld(benchmark::State& state) {
+  const int32_t stage = static_cast<int32_t>(state.range(0));
+  if (!startPlayDevices() || !stageAvailable(stage)) {
+    state.SkipWithError("no built content");
+    stopHeadlessDevices();
+    return;
+  }
+  setUpContentStage(stage);
+  for (int32_t frame = 0; frame < 60 && currentScene == playFrame; frame++) playFrame();
+  static WorldState snapshot;
+  for (auto _ : state) {
+    snapshot = world;
+    benchmark::ClobberMemory();
+    world = snapshot;
+    benchmark::ClobberMemory();
+  }
+  state.counters["bytes"] = static_cast<double>(sizeof(WorldState));
+  stopHeadlessDevices();
+}
+BENCHMARK(BM_SaveAndRestoreWorld)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 // The worst case the tables allow, in the middle of an open 80 x 90 map: 50 units, 48 of them
 // charged with fully grown auras that all overlap (a 8 x 6 grid 50 pixels apart) and walking,
@@ -268,7 +248,7 @@ void setUpWorstCase() {
   }
   objectCount = maxObjects;
   inputMouseMotion(270, 240);
-  lastSecondTick = millisecondClock();
+  playClock.lastSecondTick = millisecondClock();
 }
 
 void worstCaseFrames(benchmark::State& state, bool noPixels) {

@@ -1,5 +1,6 @@
 // Fuzz target of the configuration and stage reader: the input is split into "gamedata.txt" and
-// the five stage files it names; the start-up check runs, then loadStage of the stages it accepts.
+// the five record files it names; the start-up check runs, then the stage reader (twice, for the
+// same record) and loadStage of the stages it accepts.
 #include <unistd.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
+#include "stage/records.h"
 #include "stage/stage.h"
 #include "world/world.h"
 
@@ -82,6 +84,10 @@ void checkLoadedTables() {
   FUZZ_CHECK(playSeconds == 0);
 }
 
+// Two reads of one stage, compared.
+StageRecord firstRead;
+StageRecord secondRead;
+
 // The files of the previous input, removed before the next one is written.
 char written[sliceCount][stageFileNameSize + 1];
 
@@ -134,8 +140,15 @@ int fuzzStage(const uint8_t* data, size_t size) {
     if (stage == leadingStages && stageCount - 1 > stage) stage = stageCount - 1;
     stageIndex = stage;
     timer.resume();
+    // The record the reader gives, twice over: a value, whatever was read in between; the world
+    // takes it as a load does.
+    readStageRecord(stageFileNames, stage, &firstRead);
+    readStageRecord(stageFileNames, stage, &secondRead);
     loadStage();
     timer.pause();
+    FUZZ_CHECK(firstRead == secondRead);
+    FUZZ_CHECK(firstRead.unitCount >= 0 && firstRead.unitCount <= maxUnits);
+    FUZZ_CHECK(firstRead.objectCount >= 0 && firstRead.objectCount <= maxObjects);
     checkLoadedTables();
   }
   // An index past the content loads the empty stage.

@@ -58,7 +58,9 @@ const OptionHelp optionHelp[] = {
      "play a recording back; the trace matches the recorded run, which goes on past its end"},
     {"--check", "check the content's configuration and stage files"},
     {"--dump-stage N", "print what stage N (0-based) loads to, as JSON"},
-    {"--edit N", "the stage editor on stage N (one past the last adds a stage)"},
+    {"--edit N",
+     "the stage editor on stage N, counted from 0 as --dump-stage counts (--edit 1 opens the "
+     "screens' stage 2); one past the last adds a stage"},
     {"--render-stage N FILE", "draw the whole map of stage N as a PNG"},
     {"--render-shrink K", "with --render-stage: a picture K times smaller"},
     {"--help", "this list"},

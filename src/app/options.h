@@ -30,6 +30,7 @@ struct Options {
   int32_t renderIndex = 0;
   std::string renderPath;
   int32_t renderShrink = 1;
+  std::string programPath;   // how the program was started (argv[0]), for the tools' own children
   std::string startDirectory = ".";  // the working directory when the program started
   bool help = false;                 // --help: the options, one line each
   bool version = false;              // --version

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The content came from the installed share folder: its stages belong to the system.
+bool installedContent = false;
+
 bool holdsContent(const std::string& folder) {
   return !folder.empty() && fileExists((folder + "/gamedata.txt").c_str());
 }
@@ -38,7 +41,9 @@ bool enterContent(const char* argv0) {
   const std::string beside = executableDirectory(argv0);
   const std::string installed = beside.empty() ? "" : beside + "/../share/aura-tactics";
   for (const std::string& folder : {fromVariable, installed, options.startDirectory}) {
-    if (holdsContent(folder)) return enterDirectory(folder.c_str());
+    if (!holdsContent(folder)) continue;
+    installedContent = folder == installed && folder != fromVariable;
+    return enterDirectory(folder.c_str());
   }
   std::fprintf(stderr,
                "aura-tactics: no game content (gamedata.txt) found; looked in $AURA_CONTENT (%s), "
@@ -69,10 +74,24 @@ int runProgram(int argc, char** argv) {
   std::string here = workingDirectory();
   if (!here.empty()) options.startDirectory = here;
   makePathsAbsolute();
+  if (argc > 0 && argv[0]) {
+    const std::string started = argv[0];
+    options.programPath = started.find_first_of("/\\") != std::string::npos
+                              ? absolutePath(started)
+                              : executableDirectory(argv[0]) + "/" + started;
+  }
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
   // A stage save that a crash interrupted lands (or goes) before anything reads the stages.
   finishInterruptedSaves();
   if (contentToolAsked()) return runContentTool();
+  if (options.edit && installedContent) {
+    // Until the editor can save into a stage pack of the user's own, it leaves them alone.
+    std::fprintf(stderr,
+                 "aura-tactics: the installed game's stages are read-only; copy the folder %s "
+                 "to one of your own and edit there with --content DIR --edit N\n",
+                 workingDirectory().c_str());
+    return 1;
+  }
   if (!startGame()) return 1;
   runMainLoop(loopTurn, endGame);
   return gameExitStatus();

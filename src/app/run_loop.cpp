@@ -132,6 +132,14 @@ bool startGame() {
                  options.recordPath.c_str());
     return false;
   }
+  if (options.edit) {
+    // A stage that is not there is refused before a window opens.
+    char missing[256];
+    if (!editorStageExists(options.editIndex, missing, sizeof missing)) {
+      std::fprintf(stderr, "aura-tactics: %s\n", missing);
+      return false;
+    }
+  }
   if (!startChosenBackend()) return false;
 
   if (!registerWindowClass("Generic Game SDK Window", gameWindowProc)) return false;
@@ -147,7 +155,6 @@ bool startGame() {
     endGame();
     return false;
   }
-  Rect playField{0, 0, 540, 480};
   clipCursor(&playField);
   openOverlays();
   setMasterVolume(startSettings.volume, startSettings.muted);
@@ -160,23 +167,23 @@ bool startGame() {
     endGame();
     return false;
   }
-  fillAngleTables();
   uint32_t seed = script.hasSeed     ? script.seed
                   : options.haveSeed ? options.seed
                                      : startupClockReading();
   seedRandom(seed);
   recordSeed(seed);
   stageIndex = 0;
-  loadStage();
+  startStage();
   installScenes();
   goToScene(SceneId::enterTeamLogo);
   if (options.edit) {
+    setSolverProgram(options.programPath.c_str());
     if (!openEditor(options.editIndex, fault, sizeof fault)) {
       std::fprintf(stderr, "aura-tactics: %s\n", fault);
       endGame();
       return false;
     }
-    currentScene = enterEditor;
+    goToScene(SceneId::enterEditor);
   }
   return true;
 }

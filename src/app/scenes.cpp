@@ -2,7 +2,9 @@
 // counter.
 #include "app/scenes.h"
 
+#include "editor/editor.h"
 #include "platform/devices.h"
+#include "platform/input.h"
 #include "play/play.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
@@ -18,6 +20,11 @@ void resetPrimarySound() {
 }
 
 }  // namespace
+
+void startStage() {
+  loadStage();
+  setCursorPos(playFieldCentre.x, playFieldCentre.y);
+}
 
 void leaveTeamLogo() {
   resetPrimarySound();
@@ -41,7 +48,7 @@ void enterStageStart() {
     enterFinalMessage();
     return;
   }
-  loadStage();
+  startStage();
   createMessageSurfaces();
   goToScene(SceneId::stageStartFrame);
 }
@@ -86,7 +93,7 @@ void leaveEnding() {
   releaseSlot(surfaceSlotB);
   releaseSlot(soundSlotA);
   stageIndex = 0;
-  loadStage();
+  startStage();
   goToScene(SceneId::enterTeamLogo);
 }
 
@@ -120,6 +127,12 @@ void installScenes() {
       {SceneId::enterEnding, enterEnding},
       {SceneId::endingFrame, endingFrame},
       {SceneId::leaveEnding, leaveEnding},
+      {SceneId::enterEditor, enterEditor},
+      {SceneId::editorFrame, editorFrame},
+      {SceneId::leaveEditor, leaveEditor},
+      {SceneId::enterPlayTest, enterPlayTest},
+      {SceneId::playTestFrame, playTestFrame},
+      {SceneId::leavePlayTest, leavePlayTest},
   };
   for (const auto& entry : entries) sceneRoutines[static_cast<int32_t>(entry.id)] = entry.routine;
 }

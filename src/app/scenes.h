@@ -7,6 +7,10 @@
 // first scene, and so does anything else that runs scenes (tests, benchmarks).
 void installScenes();
 
+// Loads the stage that stageIndex names and puts the cursor in the middle of the play field, as
+// every start of a stage does (the stage reader itself touches no device).
+void startStage();
+
 void leaveTeamLogo();
 void leaveTitle();
 void enterStageStart();

@@ -10,6 +10,8 @@
 #include "platform/files.h"
 #include "platform/screenshot.h"
 #include "render/sprites.h"
+#include "stage/kinds.h"
+#include "stage/records.h"
 #include "stage/stage.h"
 #include "world/world.h"
 
@@ -26,6 +28,8 @@ static_assert(stagePictureWidth == mapColumns * tileSize &&
 
 // The composed picture, one palette index a pixel, and one RGB row for the file.
 uint8_t picture[stagePictureHeight][stagePictureWidth];
+// The stage drawn, as the stage reader gives it.
+StageRecord stage;
 
 struct Rgb {
   uint8_t red, green, blue;
@@ -67,7 +71,7 @@ int64_t spriteEdge(double position, int32_t offset) {
 void drawTiles(const LockedSurface& tiles) {
   for (int32_t row = 0; row < mapRows; row++) {
     for (int32_t column = 0; column < mapColumns; column++) {
-      const int32_t code = tileAt(row, column);
+      const int32_t code = recordTile(stage, row, column);
       const int64_t x = int64_t{column} * tileSize;
       const int64_t y = int64_t{row} * tileSize;
       if (code < 0 || code >= tileSheetTiles) {
@@ -82,20 +86,22 @@ void drawTiles(const LockedSurface& tiles) {
   }
 }
 
+// Each entry's picture as a stage starts, placed by its kind's body box.
+void drawList(const LockedSurface& sprites, const Placement* list, int32_t count,
+              const KindSetup* kinds, const Rect* pictures) {
+  for (int32_t i = 0; i < count; i++) {
+    const int8_t kind = kindByte(list[i].kind);
+    if (kind < 0 || kind >= kindCount) continue;
+    const Rect& box = kinds[kind].box;
+    copyFromSheet(sprites, pictures[kind], spriteEdge(list[i].x, box.left),
+                  spriteEdge(list[i].y, box.top), true);
+  }
+}
+
 // Units first and objects over them, in the order of a play frame.
 void drawActors(const LockedSurface& sprites) {
-  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
-    const Actor& unit = units[i];
-    if (unit.kind < 0 || unit.kind >= kindCount) continue;
-    copyFromSheet(sprites, unitStartPictures[unit.kind], spriteEdge(unit.x, unit.box.left),
-                  spriteEdge(unit.y, unit.box.top), true);
-  }
-  for (int32_t i = 0; i < maxObjects && objects[i].state != objectEmpty; i++) {
-    const Actor& object = objects[i];
-    if (object.state != objectActive || object.kind < 0 || object.kind >= kindCount) continue;
-    copyFromSheet(sprites, objectStartPictures[object.kind], spriteEdge(object.x, object.box.left),
-                  spriteEdge(object.y, object.box.top), true);
-  }
+  drawList(sprites, stage.units, stage.unitCount, unitKinds, unitStartPictures);
+  drawList(sprites, stage.objects, stage.objectCount, objectKinds, objectStartPictures);
 }
 
 bool onOutline(const Rect& rect, int32_t x, int32_t y) {
@@ -190,8 +196,7 @@ int renderStagePicture(int32_t index, const char* pngPath, int32_t shrink) {
   if (!tiles || !sprites) {
     std::fprintf(stderr, "aura-tactics: no display device for the stage picture\n");
   } else {
-    stageIndex = index;
-    loadStage();
+    readStageRecord(stageFileNames, index, &stage);
     // The two sheets share one colour table; keep the run's own palettes as they were.
     PaletteEntry savedBase[256];
     PaletteEntry savedFade[256];
@@ -209,8 +214,8 @@ int renderStagePicture(int32_t index, const char* pngPath, int32_t shrink) {
       drawTiles(tilePixels);
       drawActors(spritePixels);
       const Outline outlines[2] = {
-          {viewSpan(0, 0, scrollMaxX, scrollMaxY), Rgb{0, 230, 255}},
-          {viewSpan(scrollX, scrollY, scrollX, scrollY), Rgb{255, 230, 0}},
+          {viewSpan(0, 0, stage.scrollMaxX, stage.scrollMaxY), Rgb{0, 230, 255}},
+          {viewSpan(stage.scrollX, stage.scrollY, stage.scrollX, stage.scrollY), Rgb{255, 230, 0}},
       };
       if (writePicture(pngPath, colours, outlines, 2, shrink)) {
         status = 0;

@@ -71,6 +71,42 @@ int32_t countOfKind(const StageDocument& document, ActorList list, int32_t kind)
   return found;
 }
 
+// Whether some unit can walk, tile by tile through ground, to a tile in the goal's row or column,
+// from where its aura could reach it. A cheap test: bodies and moving objects are left out.
+bool goalWithinReach(const StageDocument& document, const Placement& goal) {
+  constexpr int32_t cells = mapRows * mapColumns;
+  static bool reached[cells];
+  static int32_t waiting[cells];
+  int32_t first = 0, last = 0;
+  for (bool& cell : reached) cell = false;
+  for (int32_t i = 0; i < document.unitCount && i < maxUnits; i++) {
+    const Placement& unit = document.units[i];
+    if (!onMap(unit.x, unit.y)) continue;
+    const int32_t cell = static_cast<int32_t>(unit.y) / tileSize * mapColumns +
+                         static_cast<int32_t>(unit.x) / tileSize;
+    if (reached[cell]) continue;
+    reached[cell] = true;
+    waiting[last++] = cell;
+  }
+  const int32_t goalRow = static_cast<int32_t>(goal.y) / tileSize;
+  const int32_t goalColumn = static_cast<int32_t>(goal.x) / tileSize;
+  while (first < last) {
+    const int32_t cell = waiting[first++];
+    const int32_t row = cell / mapColumns, column = cell % mapColumns;
+    if (row == goalRow || column == goalColumn) return true;
+    const int32_t steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& step : steps) {
+      const int32_t r = row + step[0], c = column + step[1];
+      if (r < 0 || r >= mapRows || c < 0 || c >= mapColumns) continue;
+      const int32_t next = r * mapColumns + c;
+      if (reached[next] || tileSolid(tileOf(document, r, c))) continue;
+      reached[next] = true;
+      waiting[last++] = next;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 StageProblem firstProblem(const StageDocument& d) {
@@ -106,6 +142,25 @@ StageProblem firstProblem(const StageDocument& d) {
   }
   if (countOfKind(d, objectList, kindGoal) == 0) {
     return problem(problemNoGoal, false, -1, "no goal: the stage can never be cleared");
+  }
+  bool charged = false;
+  for (int32_t s = 0; s < spellCount; s++) charged = charged || d.spells[s] > 0;
+  if (!charged) {
+    return problem(problemNoCharge, false, -1, "no charge of any spell: the goal stands");
+  }
+  // One goal broken clears the stage: a warning only when no goal is within reach.
+  int32_t firstGoal = -1;
+  bool reachable = false;
+  for (int32_t i = 0; i < d.objectCount && i < maxObjects && !reachable; i++) {
+    const Placement& goal = d.objects[i];
+    if (static_cast<int8_t>(static_cast<uint8_t>(goal.kind & 0xff)) != kindGoal) continue;
+    if (firstGoal < 0) firstGoal = i;
+    reachable = goalWithinReach(d, goal);
+  }
+  if (!reachable) {
+    return at(problem(problemGoalOutOfReach, false, firstGoal,
+                      "no unit can reach a goal's row or column"),
+              d.objects[firstGoal].x, d.objects[firstGoal].y);
   }
   if (viewLeaves(d.scrollX, largestScrollX) || viewLeaves(d.scrollMaxX, largestScrollX) ||
       viewLeaves(d.scrollY, largestScrollY) || viewLeaves(d.scrollMaxY, largestScrollY)) {

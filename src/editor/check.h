@@ -22,6 +22,8 @@ enum ProblemKind : int32_t {
   // Warnings: the stage plays, but cannot be won or shows the world's edge.
   problemLeaderAlone,
   problemNoGoal,
+  problemNoCharge,
+  problemGoalOutOfReach,
   problemClearRule,
   problemViewLeavesMap,
 };

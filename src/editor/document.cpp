@@ -29,46 +29,11 @@ bool inMap(int32_t row, int32_t column) {
   return row >= 0 && row < mapRows && column >= 0 && column < mapColumns;
 }
 
-// Copies the world tables that the stage reader filled into the document.
-void copyFromWorld(StageDocument* document) {
-  document->scrollX = scrollX;
-  document->scrollY = scrollY;
-  document->scrollMaxX = scrollMaxX;
-  document->scrollMaxY = scrollMaxY;
-  document->timeLimit = timeLimit;
-  document->clearRule = clearRule;
-  for (int32_t s = 0; s < spellCount; s++) document->spells[s] = spellStocks[s].initial;
-  std::memcpy(document->tiles, tileMap.cells, sizeof document->tiles);
-  document->unitCount = 0;
-  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
-    document->units[document->unitCount++] = Placement{units[i].x, units[i].y, units[i].kind};
-  }
-  document->objectCount = 0;
-  for (int32_t i = 0; i < maxObjects && objects[i].state != objectEmpty; i++) {
-    document->objects[document->objectCount++] =
-        Placement{objects[i].x, objects[i].y, objects[i].kind};
-  }
-}
-
 }  // namespace
-
-bool sameDocument(const StageDocument& a, const StageDocument& b) {
-  auto sameList = [](const Placement* x, const Placement* y, int32_t count) {
-    for (int32_t i = 0; i < count; i++) {
-      if (x[i].x != y[i].x || x[i].y != y[i].y || x[i].kind != y[i].kind) return false;
-    }
-    return true;
-  };
-  return a.scrollX == b.scrollX && a.scrollY == b.scrollY && a.scrollMaxX == b.scrollMaxX &&
-         a.scrollMaxY == b.scrollMaxY && a.timeLimit == b.timeLimit && a.clearRule == b.clearRule &&
-         std::memcmp(a.spells, b.spells, sizeof a.spells) == 0 &&
-         std::memcmp(a.tiles, b.tiles, sizeof a.tiles) == 0 && a.unitCount == b.unitCount &&
-         a.objectCount == b.objectCount && sameList(a.units, b.units, a.unitCount) &&
-         sameList(a.objects, b.objects, a.objectCount);
-}
 
 void makeNewStage(StageDocument* document) {
   std::memset(document, 0, sizeof *document);
+  document->given = givenEverything;
   document->scrollMaxX = (mapColumns - viewColumns - 1) * tileSize;
   document->scrollMaxY = (mapRows - viewRows - 1) * tileSize;
   document->timeLimit = 180;
@@ -92,7 +57,7 @@ bool loadDocument(int32_t index, StageDocument* document, ContentText* content, 
     std::snprintf(message, messageSize, "cannot read gamedata.txt");
     return false;
   }
-  resetWorld(worldStage | worldView);
+  std::memset(document, 0, sizeof *document);
   for (int32_t f = 0; f < stageFileCount; f++) {
     const char* name = stageFileNames[f];
     std::string text;
@@ -105,12 +70,12 @@ bool loadDocument(int32_t index, StageDocument* document, ContentText* content, 
     TextReader reader;
     openReaderOnText(&reader, name, buffer.data(), text.size());
     const StageFile file = static_cast<StageFile>(f);
-    for (int32_t k = 0; k < index && !reader.stopped; k++) readStageRecord(&reader, file, false);
+    for (int32_t k = 0; k < index && !reader.stopped; k++) readStagePart(&reader, file, nullptr);
     size_t start = reader.position;
     size_t end = start;
     if (!content->newStage) {
       while (start < text.size() && isBlank(text[start])) start++;
-      readStageRecord(&reader, file, true);
+      readStagePart(&reader, file, document);
       end = reader.position;
     }
     if (reader.stopped) {
@@ -130,37 +95,14 @@ bool loadDocument(int32_t index, StageDocument* document, ContentText* content, 
   if (content->newStage) {
     makeNewStage(document);
   } else {
-    copyFromWorld(document);
+    document->given = givenEverything;
   }
   return true;
 }
 
 void applyToWorld(const StageDocument& document) {
-  resetWorld(worldStage | worldView);
-  scrollX = document.scrollX;
-  scrollY = document.scrollY;
-  scrollMaxX = document.scrollMaxX;
-  scrollMaxY = document.scrollMaxY;
-  timeLimit = document.timeLimit;
-  clearRule = document.clearRule;
-  for (int32_t s = 0; s < spellCount; s++) {
-    spellStocks[s] = SpellStock{document.spells[s], document.spells[s]};
-  }
-  std::memcpy(tileMap.cells, document.tiles, sizeof tileMap.cells);
-  auto fill = [](Actor* table, int32_t room, const Placement* entries, int32_t count, int8_t state,
-                 void (*setUp)(Actor*)) {
-    for (int32_t i = 0; i < count && i < room; i++) {
-      Actor& actor = table[i];
-      actor.x = entries[i].x;
-      actor.y = entries[i].y;
-      actor.kind = static_cast<int8_t>(static_cast<uint8_t>(entries[i].kind & 0xff));
-      actor.state = state;
-      setUp(&actor);
-    }
-  };
-  fill(units, maxUnits, document.units, document.unitCount, unitNormal, setUpUnit);
-  fill(objects, maxObjects, document.objects, document.objectCount, objectActive, setUpObject);
-  countLoadedActors();
+  resetWorld(worldView);
+  applyStage(document);
 }
 
 void paintTile(StageDocument* document, int32_t row, int32_t column, int32_t code) {
@@ -251,7 +193,7 @@ void deleteEntry(StageDocument* document, ActorList list, int32_t index) {
 }
 
 Rect entryBox(ActorList list, int32_t kind) {
-  const int8_t low = static_cast<int8_t>(static_cast<uint8_t>(kind & 0xff));
+  const int8_t low = kindByte(kind);
   if (low < 0 || low >= kindCount) return Rect{-5, -5, 5, 5};
   return list == unitList ? unitKinds[low].box : objectKinds[low].box;
 }

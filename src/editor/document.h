@@ -6,39 +6,21 @@
 #include <cstdint>
 #include <string>
 
+#include "stage/records.h"
 #include "world/world.h"
 
-// The document holds more entries than the tables, so that the check can show a list that has
-// grown too long instead of the editor refusing the placement without a word.
-constexpr int32_t documentUnitRoom = 2 * maxUnits;
-constexpr int32_t documentObjectRoom = 2 * maxObjects;
-constexpr int32_t spellCount = 4;
-
-// One entry of the unit or object list: a position in world pixels and a kind.
-struct Placement {
-  double x;
-  double y;
-  int32_t kind;
-};
+// The document is the stage's record with every value given. Its lists hold more entries than the
+// tables, so that the check can show a list that has grown too long instead of the editor refusing
+// the placement without a word.
+using StageDocument = StageRecord;
+constexpr int32_t documentUnitRoom = recordUnitRoom;
+constexpr int32_t documentObjectRoom = recordObjectRoom;
 
 enum ActorList : int32_t { unitList, objectList };
 
-struct StageDocument {
-  int32_t scrollX;
-  int32_t scrollY;
-  int32_t scrollMaxX;
-  int32_t scrollMaxY;
-  int32_t timeLimit;
-  int32_t clearRule;
-  int32_t spells[spellCount];
-  int32_t tiles[mapRows * mapColumns];
-  int32_t unitCount;
-  Placement units[documentUnitRoom];
-  int32_t objectCount;
-  Placement objects[documentObjectRoom];
-};
-
-bool sameDocument(const StageDocument& a, const StageDocument& b);
+inline bool sameDocument(const StageDocument& a, const StageDocument& b) {
+  return a == b;
+}
 
 // What a new stage starts from: a map of grass, the view at the top-left corner free to scroll
 // over the whole map, three minutes, the goal rule, no charges, and the leader in the first view.
@@ -59,12 +41,13 @@ struct ContentText {
 };
 
 // Reads stage index of the content in the current directory (the configuration must have been
-// read): index stageCount makes a new stage. Uses the stage reader on the world tables, so the
-// document holds what the game loads. On a fault writes it into message and returns false.
+// read): index stageCount makes a new stage. Uses the stage reader, so the document holds what
+// the game loads (values a short record leaves out are 0). On a fault writes it into message and
+// returns false.
 bool loadDocument(int32_t index, StageDocument* document, ContentText* content, char* message,
                   size_t messageSize);
-// Puts the document into the world tables as loading the stage would (units and objects set up
-// by kind, the tables' counts); entries beyond the tables' room are left out.
+// Puts the document into the world as loading the stage would (applyStage) over a fresh view:
+// entries beyond the tables' room are left out.
 void applyToWorld(const StageDocument& document);
 
 // Edit operations. Cells outside the map and entries outside the lists are ignored.

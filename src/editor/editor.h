@@ -7,6 +7,11 @@
 // Reads stage index of the content in the current directory (index stageCount: a new stage) into
 // the editor. False, with the reason in message, when it cannot.
 bool openEditor(int32_t index, char* message, size_t messageSize);
+// Whether the content in the current directory has stage index to edit (0 to stageCount, the
+// last a new stage), read before any window opens. False, with the reason in message, when not.
+bool editorStageExists(int32_t index, char* message, size_t messageSize);
+// The program that F6 runs to search for a solution of the stage (the game itself, --solve).
+void setSolverProgram(const char* path);
 // Whether the editor runs: Escape then belongs to it, not to the window.
 bool editorOpen();
 
@@ -14,3 +19,7 @@ bool editorOpen();
 void enterEditor();
 void editorFrame();
 void leaveEditor();
+// The play-test's: the play scene on the stage as edited, then back to the editor.
+void enterPlayTest();
+void playTestFrame();
+void leavePlayTest();

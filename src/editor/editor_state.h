@@ -1,13 +1,16 @@
-// What the editor's scene, its drawing and its panel share: the document, the tools, the view,
-// the gesture in progress and the words shown.
+// What the editor's files share: the document, the tools, the view, the gesture in progress, the
+// words shown, and the routines one job of the editor offers the others.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "editor/check.h"
 #include "editor/document.h"
+#include "editor/editor_layout.h"
 #include "editor/editor_sheet.h"
 #include "platform/display.h"
+#include "platform/input.h"
 
 enum Tool : int32_t {
   toolLine,
@@ -39,46 +42,85 @@ struct EditorState {
   int32_t dragEntry;
   double grabX, grabY;  // the grabbed entry's offset from the cursor
   bool askingToLeave;
+  bool helpShown;
   bool playTesting;
+  uint8_t playTestResult;  // how the last play-test ended
+  KeyEdges keys;
   char status[160];
   LetterColour statusColour;
   StageProblem problem;
   int32_t frame;
   // Colours of the installed palette nearest to the ones the editor draws with.
   uint8_t white, black, yellow, red, cyan, grey, dark;
-  uint8_t minimapColours[90];  // per tile code: the colour of the tile's centre
+  uint8_t minimapColours[paletteTiles];  // per tile code: the colour of the tile's centre
 };
 
 extern EditorState editor;
 
-// The view's extent over the map.
-constexpr int32_t viewWidth = 540;
-constexpr int32_t viewHeight = 480;
-constexpr int32_t largestViewX = mapColumns * tileSize - viewWidth;
-constexpr int32_t largestViewY = mapRows * tileSize - viewHeight;
+inline int32_t clampValue(int32_t value, int32_t low, int32_t high) {
+  return value < low ? low : value > high ? high : value;
+}
 
-// The places of the panel (screen pixels).
-constexpr Rect toolButtons{541, 32, 640, 58};  // two rows of three buttons of 32 x 12
-constexpr int32_t toolButtonWidth = 33, toolButtonHeight = 13;
-constexpr Rect paletteArea{545, 60, 635, 160};  // nine columns, ten rows of 10 x 10
-constexpr int32_t paletteCell = 10;
-constexpr Rect unitKindRow{540, 162, 640, 182};    // five icons of 20 x 20
-constexpr Rect objectKindRow{540, 184, 640, 204};  // five icons of 20 x 20
-constexpr int32_t timeRowTop = 207;
-constexpr int32_t spellRowTop = 219;  // four rows of 11
-constexpr int32_t spellRowHeight = 11;
-constexpr int32_t minusButtonLeft = 612, plusButtonLeft = 626, buttonSize = 10;
-constexpr Rect minimapArea{550, 266, 550 + mapColumns, 266 + mapRows};
-constexpr int32_t textTop = 360;
-constexpr int32_t textLineHeight = 12;
-constexpr int32_t lettersPerLine = 16;
+inline bool inside(const Rect& rect, int32_t x, int32_t y) {
+  return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
 
+// The scene (editor_scene.cpp): the sheets the editor draws from, and the message line.
+void createEditorSurfaces();
+void releaseEditorSurfaces();
+// Sets the message line of the panel and prints it.
+void setStatus(LetterColour colour, const char* format, ...);
+// Prints one line of the editor's on standard output, after "aura-tactics: editor: ".
+void printMessage(const char* format, ...);
+
+// Saving and the history (editor_save.cpp).
+// Shows the document in the world's tables, where the map drawing reads it.
+void refreshWorld();
+// An edit is done: it becomes one step of the history.
+void commitEdit();
+bool unsaved();
+void saveStage();
+void undoLastEdit();
+void redoLastUndo();
+// Leaves the editor and ends the program.
+void leaveAndQuit();
+
+// The tools on the map and the panel's controls (editor_tools.cpp).
+// The world point under a screen point of the view; with snap, the centre of its tile.
+void worldPoint(int32_t cursorX, int32_t cursorY, bool snap, double* x, double* y);
+void deleteUnder(double x, double y);
+void pressOnMap(int32_t cursorX, int32_t cursorY);
+void dragOnMap(int32_t cursorX, int32_t cursorY);
+void pressOnPanel(int32_t x, int32_t y);
+void jumpTo(int32_t cursorX, int32_t cursorY);
+
+// The keys and the mouse (editor_input.cpp). readKeyCommands returns false when the frame ends
+// there (the editor left or a play-test began).
+bool readKeyCommands(int32_t cursorX, int32_t cursorY);
+void readMouse(int32_t x, int32_t y);
+
+// The picture (editor_draw.cpp, editor_panel.cpp).
 const char* toolName(Tool tool);
 // Draws a whole editor frame into the back buffer (the map view, the panel, the cursor).
 void drawEditor(int32_t cursorX, int32_t cursorY);
+void drawPanel(int32_t cursorX, int32_t cursorY);
 // Writes text in the editor's letters from (x, y); returns the x after it.
 int32_t drawLetters(const char* text, int32_t x, int32_t y, LetterColour colour);
+void fillArea(const Rect& rect, uint8_t colour);
+// A one-pixel frame, cut to the given area.
+void drawFrame(Rect r, uint8_t colour, const Rect& area);
+// Tiles as the palette and the small map show them, written straight into the back buffer.
+void drawSmallPictures();
+// The lines that text takes on the panel, broken between words as drawn.
+int32_t panelLineCount(const char* text);
+// The search for a solution (editor_solve.cpp): F6 starts it on the saved stage in the
+// background and stops it; each frame watches it, and an edit stops it.
+void toggleSolver();
+void watchSolver();
+bool solverRunning();
+
+// Draws the help page over the map view (editor_help.cpp).
+void drawHelpPage();
 // What the panel says about the place under the cursor: a name and a line on what it does.
 void describePlace(int32_t cursorX, int32_t cursorY, char* name, size_t nameSize, char* text,
                    size_t textSize);
-void setStatus(LetterColour colour, const char* format, ...);

@@ -3,55 +3,59 @@
 
 namespace {
 
-StageDocument versions[historyRoom];
-int32_t oldest = 0;   // ring index of the oldest version kept
-int32_t count = 0;    // versions kept
-int32_t present = 0;  // steps from the oldest to the present version
+struct EditHistory {
+  StageDocument versions[historyRoom];
+  int32_t oldest = 0;       // ring index of the oldest version kept
+  int32_t kept = 0;         // versions kept
+  int32_t presentStep = 0;  // steps from the oldest to the present version
+};
+
+EditHistory history;
 
 StageDocument& version(int32_t step) {
-  return versions[(oldest + step) % historyRoom];
+  return history.versions[(history.oldest + step) % historyRoom];
 }
 
 }  // namespace
 
 void startHistory(const StageDocument& document) {
-  oldest = 0;
-  count = 1;
-  present = 0;
-  versions[0] = document;
+  history.oldest = 0;
+  history.kept = 1;
+  history.presentStep = 0;
+  history.versions[0] = document;
 }
 
 void recordEdit(const StageDocument& document) {
-  if (count > 0 && sameDocument(version(present), document)) return;
-  count = present + 1;
-  if (count == historyRoom) {
-    oldest = (oldest + 1) % historyRoom;
-    count--;
-    present--;
+  if (history.kept > 0 && sameDocument(version(history.presentStep), document)) return;
+  history.kept = history.presentStep + 1;
+  if (history.kept == historyRoom) {
+    history.oldest = (history.oldest + 1) % historyRoom;
+    history.kept--;
+    history.presentStep--;
   }
-  present++;
-  count++;
-  version(present) = document;
+  history.presentStep++;
+  history.kept++;
+  version(history.presentStep) = document;
 }
 
 bool undoEdit(StageDocument* document) {
-  if (present == 0) return false;
-  present--;
-  *document = version(present);
+  if (history.presentStep == 0) return false;
+  history.presentStep--;
+  *document = version(history.presentStep);
   return true;
 }
 
 bool redoEdit(StageDocument* document) {
-  if (present + 1 >= count) return false;
-  present++;
-  *document = version(present);
+  if (history.presentStep + 1 >= history.kept) return false;
+  history.presentStep++;
+  *document = version(history.presentStep);
   return true;
 }
 
 int32_t undoSteps() {
-  return present;
+  return history.presentStep;
 }
 
 int32_t redoSteps() {
-  return count - 1 - present;
+  return history.kept - 1 - history.presentStep;
 }

@@ -22,12 +22,12 @@ bool findRecord(const std::string& text, StageFile file, int32_t index, bool new
   std::string buffer = text + '\0';
   TextReader reader;
   openReaderOnText(&reader, stageFileNames[file], buffer.data(), text.size());
-  for (int32_t k = 0; k < index && !reader.stopped; k++) readStageRecord(&reader, file, false);
+  for (int32_t k = 0; k < index && !reader.stopped; k++) readStagePart(&reader, file, nullptr);
   *start = reader.position;
   *end = *start;
   if (!newStage) {
     while (*start < text.size() && isBlank(text[*start])) (*start)++;
-    readStageRecord(&reader, file, false);
+    readStagePart(&reader, file, nullptr);
     *end = reader.position;
   }
   if (reader.stopped) {

@@ -115,35 +115,20 @@ std::string configurationWithOneMoreStage(const ContentText& content) {
 
 bool readBackDocument(const std::string texts[stageFileCount], int32_t index,
                       StageDocument* document, char* message, size_t messageSize) {
-  resetWorld(worldStage | worldView);
+  std::memset(document, 0, sizeof *document);
   for (int32_t f = 0; f < stageFileCount; f++) {
     std::string buffer = texts[f] + '\0';
     TextReader reader;
     openReaderOnText(&reader, stageFileNames[f], buffer.data(), texts[f].size());
     const StageFile file = static_cast<StageFile>(f);
-    for (int32_t k = 0; k < index; k++) readStageRecord(&reader, file, false);
-    readStageRecord(&reader, file, true);
+    for (int32_t k = 0; k < index; k++) readStagePart(&reader, file, nullptr);
+    readStagePart(&reader, file, document);
     if (reader.stopped) {
       formatFault(&reader, message, messageSize);
       return false;
     }
   }
-  countLoadedActors();
-  StageDocument& read = *document;
-  read.scrollX = scrollX;
-  read.scrollY = scrollY;
-  read.scrollMaxX = scrollMaxX;
-  read.scrollMaxY = scrollMaxY;
-  read.timeLimit = timeLimit;
-  read.clearRule = clearRule;
-  for (int32_t s = 0; s < spellCount; s++) read.spells[s] = spellStocks[s].initial;
-  std::memcpy(read.tiles, tileMap.cells, sizeof read.tiles);
-  read.unitCount = 0;
-  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++)
-    read.units[read.unitCount++] = Placement{units[i].x, units[i].y, units[i].kind};
-  read.objectCount = 0;
-  for (int32_t i = 0; i < maxObjects && objects[i].state != objectEmpty; i++)
-    read.objects[read.objectCount++] = Placement{objects[i].x, objects[i].y, objects[i].kind};
+  document->given = givenEverything;
   return true;
 }
 
@@ -162,17 +147,11 @@ bool saveDocument(const StageDocument& document, ContentText* content, char* mes
   for (int32_t f = 0; f < stageFileCount; f++) {
     texts[f] = fileText(document, *content, static_cast<StageFile>(f));
   }
-  // What the game will read from the new texts must be the document, kinds as their low byte.
+  // What the game will read from the new texts must be the document.
   static StageDocument readBack;
-  static StageDocument expected;
-  expected = document;
-  for (int32_t i = 0; i < expected.unitCount; i++)
-    expected.units[i].kind = static_cast<int8_t>(static_cast<uint8_t>(expected.units[i].kind));
-  for (int32_t i = 0; i < expected.objectCount; i++)
-    expected.objects[i].kind = static_cast<int8_t>(static_cast<uint8_t>(expected.objects[i].kind));
-  char fault[400];
+  char fault[400] = "";
   if (!readBackDocument(texts, content->stageIndex, &readBack, fault, sizeof fault) ||
-      !sameDocument(readBack, expected)) {
+      !sameDocument(readBack, document)) {
     std::snprintf(message, messageSize, "not saved: the written stage would not read back (%s)",
                   fault);
     return false;

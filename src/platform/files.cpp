@@ -615,3 +615,9 @@ std::string executableDirectory(const char* argv0) {
   if (self.empty()) return "";
   return fs::weakly_canonical(self, failed).parent_path().string();
 }
+
+bool removeFile(const char* path) {
+  if (!path || !*path) return false;
+  std::remove(path);
+  return !fileExists(path);
+}

@@ -80,6 +80,8 @@ bool fileReadable(const char* path);
 // The size of a regular file; false for anything else or a file that cannot be asked.
 bool regularFileSize(const char* path, uint64_t* size);
 bool fileExists(const char* path);
+// Removes a file; true when it is gone afterwards.
+bool removeFile(const char* path);
 // Makes a directory; true when it exists afterwards.
 bool makeDirectory(const char* path);
 

@@ -6,8 +6,10 @@
 // Left, top, right, bottom; right and bottom exclusive.
 struct Rect {
   int32_t left, top, right, bottom;
+  bool operator==(const Rect&) const = default;
 };
 
 struct Point {
   int32_t x, y;
+  bool operator==(const Point&) const = default;
 };

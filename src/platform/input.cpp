@@ -10,13 +10,14 @@ bool keyIsDown[keyCount];
 bool keyPressedSinceQuery[keyCount];
 uint64_t pressedAtFlip[keyCount];  // flipCount() when the key last went down
 bool tapped[keyCount];             // it went up again before the next flip
+uint32_t pressCount[keyCount];
 uint64_t tappedAtFlip[keyCount];
 bool focusLossPending = false;
-Point cursor{0, 0};
+Point cursorPosition{0, 0};
 bool confined = false;
 Rect confinement{0, 0, 0, 0};
 int32_t showCounter = 0;
-const InputSink* sink = nullptr;
+const InputSink* inputListener = nullptr;
 
 bool validKey(int32_t key) {
   return key >= 0 && key < keyCount;
@@ -41,22 +42,72 @@ uint16_t asyncKeyState(int32_t key) {
   return state;
 }
 
+bool isKeyDown(int32_t key) {
+  return (asyncKeyState(key) & 0x8000) != 0;
+}
+
+bool takeKeyPress(int32_t key, int32_t& latch) {
+  if (!isKeyDown(key) || latch != 0) return false;
+  latch = 1;
+  return true;
+}
+
+bool releaseKeyLatch(int32_t key, int32_t& latch) {
+  if (isKeyDown(key)) return false;
+  latch = 0;
+  return true;
+}
+
+bool keyPressedOnce(int32_t key, int32_t& latch) {
+  const bool down = isKeyDown(key);
+  if (!down) {
+    latch = 0;
+    return false;
+  }
+  if (latch != 0) return false;
+  latch = 1;
+  return true;
+}
+
+uint32_t keyPressCount(int32_t key) {
+  return validKey(key) ? pressCount[key] : 0;
+}
+
+void readKeyEdges(KeyEdges& keys) {
+  for (int32_t key = 0; key < keyCount; key++) {
+    const bool before = keys.latch[key] != 0;
+    const uint32_t presses = keyPressCount(key);
+    const bool newPress = presses != keys.presses[key];
+    keys.presses[key] = presses;
+    keys.pressed[key] = keyPressedOnce(key, keys.latch[key]) || (newPress && keys.latch[key] != 0);
+    keys.down[key] = keys.latch[key] != 0;
+    keys.held[key] = keys.down[key] || before;
+  }
+}
+
+bool anyKeyPressed(const KeyEdges& keys) {
+  for (int32_t key = 0; key < keyCount; key++)
+    if (keys.pressed[key]) return true;
+  return false;
+}
+
 void getCursorPos(Point* point) {
-  if (point) *point = cursor;
+  if (point) *point = cursorPosition;
 }
 
 void setCursorPos(int32_t x, int32_t y) {
-  cursor = Point{x, y};
-  confine(&cursor);
-  if (sink) sink->cursorWarp(cursor.x, cursor.y);
-  if (DisplayDriver* display = displayDriver()) display->warpCursor(cursor.x, cursor.y);
+  cursorPosition = Point{x, y};
+  confine(&cursorPosition);
+  if (inputListener) inputListener->cursorWarp(cursorPosition.x, cursorPosition.y);
+  if (DisplayDriver* display = displayDriver())
+    display->warpCursor(cursorPosition.x, cursorPosition.y);
 }
 
 void clipCursor(const Rect* rect) {
   confined = rect != nullptr;
   if (rect) {
     confinement = *rect;
-    confine(&cursor);
+    confine(&cursorPosition);
   }
   if (DisplayDriver* display = displayDriver()) display->setCursorConfinement(rect);
 }
@@ -69,7 +120,8 @@ int32_t showCursor(bool show) {
 
 void inputKeyEvent(int32_t key, bool down) {
   if (!validKey(key)) return;
-  if (sink) sink->key(key, down);
+  if (inputListener) inputListener->key(key, down);
+  if (down && !keyIsDown[key]) pressCount[key]++;
   if (down) {
     keyPressedSinceQuery[key] = true;
     pressedAtFlip[key] = flipCount();
@@ -81,13 +133,13 @@ void inputKeyEvent(int32_t key, bool down) {
 }
 
 void inputMouseMotion(int32_t x, int32_t y) {
-  cursor = Point{x, y};
-  confine(&cursor);
-  if (sink) sink->mouse(cursor.x, cursor.y);
+  cursorPosition = Point{x, y};
+  confine(&cursorPosition);
+  if (inputListener) inputListener->mouse(cursorPosition.x, cursorPosition.y);
 }
 
 void inputFocusLost() {
-  if (sink) sink->focusLoss();
+  if (inputListener) inputListener->focusLoss();
   focusLossPending = true;
 }
 
@@ -102,9 +154,10 @@ void inputReset() {
     keyIsDown[key] = false;
     keyPressedSinceQuery[key] = false;
     tapped[key] = false;
+    pressCount[key] = 0;
   }
   focusLossPending = false;
-  cursor = Point{0, 0};
+  cursorPosition = Point{0, 0};
   confined = false;
   showCounter = 0;
 }
@@ -115,9 +168,9 @@ bool cursorConfined(Rect* rect) {
 }
 
 void setInputSink(const InputSink* listener) {
-  sink = listener;
+  inputListener = listener;
 }
 
 const InputSink* inputSink() {
-  return sink;
+  return inputListener;
 }

@@ -12,6 +12,36 @@
 // down until the next flip.
 uint16_t asyncKeyState(int32_t key);
 
+// The key helper every screen reads its keys with. isKeyDown: bit 0x8000 of asyncKeyState, so a tap
+// shorter than a frame reads as down until the next flip.
+bool isKeyDown(int32_t key);
+// A pressed-once edge on a latch that the caller keeps (0 clear, 1 set), so the latch can live in
+// the caller's own state. takeKeyPress is true when the key is down and the latch clear, and sets
+// the latch; releaseKeyLatch clears the latch while the key is up and says whether it is up. A
+// screen that tests its keys and clears its latches at different moments calls the two halves.
+bool takeKeyPress(int32_t key, int32_t& latch);
+bool releaseKeyLatch(int32_t key, int32_t& latch);
+// Both halves at once: true once per press.
+bool keyPressedOnce(int32_t key, int32_t& latch);
+
+// How many times the key has gone down since the input was reset.
+uint32_t keyPressCount(int32_t key);
+
+// Every key read once per frame, for a screen that asks about many keys: down now, pressed since
+// the previous reading (each press counts, even two taps in frames one after the other, which a
+// latch alone would take for one), and held (down now or at the previous reading, which keeps a
+// modifier that went up in the same frame as a tap of its key, as a quick Ctrl+Y does).
+struct KeyEdges {
+  int32_t latch[keyCount];     // down at the previous reading
+  uint32_t presses[keyCount];  // keyPressCount at the previous reading
+  bool down[keyCount];
+  bool pressed[keyCount];
+  bool held[keyCount];
+};
+void readKeyEdges(KeyEdges& keys);
+// Whether any key or button went down since the previous reading.
+bool anyKeyPressed(const KeyEdges& keys);
+
 // Cursor position in game-screen pixels.
 void getCursorPos(Point* point);
 void setCursorPos(int32_t x, int32_t y);

@@ -7,15 +7,6 @@
 namespace {
 
 constexpr int32_t scrollStep = 7;
-constexpr uint16_t keyDownBit = 0x8000;
-
-// Down while the high bit is set; up only when the whole state is 0.
-bool isDown(int32_t key) {
-  return (asyncKeyState(key) & keyDownBit) != 0;
-}
-bool isUp(int32_t key) {
-  return asyncKeyState(key) == 0;
-}
 
 // Element codes given by spells 0 and 1 to strikers, guards and scouts.
 constexpr int8_t basicElements[3] = {3, 2, 4};
@@ -85,19 +76,19 @@ void castAt(int32_t worldX, int32_t worldY) {
 
 // Each arrow key moves the view 7 pixels; sums are wide so a limit near the 32-bit edge holds.
 void scrollView() {
-  if (isDown(keyDown)) {
+  if (isKeyDown(keyDown)) {
     int64_t next = int64_t{scrollY} + scrollStep;
     scrollY = next >= scrollMaxY ? scrollMaxY : static_cast<int32_t>(next);
   }
-  if (isDown(keyUp)) {
+  if (isKeyDown(keyUp)) {
     int64_t next = int64_t{scrollY} - scrollStep;
     scrollY = next <= 0 ? 0 : static_cast<int32_t>(next);
   }
-  if (isDown(keyRight)) {
+  if (isKeyDown(keyRight)) {
     int64_t next = int64_t{scrollX} + scrollStep;
     scrollX = next >= scrollMaxX ? scrollMaxX : static_cast<int32_t>(next);
   }
-  if (isDown(keyLeft)) {
+  if (isKeyDown(keyLeft)) {
     int64_t next = int64_t{scrollX} - scrollStep;
     scrollX = next <= 0 ? 0 : static_cast<int32_t>(next);
   }
@@ -109,32 +100,24 @@ void readButtonsAndSpellKeys(int32_t cursorX, int32_t cursorY) {
   const int32_t worldX = static_cast<int32_t>(int64_t{cursorX} + scrollX);
   const int32_t worldY = static_cast<int32_t>(int64_t{cursorY} + scrollY);
 
-  if (isDown(keyLeftButton) && leftButtonLatch == 0) {
-    leftButtonLatch = 1;
-    selectUnitAt(worldX, worldY);
-  }
-  if (isUp(keyLeftButton)) {
-    leftButtonLatch = 0;
-    if (cursorX <= 540) sendSelectedUnit(worldX, worldY);
-  }
+  // Each latch is tested, then cleared while its key is up, in the same frame; a released left
+  // button sends the selected unit on every frame it stays up.
+  if (takeKeyPress(keyLeftButton, leftButtonLatch)) selectUnitAt(worldX, worldY);
+  if (releaseKeyLatch(keyLeftButton, leftButtonLatch) && cursorX <= 540)
+    sendSelectedUnit(worldX, worldY);
 
-  if (isDown(keyRightButton) && rightButtonLatch == 0) {
-    rightButtonLatch = 1;
-    castAt(worldX, worldY);
-  }
-  if (isUp(keyRightButton)) rightButtonLatch = 0;
+  if (takeKeyPress(keyRightButton, rightButtonLatch)) castAt(worldX, worldY);
+  releaseKeyLatch(keyRightButton, rightButtonLatch);
 
-  if (isDown(keyZ) && zKeyLatch == 0) {
-    zKeyLatch = 1;
+  if (takeKeyPress(keyZ, zKeyLatch)) {
     currentSpell++;
     if (currentSpell > 3) currentSpell = 0;
   }
-  if (isUp(keyZ)) zKeyLatch = 0;
+  releaseKeyLatch(keyZ, zKeyLatch);
 
-  if (isDown(keyX) && xKeyLatch == 0) {
-    xKeyLatch = 1;
+  if (takeKeyPress(keyX, xKeyLatch)) {
     currentSpell--;
     if (currentSpell < 0) currentSpell = 3;
   }
-  if (isUp(keyX)) xKeyLatch = 0;
+  releaseKeyLatch(keyX, xKeyLatch);
 }

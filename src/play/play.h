@@ -4,19 +4,27 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/keys.h"
+
 void enterPlay();
 // The three surfaces play draws from, each made where its slot is empty: the tiles (opaque), the
 // sprites and the spell bands (keyed 254); enterPlay then loads their sheets.
 void createPlaySurfaces();
 void playFrame();
+// The play clock: counts playSeconds on by one when a second of the millisecond clock has passed
+// since the last one it counted (at most one a call).
+void tickPlayClock();
+// Play stood still from the clock reading `since` (a pause): the next tick moves the last counted
+// second on by the time since then, with the reading that tick makes, so the clock skips the pause.
+void resumePlayClock(uint32_t since);
 void leavePlay();
 void finishGame();
 // Appends the world-state fields of a play flip to the current trace line (",\"scroll\":...").
 void writePlayTrace(std::FILE* trace);
 
-// The outcome that the last play frame's end-of-stage test found (0 playing, 1 cleared,
-// 2 failed), kept after the frame has reset stageResult.
-extern uint8_t playFrameResult;
+// The stage-jump keys the play frame reads: "0" ends the run, "1" to "6" start stages 0 to 5.
+constexpr int32_t firstStageJumpKey = key0;
+constexpr int32_t stageJumpKeyCount = 7;
 
 // Steps of the play frame, in the order the frame runs them.
 void runObjectPass();

@@ -7,6 +7,7 @@
 #include "combat/movement.h"
 #include "combat/walking.h"
 #include "gfx/bitmap.h"
+#include "gfx/sheet_pictures.h"
 #include "platform/devices.h"
 #include "platform/input.h"
 #include "play/play.h"
@@ -17,11 +18,8 @@
 #include "stage/stage.h"
 #include "world/world.h"
 
-uint8_t playFrameResult;
-
 namespace {
 
-constexpr Rect cursorPicture{84, 0, 101, 17};
 constexpr Rect panelStrip{540, 0, 640, 480};
 constexpr uint8_t panelColor = 255;
 
@@ -69,6 +67,7 @@ void drawHealerReaches() {
 
 void drawSidePanel() {
   colorFill(backBuffer, &panelStrip, panelColor);
+  tickPlayClock();
   drawPlayClock();
   drawUnitList();
   drawSpellList(currentSpell);
@@ -116,7 +115,6 @@ void testEndOfStage() {
   if (losses == unitCount - 1) stageResult = stageFailed;
   if (playSeconds == timeLimit) stageResult = stageFailed;
 
-  playFrameResult = stageResult;
   if (stageResult == stageCleared) {
     resetWorld(worldControls);
     goToScene(SceneId::leavePlay);
@@ -129,12 +127,12 @@ void testEndOfStage() {
 
 // "0" ends the run; "1" to "6" start stages 0 to 5, when the content has them.
 void testStageJumpKeys() {
-  if (asyncKeyState(key0) & 0x8000) {
+  if (asyncKeyState(firstStageJumpKey) & 0x8000) {
     leavePlay();
     finishGame();
   }
-  for (int32_t stage = 0; stage < 6; stage++) {
-    if (!(asyncKeyState(key0 + 1 + stage) & 0x8000)) continue;
+  for (int32_t stage = 0; stage < stageJumpKeyCount - 1; stage++) {
+    if (!(asyncKeyState(firstStageJumpKey + 1 + stage) & 0x8000)) continue;
     if (!stageAvailable(stage)) continue;
     stageIndex = stage;
     leavePlay();

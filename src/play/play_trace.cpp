@@ -20,7 +20,7 @@ void writeNumber(std::FILE* trace, double value) {
 void writePlayTrace(std::FILE* trace) {
   if (!trace) return;
   std::fprintf(trace, ",\"scroll\":[%d,%d],\"spell\":%d,\"result\":%d,\"units\":[", scrollX,
-               scrollY, currentSpell, playFrameResult);
+               scrollY, currentSpell, stageResult);
   for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
     const Actor& unit = units[i];
     std::fputs(i ? ",[" : "[", trace);

@@ -2,16 +2,9 @@
 #include "render/panel.h"
 
 #include "gfx/bitmap.h"
-#include "platform/clock.h"
+#include "gfx/sheet_pictures.h"
 #include "platform/devices.h"
 #include "world/world.h"
-
-uint32_t lastSecondTick = 0;
-
-namespace {
-bool resumePending = false;
-uint32_t frozenSince = 0;
-}  // namespace
 
 namespace {
 
@@ -25,8 +18,6 @@ constexpr Rect listPlate{540, 317, 640, 588};
 constexpr Rect panelSlash{126, 569, 135, 589};
 constexpr Rect spellPlate{0, 528, 100, 568};
 constexpr Rect currentSpellPlate{101, 528, 201, 568};
-constexpr Rect spellIcons[4] = {
-    {130, 12, 140, 22}, {177, 12, 187, 22}, {188, 12, 198, 22}, {199, 12, 209, 22}};
 constexpr int32_t spellBlockTops[4] = {315, 357, 399, 440};
 
 Rect clockDigit(int32_t d) {
@@ -71,7 +62,7 @@ void drawSpellBlock(int32_t spell, bool highlighted) {
   const int32_t top = spellBlockTops[spell];
   const int32_t shift = highlighted ? 2 : 0;
   blitClipped(panelLeft, top, highlighted ? currentSpellPlate : spellPlate, opaque);
-  blitClipped(550 + shift, top + 15 + shift, spellIcons[spell], opaque);
+  blitClipped(550 + shift, top + 15 + shift, spellIconPictures[spell], opaque);
   const int32_t remaining = twoDigitFigure(spellStocks[spell].remaining);
   const int32_t initial = twoDigitFigure(spellStocks[spell].initial);
   const int32_t y = top + 9 + shift;
@@ -89,27 +80,8 @@ bool inPlay(int8_t state) {
 
 }  // namespace
 
-void tickPlayClock() {
-  const uint32_t now = millisecondClock();
-  if (resumePending) {
-    lastSecondTick += now - frozenSince;
-    resumePending = false;
-  }
-  // Unsigned difference: a wrap of the clock is harmless. At most one second per call.
-  if (now - lastSecondTick >= 1000u) {
-    if (playSeconds < INT32_MAX) playSeconds++;
-    lastSecondTick = now;
-  }
-}
-
-void resumePlayClock(uint32_t since) {
-  resumePending = true;
-  frozenSince = since;
-}
-
 void drawPlayClock() {
   blitClipped(panelLeft, 0, clockPlate, opaque);
-  tickPlayClock();
   const int32_t seconds = playSeconds;
   drawClockFigure(seconds / 60, 545);
   blitClipped(585, 5, clockColon, keyed);

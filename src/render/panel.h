@@ -5,12 +5,7 @@
 
 #include "platform/display.h"
 
-extern uint32_t lastSecondTick;
-
-void tickPlayClock();
-// Play stood still from the clock reading `since` (a pause): the next tick moves lastSecondTick on
-// by the time since then, with the reading that tick makes, so the play clock skips the pause.
-void resumePlayClock(uint32_t since);
+// The clock plate with playSeconds as minutes and seconds (the play frame ticks the clock first).
 void drawPlayClock();
 void drawUnitList();
 void drawSpellList(int32_t selectedSpell);

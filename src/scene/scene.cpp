@@ -14,7 +14,8 @@ constexpr const char* sceneNames[sceneCount] = {
     "finishGame",        "enterStageClear",   "stageClearFrame",  "leaveStageClear",
     "enterStageFailed",  "stageFailedFrame",  "leaveStageFailed", "enterFinalMessage",
     "finalMessageFrame", "leaveFinalMessage", "enterEnding",      "endingFrame",
-    "leaveEnding",
+    "leaveEnding",       "enterEditor",       "editorFrame",      "leaveEditor",
+    "enterPlayTest",     "playTestFrame",     "leavePlayTest",
 };
 
 int32_t indexOf(SceneId id) {

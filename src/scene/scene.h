@@ -8,7 +8,7 @@ using SceneRoutine = void (*)();
 // The routine the main loop calls on its next idle turn.
 extern SceneRoutine currentScene;
 
-// One identifier for each scene routine, in the order of the ring of screens.
+// One identifier for each scene routine: the ring of screens in its order, then the editor's.
 enum class SceneId : uint8_t {
   enterTeamLogo,
   teamLogoFrame,
@@ -35,8 +35,15 @@ enum class SceneId : uint8_t {
   enterEnding,
   endingFrame,
   leaveEnding,
+  // The stage editor (--edit N) and its play-test, outside the ring.
+  enterEditor,
+  editorFrame,
+  leaveEditor,
+  enterPlayTest,
+  playTestFrame,
+  leavePlayTest,
 };
-constexpr int32_t sceneCount = static_cast<int32_t>(SceneId::leaveEnding) + 1;
+constexpr int32_t sceneCount = static_cast<int32_t>(SceneId::leavePlayTest) + 1;
 
 // The routine of each identifier; the program fills it in at start-up (empty entries are null).
 extern SceneRoutine sceneRoutines[sceneCount];

@@ -154,6 +154,6 @@ void endingFrame() {
   }
 
   if (soundSlotA) playSoundBuffer(soundSlotA, 0, 0, 0);
-  if (asyncKeyState(keySpace) & 0x8000) ending.page = pageCount - 1;
+  if (isKeyDown(keySpace)) ending.page = pageCount - 1;
   flip(primarySurface);
 }

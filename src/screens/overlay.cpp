@@ -10,7 +10,7 @@
 #include "platform/devices.h"
 #include "platform/input.h"
 #include "platform/sound_device.h"
-#include "render/panel.h"
+#include "play/play.h"
 #include "screens/overlay_sheet.h"
 
 namespace {
@@ -21,7 +21,7 @@ constexpr int32_t playFieldWidth = 540;
 
 struct KeyLatch {
   int32_t key;
-  bool held;
+  int32_t latch;
 };
 
 struct OverlayState {
@@ -32,28 +32,21 @@ struct OverlayState {
   int32_t volume = 100;
   bool muted = false;
   uint64_t volumeShownUntil = 0;
-  KeyLatch pauseKey{keyP, false};
-  KeyLatch helpKey{keyF1, false};
-  KeyLatch muteKey{keyM, false};
-  KeyLatch quieterKey{keyMinus, false};
-  KeyLatch louderKey{keyPlus, false};
+  KeyLatch pauseKey{keyP, 0};
+  KeyLatch helpKey{keyF1, 0};
+  KeyLatch muteKey{keyM, 0};
+  KeyLatch quieterKey{keyMinus, 0};
+  KeyLatch louderKey{keyPlus, 0};
 };
 
 OverlayState overlay;
-bool sheetLoaded = false;
-uint8_t sheet[overlaySheetWidth * overlaySheetHeight];
-uint8_t composed[screenWidth * screenHeight];
+bool overlaySheetLoaded = false;
+uint8_t overlaySheetPixels[overlaySheetWidth * overlaySheetHeight];
+uint8_t composedFrame[screenWidth * screenHeight];
 
 // True once per press.
-bool pressed(KeyLatch* latch) {
-  const bool down = (asyncKeyState(latch->key) & 0x8000) != 0;
-  if (!down) {
-    latch->held = false;
-    return false;
-  }
-  if (latch->held) return false;
-  latch->held = true;
-  return true;
+bool pressed(KeyLatch* key) {
+  return keyPressedOnce(key->key, key->latch);
 }
 
 // The mix's gain for a volume: the square of the fraction sounds even from step to step.
@@ -78,8 +71,8 @@ void drawPicture(const OverlayPicture& picture, int32_t x, int32_t y) {
     for (int32_t column = picture.left; column < picture.right; column++) {
       const int32_t at = x + column - picture.left;
       if (at < 0 || at >= screenWidth) continue;
-      const uint8_t index = sheet[row * overlaySheetWidth + column];
-      if (index != 254) composed[to * screenWidth + at] = index;
+      const uint8_t index = overlaySheetPixels[row * overlaySheetWidth + column];
+      if (index != 254) composedFrame[to * screenWidth + at] = index;
     }
   }
 }
@@ -108,9 +101,9 @@ void drawVolume() {
 // The frame as the player sees it: the game's picture with whatever overlay is showing.
 const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
   const bool volumeShown = flipCount() < overlay.volumeShownUntil;
-  if (!sheetLoaded || (!overlay.frozen && !volumeShown)) return nullptr;
+  if (!overlaySheetLoaded || (!overlay.frozen && !volumeShown)) return nullptr;
   for (int32_t row = 0; row < screenHeight; row++)
-    std::memcpy(composed + row * screenWidth, pixels + static_cast<size_t>(row) * pitch,
+    std::memcpy(composedFrame + row * screenWidth, pixels + static_cast<size_t>(row) * pitch,
                 screenWidth);
   if (overlay.helpShown) {
     drawPicture(helpPagePicture, (screenWidth - widthOf(helpPagePicture)) / 2,
@@ -120,7 +113,7 @@ const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
                 (screenHeight - heightOf(pausedWordPicture)) / 2);
   }
   if (volumeShown) drawVolume();
-  return composed;
+  return composedFrame;
 }
 
 // The play clock stands still while play is frozen. The turn that freezes reads the clock and
@@ -148,16 +141,17 @@ void presentFrozenFrame() {
 void openOverlays() {
   DecodedBitmap bitmap;
   std::string reason;
-  sheetLoaded = readBitmapFile(overlaySheetFile, &bitmap, &reason) &&
-                bitmap.width == overlaySheetWidth && bitmap.height == overlaySheetHeight;
-  if (sheetLoaded) std::memcpy(sheet, bitmap.indices.data(), sizeof sheet);
+  overlaySheetLoaded = readBitmapFile(overlaySheetFile, &bitmap, &reason) &&
+                       bitmap.width == overlaySheetWidth && bitmap.height == overlaySheetHeight;
+  if (overlaySheetLoaded)
+    std::memcpy(overlaySheetPixels, bitmap.indices.data(), sizeof overlaySheetPixels);
   setPresentFilter(composeFrame);
   applyVolume();
 }
 
 void closeOverlays() {
   setPresentFilter(nullptr);
-  sheetLoaded = false;
+  overlaySheetLoaded = false;
 }
 
 bool overlayTurn(bool inPlay) {

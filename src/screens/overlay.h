@@ -20,5 +20,5 @@ void setMasterVolume(int32_t percent, bool muted);
 int32_t masterVolumePercent();
 bool masterMuted();
 
-// The state of the overlays back to program start (for tests).
+// The state of the overlays back to program start; resetScreens calls it.
 void resetOverlays();

@@ -20,5 +20,6 @@ void resetTeamLogo();
 void resetTitle();
 void resetMessages();
 void resetEnding();
-// All four of the above.
+// All four of the above and the overlays (pause, help, master volume): the one reset of the front
+// end.
 void resetScreens();

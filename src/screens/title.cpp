@@ -37,19 +37,8 @@ struct TitleState {
 
 TitleState title;
 
-bool isDown(int32_t key) {
-  return (asyncKeyState(key) & 0x8000) != 0;
-}
-
 void playSlot(SoundBuffer* slot) {
   if (slot) playSoundBuffer(slot, 0, 0, 0);
-}
-
-// A key acts once per press: when it is down and its latch is clear.
-bool accepted(int32_t key, int32_t* latch) {
-  if (!isDown(key) || *latch != 0) return false;
-  *latch = 1;
-  return true;
 }
 
 void drawKeyed(const Rect& rect, int32_t x, int32_t y) {
@@ -133,7 +122,7 @@ void titleFrame() {
       title.pulse = 0;
       title.state = titlePrompt;
     }
-    if (accepted(keySpace, &title.spaceLatch)) {
+    if (takeKeyPress(keySpace, title.spaceLatch)) {
       title.pulse = 0;
       title.state = titlePrompt;
     }
@@ -142,7 +131,7 @@ void titleFrame() {
     drawBackdrop();
     drawBlended(promptRect, 225, 336, title.pulse / 5);
     advancePulse();
-    if (accepted(keySpace, &title.spaceLatch)) selectItem(titleStartSelected);
+    if (takeKeyPress(keySpace, title.spaceLatch)) selectItem(titleStartSelected);
   }
   if (title.state == titleStartSelected) {
     drawBackdrop();
@@ -150,9 +139,9 @@ void titleFrame() {
     drawKeyed(quitRect, 237, 382);
     drawKeyed(cursorRect, 237, 297);
     advancePulse();
-    if (accepted(keyUp, &title.upLatch)) selectItem(titleQuitSelected);
-    if (accepted(keyDown, &title.downLatch)) selectItem(titleQuitSelected);
-    if (accepted(keySpace, &title.spaceLatch)) {
+    if (takeKeyPress(keyUp, title.upLatch)) selectItem(titleQuitSelected);
+    if (takeKeyPress(keyDown, title.downLatch)) selectItem(titleQuitSelected);
+    if (takeKeyPress(keySpace, title.spaceLatch)) {
       playSlot(soundSlotA);
       clearBackBuffer();
       resetTitle();
@@ -165,9 +154,9 @@ void titleFrame() {
     drawBlended(quitRect, 237, 382, title.pulse / 5);
     drawKeyed(cursorRect, 207, 382);
     advancePulse();
-    if (accepted(keyUp, &title.upLatch)) selectItem(titleStartSelected);
-    if (accepted(keyDown, &title.downLatch)) selectItem(titleStartSelected);
-    if (accepted(keySpace, &title.spaceLatch)) {
+    if (takeKeyPress(keyUp, title.upLatch)) selectItem(titleStartSelected);
+    if (takeKeyPress(keyDown, title.downLatch)) selectItem(titleStartSelected);
+    if (takeKeyPress(keySpace, title.spaceLatch)) {
       playSlot(soundSlotA);
       clearBackBuffer();
       // The window procedure shuts the program down inside this call.
@@ -176,8 +165,9 @@ void titleFrame() {
     }
   }
 
-  if (!isDown(keyUp)) title.upLatch = 0;
-  if (!isDown(keyDown)) title.downLatch = 0;
-  if (!isDown(keySpace)) title.spaceLatch = 0;
+  // A key acts once per press: its latch, set when it acts, clears at the end of a frame it is up.
+  releaseKeyLatch(keyUp, title.upLatch);
+  releaseKeyLatch(keyDown, title.downLatch);
+  releaseKeyLatch(keySpace, title.spaceLatch);
   if (!closing) flip(primarySurface);
 }

@@ -20,13 +20,13 @@ void copyMessage(char* message, size_t messageSize, const char* text) {
   if (messageSize > 0) std::snprintf(message, messageSize, "%s", text);
 }
 
-int32_t countOfKind(const Actor* table, int32_t count, int8_t kind) {
+int32_t countOfKind(const Placement* table, int32_t count, int8_t kind) {
   int32_t found = 0;
-  for (int32_t i = 0; i < count; i++) found += table[i].kind == kind;
+  for (int32_t i = 0; i < count; i++) found += kindByte(table[i].kind) == kind;
   return found;
 }
 
-void printKinds(const char* label, const Actor* table, int32_t count) {
+void printKinds(const char* label, const Placement* table, int32_t count) {
   std::printf("%s %d", label, count);
   const char* separator = " (";
   for (int32_t kind = -128; kind < 128; kind++) {
@@ -38,23 +38,24 @@ void printKinds(const char* label, const Actor* table, int32_t count) {
   if (separator[0] == ',') std::printf(")");
 }
 
-void warnPlacement(int32_t stage, const char* label, const Actor* table, int32_t count) {
+void warnPlacement(const StageRecord& record, int32_t stage, const char* label,
+                   const Placement* table, int32_t count) {
   for (int32_t i = 0; i < count; i++) {
-    const Actor& actor = table[i];
+    const Placement& actor = table[i];
     if (actor.x < 0 || actor.x >= mapColumns * tileSize || actor.y < 0 ||
         actor.y >= mapRows * tileSize) {
       std::printf("stage %d: warning: %s %d (kind %d) at (%g, %g) is outside the map\n", stage,
-                  label, i, actor.kind, actor.x, actor.y);
+                  label, i, kindByte(actor.kind), actor.x, actor.y);
       continue;
     }
     int32_t row = static_cast<int32_t>(actor.y) / tileSize;
     int32_t column = static_cast<int32_t>(actor.x) / tileSize;
-    int32_t code = tileAt(row, column);
+    int32_t code = recordTile(record, row, column);
     if (tileSolid(code)) {
       std::printf(
           "stage %d: warning: %s %d (kind %d) at (%g, %g) stands on solid tile %d (row %d, "
           "column %d)\n",
-          stage, label, i, actor.kind, actor.x, actor.y, code, row, column);
+          stage, label, i, kindByte(actor.kind), actor.x, actor.y, code, row, column);
     }
   }
 }
@@ -66,40 +67,46 @@ void warnScroll(int32_t stage, const char* name, int32_t value, int32_t largest)
   }
 }
 
-// The summary line and the warnings of the stage now in the world tables.
-void reportStage(int32_t stage) {
+// The summary line and the warnings of one stage. The record holds the values of the stages
+// before it that this one's records leave out, as the world would.
+void reportStage(const StageRecord& record, int32_t stage) {
+  const Placement* unitEntries = record.units;
+  const Placement* objectEntries = record.objects;
+  const int32_t unitTotal = record.unitCount;
+  const int32_t objectTotal = record.objectCount;
+  const int32_t rule = record.clearRule;
   std::printf("stage %d: ", stage);
-  printKinds("units", units, unitCount);
+  printKinds("units", unitEntries, unitTotal);
   std::printf(", ");
-  printKinds("objects", objects, objectCount);
-  std::printf(", spells %d %d %d %d, time limit %d, clear rule %d\n", spellStocks[0].initial,
-              spellStocks[1].initial, spellStocks[2].initial, spellStocks[3].initial, timeLimit,
-              clearRule);
+  printKinds("objects", objectEntries, objectTotal);
+  std::printf(", spells %d %d %d %d, time limit %d, clear rule %d\n", record.spells[0],
+              record.spells[1], record.spells[2], record.spells[3], record.timeLimit, rule);
 
-  if (unitCount == 1) {
+  if (unitTotal == 1) {
     std::printf("stage %d: warning: %s is the only unit: the stage fails in its first frame\n",
-                stage, units[0].kind == kindLeader ? "the leader" : "one unit");
+                stage, kindByte(unitEntries[0].kind) == kindLeader ? "the leader" : "one unit");
   }
-  if (countOfKind(units, unitCount, kindLeader) == 0) {
+  if (countOfKind(unitEntries, unitTotal, kindLeader) == 0) {
     std::printf("stage %d: warning: no leader (unit of kind 0)\n", stage);
   }
-  if (static_cast<int8_t>(clearRule & 0xff) != 1) {
-    std::printf("stage %d: warning: clear rule %d: the stage can never be cleared\n", stage,
-                clearRule);
-  } else if (countOfKind(objects, objectCount, 0) == 0) {
+  if (static_cast<int8_t>(rule & 0xff) != 1) {
+    std::printf("stage %d: warning: clear rule %d: the stage can never be cleared\n", stage, rule);
+  } else if (countOfKind(objectEntries, objectTotal, 0) == 0) {
     std::printf("stage %d: warning: no goal (object of kind 0): the stage can never be cleared\n",
                 stage);
   }
-  warnScroll(stage, "scrollX", scrollX, largestScrollX);
-  warnScroll(stage, "scrollY", scrollY, largestScrollY);
-  warnScroll(stage, "scrollMaxX", scrollMaxX, largestScrollX);
-  warnScroll(stage, "scrollMaxY", scrollMaxY, largestScrollY);
-  warnPlacement(stage, "unit", units, unitCount);
-  warnPlacement(stage, "object", objects, objectCount);
+  warnScroll(stage, "scrollX", record.scrollX, largestScrollX);
+  warnScroll(stage, "scrollY", record.scrollY, largestScrollY);
+  warnScroll(stage, "scrollMaxX", record.scrollMaxX, largestScrollX);
+  warnScroll(stage, "scrollMaxY", record.scrollMaxY, largestScrollY);
+  warnPlacement(record, stage, "unit", unitEntries, unitTotal);
+  warnPlacement(record, stage, "object", objectEntries, objectTotal);
 }
 
-// Reads every stage of the five files once, in stage order; report prints each stage that reads.
+// Reads every stage of the five files once, in stage order, into one record that carries the
+// values a short record leaves out on to the next stage; report prints each stage that reads.
 bool checkStages(char* message, size_t messageSize, bool report) {
+  std::unique_ptr<StageRecord> record(new StageRecord{});
   std::unique_ptr<char[]> buffers[stageFileCount];
   TextReader readers[stageFileCount];
   for (int32_t f = 0; f < stageFileCount; f++) {
@@ -114,18 +121,19 @@ bool checkStages(char* message, size_t messageSize, bool report) {
     }
   }
   for (int32_t stage = 0; stage < stageCount; stage++) {
-    resetWorld(worldStage);
+    // As a stage load does: the limits start from 0, the view and the charges carry over.
+    record->timeLimit = 0;
+    record->clearRule = 0;
     size_t starts[stageFileCount];
     for (int32_t f = 0; f < stageFileCount; f++) {
       starts[f] = readers[f].position;
-      readStageRecord(&readers[f], static_cast<StageFile>(f), true);
+      readStagePart(&readers[f], static_cast<StageFile>(f), record.get());
       if (readers[f].stopped) {
         formatFault(&readers[f], message, messageSize);
         return false;
       }
     }
-    countLoadedActors();
-    if (report) reportStage(stage);
+    if (report) reportStage(*record, stage);
     if (report) warnRefusedValues(stage, readers, starts);
   }
   return true;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,9 +30,14 @@ std::vector<std::string> readLines(const fs::path& path) {
   return lines;
 }
 
-// A trace line without its flip number.
+// A trace line without its flip number: {"flip":N,... becomes {...
 std::string withoutFlip(const std::string& line) {
-  return std::regex_replace(line, std::regex("^\\{\"flip\":[0-9]+,"), "{");
+  const std::string prefix = "{\"flip\":";
+  if (line.compare(0, prefix.size(), prefix) != 0) return line;
+  size_t end = prefix.size();
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') end++;
+  if (end == prefix.size() || end == line.size() || line[end] != ',') return line;
+  return "{" + line.substr(end + 1);
 }
 
 class OverlayRunTest : public ::testing::Test {
@@ -49,10 +53,9 @@ class OverlayRunTest : public ::testing::Test {
   // Runs the game headless on a script; returns the exit status.
   int run(const std::string& script, const std::string& name, const std::string& extra) {
     std::ofstream(dir / (name + ".txt")) << script;
-    const std::string command = std::string(AURA_BINARY_DIR) + "/aura-tactics --headless " +
-                                "--content " + AURA_CONTENT_DIR + " --input " +
-                                (dir / (name + ".txt")).string() + " " + extra + " >" +
-                                (dir / (name + ".log")).string() + " 2>&1";
+    const std::string command = std::string(AURA_GAME_PATH) + " --headless " + "--content " +
+                                AURA_CONTENT_DIR + " --input " + (dir / (name + ".txt")).string() +
+                                " " + extra + " >" + (dir / (name + ".log")).string() + " 2>&1";
     return std::system(command.c_str());
   }
 
@@ -119,9 +122,9 @@ TEST_F(OverlayRunTest, PauseHelpAndALostFocusFreezePlayAndTheRestOfTheRunFollows
     EXPECT_NE(frozen.back().find("\"stage\":1"), std::string::npos);
 
     // The recording of the run replays to the same trace.
-    const std::string replay = std::string(AURA_BINARY_DIR) + "/aura-tactics --headless " +
-                               "--content " + AURA_CONTENT_DIR + " --replay " + recording.string() +
-                               " --frames " + std::to_string(flips + length) + " --trace " +
+    const std::string replay = std::string(AURA_GAME_PATH) + " --headless " + "--content " +
+                               AURA_CONTENT_DIR + " --replay " + recording.string() + " --frames " +
+                               std::to_string(flips + length) + " --trace " +
                                (dir / "replay.trace").string();
     ASSERT_EQ(std::system(replay.c_str()), 0);
     EXPECT_EQ(readText(dir / "replay.trace"), readText(trace));

@@ -137,9 +137,9 @@ TEST_F(ProgramTest, AScreenshotThatCannotBeWrittenEndsTheRunWithStatusOneAndLeav
     SCOPED_TRACE(c.folder + " " + c.before);
     fs::remove_all(shots);
     fs::create_directories(shots);
-    const std::string command = c.before + std::string(AURA_BINARY_DIR) + "/aura-tactics" +
-                                content() + " --frames 20 --screenshot-at 5,6 --screenshot-dir " +
-                                c.folder + " > " + (dir / "out.txt").string() + " 2>&1";
+    const std::string command = c.before + std::string(AURA_GAME_PATH) + content() +
+                                " --frames 20 --screenshot-at 5,6 --screenshot-dir " + c.folder +
+                                " > " + (dir / "out.txt").string() + " 2>&1";
     const int status = std::system(command.c_str());
     const std::string printed = readFile(dir / "out.txt");
     EXPECT_EQ(WEXITSTATUS(status), c.status) << printed;

@@ -34,7 +34,6 @@ void setAura(int32_t index, int8_t element, Rect area) {
 class EffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fillAngleTables();
     resetWorld();
   }
   void TearDown() override { resetWorld(); }

@@ -34,7 +34,6 @@ Actor actorAt(double x, double y, Rect box) {
 class MovementTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fillAngleTables();
     clearMap();
   }
   void TearDown() override { clearMap(); }

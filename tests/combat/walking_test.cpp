@@ -27,7 +27,6 @@ void sendTo(Actor& unit, double x, double y) {
 class WalkingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fillAngleTables();
     resetWorld();
   }
   void TearDown() override { resetWorld(); }

@@ -246,7 +246,7 @@ TEST(Generator, TwoRunsGiveIdenticalBytesAndTheBuildsContent) {
     ++files;
   }
   // Pictures and icon, the overlay sheet, the editor's sheet, the desktop icons, sounds,
-  // gamedata.txt and the five stage files.
+  // gamedata.txt and the five record files.
   EXPECT_EQ(files, 8u + 1u + 1u + 2u + 4u + 6u);
   for (const char* name :
        {"gamedata.txt", "stage.txt", "map.txt", "unit.txt", "spell.txt", "object.txt"})
@@ -260,9 +260,8 @@ TEST(Stages, PassTheCheckWithoutWarnings) {
   const std::string output = (std::filesystem::temp_directory_path() /
                               ("aura-check-" + std::to_string(::getpid()) + ".txt"))
                                  .string();
-  const std::string command = std::string("\"") + AURA_BINARY_DIR +
-                              "/aura-tactics\" --check --content \"" + contentDir + "\" > \"" +
-                              output + "\" 2>&1";
+  const std::string command = std::string("\"") + AURA_GAME_PATH + "\" --check --content \"" +
+                              contentDir + "\" > \"" + output + "\" 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(output);
   std::stringstream text;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +201,56 @@ TEST_F(EditorContent, AStageTheGameWouldRefuseIsNotSavedAndTheFilesStayAsTheyWer
     EXPECT_EQ(save().rfind(c.reason, 0), 0u) << save();
     EXPECT_FALSE(saved);
     EXPECT_EQ(allFiles(), before);
+  }
+}
+
+// The live check's warnings on stages that play but cannot be won; every shipped stage is clean.
+TEST_F(EditorContent, TheLiveCheckWarnsOfAStageThatCannotBeWon) {
+  for (int32_t index = 0; index < stageCount; index++) {
+    SCOPED_TRACE(index);
+    load(index);
+    EXPECT_EQ(firstProblem(document).kind, problemNone) << firstProblem(document).text;
+  }
+  struct Case {
+    const char* name;
+    void (*edit)(StageDocument*);
+    ProblemKind expect;
+  };
+  // Stage 1: the squad in the open at the top left, the goal far to the right and below.
+  const Case cases[] = {
+      {"no charges", [](StageDocument* d) { std::memset(d->spells, 0, sizeof d->spells); },
+       problemNoCharge},
+      {"one charge is enough",
+       [](StageDocument* d) {
+         std::memset(d->spells, 0, sizeof d->spells);
+         d->spells[3] = 1;
+       },
+       problemNone},
+      {"the squad walled in",
+       [](StageDocument* d) {
+         // A ring of solid tiles round every unit, clear of the goal's row and column.
+         int32_t top = mapRows, left = mapColumns, bottom = 0, right = 0;
+         for (int32_t i = 0; i < d->unitCount; i++) {
+           const int32_t row = static_cast<int32_t>(d->units[i].y) / tileSize;
+           const int32_t column = static_cast<int32_t>(d->units[i].x) / tileSize;
+           top = std::min(top, row - 1), bottom = std::max(bottom, row + 1);
+           left = std::min(left, column - 1), right = std::max(right, column + 1);
+         }
+         // Solid inside too, but for the units' own tiles: nothing leads out.
+         paintRectangle(d, top, left, bottom, right, 60);
+         for (int32_t i = 0; i < d->unitCount; i++)
+           paintTile(d, static_cast<int32_t>(d->units[i].y) / tileSize,
+                     static_cast<int32_t>(d->units[i].x) / tileSize, 0);
+       },
+       problemGoalOutOfReach},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(0);
+    c.edit(&document);
+    const StageProblem problem = firstProblem(document);
+    EXPECT_EQ(problem.kind, c.expect) << problem.text;
+    EXPECT_FALSE(problem.fatal);
   }
 }
 

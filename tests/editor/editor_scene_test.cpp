@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,7 +99,7 @@ class EditorRun : public ::testing::Test {
   std::string dump(int stage) { return run("--dump-stage " + std::to_string(stage)); }
   std::string run(const std::string& arguments) {
     const fs::path output = directory / "output.txt";
-    const std::string command = std::string(AURA_BINARY_DIR) + "/aura-tactics --content " +
+    const std::string command = std::string(AURA_GAME_PATH) + " --content " +
                                 (directory / "content").string() + " " + arguments + " > " +
                                 output.string() + " 2>&1";
     status = std::system(command.c_str());
@@ -289,6 +290,131 @@ TEST_F(EditorRun, APlayTestClearsTheEditedStageAndComesBackToTheEdit) {
   EXPECT_NE(dumped.find("\"objectCount\":2"), std::string::npos) << dumped.substr(0, 400);
 }
 
+// Quick key strokes, as a fast hand or xdotool gives them: every press counts, however the
+// events fall between the flips.
+TEST_F(EditorRun, QuickStrokesWithControlAreNeverLost) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<const char*>> flips;  // the events of each flip in turn
+    const char* expect;
+    int times;
+  };
+  const Case cases[] = {
+      {"ctrl+y within one flip",
+       {{"key Control down", "key Y down", "key Y up", "key Control up"}},
+       "editor: redone",
+       1},
+      {"control a flip before",
+       {{"key Control down"}, {"key Y down", "key Y up", "key Control up"}},
+       "editor: redone",
+       1},
+      {"control up a flip after",
+       {{"key Control down", "key Y down", "key Y up"}, {"key Control up"}},
+       "editor: redone",
+       1},
+      {"two taps of z in flips one after the other",
+       {{"key Control down", "key Z down", "key Z up"},
+        {"key Z down", "key Z up"},
+        {"key Control up"}},
+       "editor: undone",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script;
+    // Three edits, the last undone, so that both a redo and two more undos have something to do.
+    for (int i = 0; i < 3; i++) script.plus(timeRowTop);
+    script.control("Z");
+    for (const auto& flip : c.flips) {
+      for (const char* event : flip) script.event(event);
+      script.next();
+    }
+    script.next(2);
+    script.key("Escape");
+    script.key("Escape");
+    const std::string printed = edit(0, script);
+    int times = 0;
+    for (size_t at = printed.find(c.expect); at != std::string::npos;
+         at = printed.find(c.expect, at + 1))
+      times++;
+    // The scripted undo before the strokes is one of the undos.
+    EXPECT_EQ(times, c.times + (std::string(c.expect) == "editor: undone" ? 1 : 0)) << printed;
+  }
+}
+
+// The editor and its play-test are scenes of the table: the trace names them, and a stage-jump
+// key stops a play-test rather than leaving the stage that is edited.
+TEST_F(EditorRun, TracesNameTheEditorsScenesAndAStageKeyStopsAPlayTest) {
+  Script script;
+  script.key("F5");
+  script.next(10);
+  script.key("3");
+  script.next(5);
+  script.key("Escape");
+  const fs::path trace = directory / "trace.txt";
+  const fs::path input = directory / "script.txt";
+  std::ofstream(input) << script.text();
+  const std::string printed =
+      run("--headless --edit 0 --input " + input.string() + " --frames " +
+          std::to_string(script.flip() + 20) + " --trace " + trace.string());
+  EXPECT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("editor: play-test: stage stopped"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("editor: left stage 1"), std::string::npos) << printed;
+  std::istringstream lines(readText(trace));
+  std::string line, scenes;
+  while (std::getline(lines, line)) {
+    const size_t at = line.find("\"scene\":\"");
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string scene = line.substr(at + 9, line.find('"', at + 9) - at - 9);
+    if (scenes.empty() || scenes.substr(scenes.rfind(' ') + 1) != scene) scenes += " " + scene;
+  }
+  EXPECT_EQ(scenes, " editorFrame playTestFrame editorFrame");
+}
+
+// F1 opens the help page: it takes the keys and the mouse until F1 or Escape closes it.
+TEST_F(EditorRun, TheHelpPageTakesTheKeysAndTheMouseUntilItCloses) {
+  Script script;
+  script.kind(objectList, kindGoal);
+  script.key("F1");
+  script.click(cellX(12), cellY(8));  // no goal placed under the page
+  script.key("Escape");               // closes the page, does not leave
+  script.key("Escape");               // nothing changed: leaves at once
+  const std::string printed = edit(0, script);
+  EXPECT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("aura-tactics: editor: left stage 1\n"), std::string::npos) << printed;
+}
+
+// Every word the panel shows for a place fits it: the name on one line, what a click does on two.
+TEST(EditorPanel, TheWordsOfEveryPlaceFitThePanel) {
+  const Point places[] = {
+      {100, 100},                                         // the map
+      {toolButtons.left + 2, toolButtons.top + 2},        // a tool button
+      {paletteArea.left + 2, paletteArea.top + 2},        // ground in the palette
+      {paletteArea.right - 2, paletteArea.bottom - 2},    // the last tile
+      {unitKindRow.right - 2, unitKindRow.top + 2},       // a unit kind
+      {objectKindRow.right - 2, objectKindRow.top + 2},   // an object kind
+      {minimapArea.left + 2, minimapArea.top + 2},        // the small map
+      {labelLeft, timeRowTop + 2},                        // the time
+      {labelLeft, spellRowTop + 3 * spellRowHeight + 2},  // the last spell
+      {panelArea.left + 2, textTop + 2},                  // anywhere else
+  };
+  for (int32_t tool = 0; tool < toolCount; tool++) {
+    for (int32_t kind = 0; kind < kindCount; kind++) {
+      editor.tool = static_cast<Tool>(tool);
+      editor.unitKind = editor.objectKind = kind;
+      editor.viewX = largestViewX;
+      editor.viewY = largestViewY;
+      for (const Point& place : places) {
+        char name[64], help[160];
+        describePlace(place.x, place.y, name, sizeof name, help, sizeof help);
+        SCOPED_TRACE(std::string(name) + " / " + help);
+        EXPECT_LE(std::strlen(name), static_cast<size_t>(lettersPerLine));
+        EXPECT_LE(panelLineCount(help), placeHelpLines);
+      }
+    }
+  }
+}
+
 TEST_F(EditorRun, OnePastTheLastStageMakesANewOneThatTheGameCounts) {
   Script script;
   script.kind(objectList, kindGoal);
@@ -303,9 +429,14 @@ TEST_F(EditorRun, OnePastTheLastStageMakesANewOneThatTheGameCounts) {
   EXPECT_EQ(status, 0) << check;
   EXPECT_NE(check.find("content ok: 9 stages"), std::string::npos) << check;
   EXPECT_NE(dump(8).find("\"unitCount\":2,\"objectCount\":1"), std::string::npos);
-  // Two past the last is no stage at all.
-  edit(10, script);
+  // Two past the last is no stage at all, refused before the window opens: no flip is traced.
+  const fs::path trace = directory / "refused.trace";
+  const std::string refused = run("--headless --edit 10 --trace " + trace.string());
   EXPECT_NE(status, 0);
+  EXPECT_NE(refused.find("aura-tactics: the content has no stage 10 to edit (--edit counts from 0"),
+            std::string::npos)
+      << refused;
+  EXPECT_EQ(readText(trace), "");
 }
 
 }  // namespace

@@ -81,8 +81,7 @@ class SaveRace : public ::testing::Test {
   void TearDown() override { fs::remove_all(directory); }
 
   std::vector<std::string> command(const std::string& arguments) {
-    std::vector<std::string> words = {std::string(AURA_BINARY_DIR) + "/aura-tactics", "--content",
-                                      content.string()};
+    std::vector<std::string> words = {std::string(AURA_GAME_PATH), "--content", content.string()};
     for (size_t at = 0; at < arguments.size();) {
       size_t end = arguments.find(' ', at);
       if (end == std::string::npos) end = arguments.size();

@@ -170,10 +170,9 @@ TEST(ExtremeValues, EveryFieldOfAStageAtItsExtremesPlaysAndEditsWithoutFault) {
   auto start = [&](const fs::path& dir, const std::string& arguments) {
     const pid_t child = fork();
     if (child == 0) {
-      const std::string command = std::string(AURA_BINARY_DIR) +
-                                  "/aura-tactics --headless --content " + dir.string() + " " +
-                                  arguments + " > " + (dir / "out").string() + "-" +
-                                  std::to_string(getpid()) + " 2>&1";
+      const std::string command = std::string(AURA_GAME_PATH) + " --headless --content " +
+                                  dir.string() + " " + arguments + " > " + (dir / "out").string() +
+                                  "-" + std::to_string(getpid()) + " 2>&1";
       _exit(WEXITSTATUS(std::system(command.c_str())));
     }
     return child;

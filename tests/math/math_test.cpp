@@ -31,7 +31,6 @@ int32_t libraryHeading(double fromX, double fromY, double toX, double toY) {
 }
 
 TEST(AngleTables, HoldTheLibrarySineAndCosineBitForBit) {
-  fillAngleTables();
   for (int i = 0; i < 360; i++) {
     const double angle = i * 3.141592 / 180;
     EXPECT_EQ(bitsOf(std::sin(angle)), bitsOf(sinTable[i]))
@@ -125,10 +124,10 @@ TEST(ArcTangent, GivesTheLibraryHeadingBetweenThePositionsOfTheSolutionRuns) {
   for (const char* script : {"stage1", "stage2", "stage3", "stage4", "stage5", "full-game"}) {
     const fs::path trace =
         fs::temp_directory_path() / ("aura-math-" + std::to_string(getpid()) + ".trace");
-    const std::string command = std::string(AURA_BINARY_DIR) +
-                                "/aura-tactics --headless --seed 1 --content " + AURA_CONTENT_DIR +
-                                " --input " + AURA_SOURCE_DIR + "/content/solutions/" + script +
-                                ".txt --frames 6000 --trace " + trace.string() + " > /dev/null";
+    const std::string command = std::string(AURA_GAME_PATH) + " --headless --seed 1 --content " +
+                                AURA_CONTENT_DIR + " --input " + AURA_SOURCE_DIR +
+                                "/content/solutions/" + script + ".txt --frames 6000 --trace " +
+                                trace.string() + " > /dev/null";
     ASSERT_EQ(0, std::system(command.c_str())) << command;
     std::ifstream lines(trace);
     for (std::string line; std::getline(lines, line);) {

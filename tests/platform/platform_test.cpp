@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
@@ -112,6 +113,67 @@ TEST_F(DisplayTest, KeyBitsForPressHoldTapAndRelease) {
   EXPECT_EQ(asyncKeyState(keySpace), 0);
 }
 
+// The key helper's edges, read once a frame: 'd' and 'u' are the key's events, '|' reads the
+// frame's edges and flips. The one-call latch and its two halves (the title's and control's rule)
+// agree; the all-key reading also sees a press that no reading saw up.
+TEST_F(DisplayTest, KeyHelperEdgesOncePerPressTapsIncluded) {
+  const struct {
+    const char* events;
+    const char* latched;  // per frame: 1 where a latch sees a press
+    const char* edges;    // and where the all-key reading does
+  } cases[] = {
+      {"d|||u|", "1000", "1000"},   // held: one edge
+      {"du|", "1", "1"},            // a tap shorter than a frame
+      {"du|du||", "100", "110"},    // two taps in two frames
+      {"d|ud|u|", "100", "110"},    // up and down again within a frame
+      {"|d|u|d|", "0101", "0101"},  // a release between frames
+  };
+  static KeyEdges keys;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.events);
+    inputReset();
+    keys = KeyEdges{};
+    int32_t onceLatch = 0, halvesLatch = 0;
+    std::string once, halves, all;
+    for (const char* e = c.events; *e; e++) {
+      if (*e != '|') {
+        inputKeyEvent(keyZ, *e == 'd');
+        continue;
+      }
+      once += keyPressedOnce(keyZ, onceLatch) ? '1' : '0';
+      halves += takeKeyPress(keyZ, halvesLatch) ? '1' : '0';
+      EXPECT_EQ(releaseKeyLatch(keyZ, halvesLatch), !isKeyDown(keyZ));
+      readKeyEdges(keys);
+      all += keys.pressed[keyZ] ? '1' : '0';
+      flip(primarySurface);
+    }
+    EXPECT_EQ(once, c.latched);
+    EXPECT_EQ(halves, c.latched);
+    EXPECT_EQ(all, c.edges);
+  }
+}
+
+// A modifier that goes up in the frame of its key's tap still counts as held (a quick Ctrl+Y).
+TEST_F(DisplayTest, KeyEdgesHoldAModifierThroughTheFrameItIsReleased) {
+  static KeyEdges keys{};
+  inputReset();
+  inputKeyEvent(keyControl, true);
+  readKeyEdges(keys);
+  flip(primarySurface);
+  inputKeyEvent(keyY, true);
+  inputKeyEvent(keyY, false);
+  inputKeyEvent(keyControl, false);
+  readKeyEdges(keys);
+  EXPECT_TRUE(keys.pressed[keyY]);
+  EXPECT_FALSE(keys.down[keyControl]);
+  EXPECT_TRUE(keys.held[keyControl]);
+  EXPECT_TRUE(anyKeyPressed(keys));
+  flip(primarySurface);
+  readKeyEdges(keys);
+  EXPECT_FALSE(keys.held[keyControl]);
+  EXPECT_FALSE(anyKeyPressed(keys));
+}
+
 TEST(InputTest, CursorConfinementIsRightAndBottomExclusive) {
   inputReset();
   Rect field{0, 0, 540, 480};
@@ -199,34 +261,4 @@ TEST(ScriptTest, EveryKeyNameReadsAsItsKeyAndIsWrittenBack) {
   EXPECT_EQ(events[0].key, keyP);
   EXPECT_EQ(events[1].key, keyF1);
 }
-
-TEST(WorldTest, AngleTablesUseTheShortPiFactor) {
-  fillAngleTables();
-  EXPECT_EQ(sinTable[0], 0.0);
-  EXPECT_EQ(cosTable[0], 1.0);
-  EXPECT_NEAR(sinTable[180], 6.5e-7, 0.1e-7);
-  EXPECT_NEAR(cosTable[90], 3.3e-7, 0.1e-7);
-  EXPECT_GT(sinTable[180], 0.0);
-}
-
-TEST(WorldTest, RandomSequenceForKnownSeeds) {
-  struct Case {
-    uint32_t seed;
-    int32_t first[5];
-  } cases[] = {{1, {41, 18467, 6334, 26500, 19169}}, {0, {38, 7719, 21238, 2437, 8855}}};
-  for (const Case& c : cases) {
-    seedRandom(c.seed);
-    for (int32_t expected : c.first) EXPECT_EQ(nextRandom(), expected) << "seed " << c.seed;
-  }
-}
-
-TEST(WorldTest, HeadingsInWholeDegrees) {
-  EXPECT_EQ(headingToward(0, 0, 0, 0), 0);
-  EXPECT_EQ(headingToward(0, 0, 0, -10), 90);  // straight up the screen
-  EXPECT_EQ(headingToward(0, 0, 0, 10), 270);  // straight down
-  EXPECT_EQ(headingToward(0, 0, -10, 0), 180);
-  EXPECT_EQ(tileAt(-1, 0), 71);
-  EXPECT_EQ(tileAt(0, 80), 71);
-}
-
 }  // namespace

@@ -47,14 +47,14 @@ TEST_F(EndOfStageTest, ClearAndFailureRules) {
     zKeyLatch = 1;
     unitHover[1] = 1;
     playFrame();
-    EXPECT_EQ(playFrameResult, c.expectResult);
+    EXPECT_EQ(stageResult, c.expectResult);
     if (c.expectResult == stagePlaying) {
       EXPECT_EQ(currentScene, playFrame);
       EXPECT_EQ(currentSpell, 2);
       EXPECT_NE(surfaceSlotB, nullptr);
       continue;
     }
-    EXPECT_EQ(stageResult, stagePlaying);
+    // The controls are reset; the outcome stays readable until the next stage load.
     EXPECT_EQ(currentSpell, 0);
     EXPECT_EQ(zKeyLatch, 0);
     EXPECT_EQ(unitHover[1], 0);
@@ -81,10 +81,10 @@ TEST_F(EndOfStageTest, ABrokenGoalClearsTheStageWhenItsDestructionEnds) {
   unitCount = 2;
   frames(59);
   EXPECT_EQ(goal.state, objectBreaking);
-  EXPECT_EQ(playFrameResult, stagePlaying);
+  EXPECT_EQ(stageResult, stagePlaying);
   playFrame();
   EXPECT_EQ(goal.state, objectDestroyed);
-  EXPECT_EQ(playFrameResult, stageCleared);
+  EXPECT_EQ(stageResult, stageCleared);
 }
 
 TEST_F(EndOfStageTest, TheTimeLimitIsMetOnlyByEquality) {
@@ -97,11 +97,11 @@ TEST_F(EndOfStageTest, TheTimeLimitIsMetOnlyByEquality) {
     playFrame();
     frameCount++;
     if (playSeconds < 2) {
-      EXPECT_EQ(playFrameResult, stagePlaying);
+      EXPECT_EQ(stageResult, stagePlaying);
     }
   }
   EXPECT_EQ(playSeconds, 2);
-  EXPECT_EQ(playFrameResult, stageFailed);
+  EXPECT_EQ(stageResult, stageFailed);
   EXPECT_EQ(currentScene, enterStageFailed);
 
   // A limit that the clock has already passed is never met.
@@ -120,7 +120,7 @@ TEST_F(EndOfStageTest, TheLeaderAloneFailsInTheFirstFrame) {
   addUnit(kindLeader, 100, 100);
   unitCount = 1;
   playFrame();
-  EXPECT_EQ(playFrameResult, stageFailed);
+  EXPECT_EQ(stageResult, stageFailed);
 }
 
 TEST_F(EndOfStageTest, StageJumpKeysGoToAvailableStagesOnly) {

@@ -22,7 +22,6 @@ class PlayTest : public ::testing::Test {
     options.captureAudio = false;
     startHeadlessDevices(options);
     installScenes();
-    fillAngleTables();
     startFieldStage();
   }
 
@@ -44,11 +43,10 @@ class PlayTest : public ::testing::Test {
     // No loss count can equal unitCount - 1 and no clock reading the limit unless a test says.
     timeLimit = -1;
     for (SpellStock& stock : spellStocks) stock = SpellStock{9, 9};
-    playFrameResult = stagePlaying;
-    stageCount = 5;
+    stageCount = 8;  // as many stages as the shipped content
     createPlaySurfaces();
     goToScene(SceneId::playFrame);
-    lastSecondTick = millisecondClock();
+    playClock.lastSecondTick = millisecondClock();
   }
 
   static Actor& addUnit(int8_t kind, double x, double y) {

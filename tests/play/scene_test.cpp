@@ -53,7 +53,7 @@ TEST_F(PlaySceneTest, TraceListsTheStateUpToTheFirstEmptyRecord) {
   scrollX = 14;
   scrollY = 7;
   currentSpell = 2;
-  playFrameResult = stageCleared;
+  stageResult = stageCleared;
   addUnit(kindStriker, 100.5, 200).order = orderSelected;
   addUnit(kindLeader, 0.1, 3).state = unitDead;
   units[3] = makeUnit(kindGuard, 50, 50);  // after the first empty record: not listed
@@ -64,9 +64,9 @@ TEST_F(PlaySceneTest, TraceListsTheStateUpToTheFirstEmptyRecord) {
             ",\"scroll\":[14,7],\"spell\":2,\"result\":1,"
             "\"units\":[[100.5,200,3,500,2],[0.10000000000000001,3,2,1000,0]],"
             "\"objects\":[[300,400,100,180,0]],\"blasts\":[[11,1,2,3,4]],\"stocks\":[9,9,9,0]");
-  resetWorld(worldStage);
+  resetWorld(worldStage);  // the stage part holds the outcome too
   EXPECT_EQ(traceOf(),
-            ",\"scroll\":[14,7],\"spell\":2,\"result\":1,\"units\":[],\"objects\":[],"
+            ",\"scroll\":[14,7],\"spell\":2,\"result\":0,\"units\":[],\"objects\":[],"
             "\"blasts\":[],\"stocks\":[9,9,9,0]");
 }
 

@@ -1,109 +1,36 @@
-// The play clock, the unit counts, the spell stocks and the empty panel of the message screens.
+// The play clock's figures, the unit counts, the spell stocks and the empty panel of the message
+// screens.
 #include "render/panel.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
-#include "platform/clock.h"
+#include "golden_frames.h"
 #include "render_fixture.h"
 
 namespace {
 
+using rendertest::expectGoldenFrame;
 using rendertest::RenderTest;
 
-Rect clockDigit(int32_t d) {
-  return Rect{20 * d, 456, 20 * d + 20, 486};
-}
-Rect panelDigit(int32_t d) {
-  return Rect{12 * d, 569, 12 * d + 12, 589};
-}
-constexpr Rect clockPlate{0, 487, 100, 527};
-constexpr Rect listPlate{540, 317, 640, 588};
-constexpr Rect slash{126, 569, 135, 589};
-constexpr Rect spellPlate{0, 528, 100, 568};
-constexpr int32_t blockTops[4] = {315, 357, 399, 440};
-
-class PanelTest : public RenderTest {
- protected:
-  void SetUp() override {
-    RenderTest::SetUp();
-    lastSecondTick = 0;
-  }
-
-  // The clock showing the digits m1 m2 : s1 s2.
-  void paintClock(int32_t m1, int32_t m2, int32_t s1, int32_t s2) {
-    paintOpaque(clockPlate, 540, 0);
-    paintKeyed(clockDigit(m1), 545, 5);
-    paintKeyed(clockDigit(m2), 565, 5);
-    paintKeyed(Rect{200, 456, 215, 486}, 585, 5);
-    paintKeyed(clockDigit(s1), 595, 5);
-    paintKeyed(clockDigit(s2), 615, 5);
-  }
-
-  // Two two-digit figures with the slash between them (left digits at x and x + 12).
-  void paintPair(int32_t left, int32_t right, int32_t x, int32_t y, int32_t slashX,
-                 int32_t rightX) {
-    paintKeyed(panelDigit(left / 10), x, y);
-    paintKeyed(panelDigit(left % 10), x + 12, y);
-    paintKeyed(slash, slashX, y);
-    paintKeyed(panelDigit(right / 10), rightX, y);
-    paintKeyed(panelDigit(right % 10), rightX + 12, y);
-  }
-};
-
-TEST_F(PanelTest, ClockShowsOneSecondInTheFirstFrameThenAtMostOneACall) {
-  // Earlier screens have run for a while; the last counted second lies far back.
-  headlessAdvanceClock(5'000'000);
-  drawPlayClock();
-  EXPECT_EQ(playSeconds, 1);
-  paintClock(0, 0, 0, 1);
-  EXPECT_EQ(screenMismatches(), 0);
-
-  struct Step {
-    uint64_t advanceMs;
-    int32_t seconds;
-  } steps[] = {
-      {16, 1},    {983, 1}, {1, 2},  // a second is 1000 ms since the last one counted
-      {60000, 3},                    // a long stall counts one second, not sixty
-      {0, 3},     {999, 3}, {1, 4},  // the reference moment is the reading, not a multiple of 1000
-  };
-  for (const Step& s : steps) {
-    headlessAdvanceClock(s.advanceMs * 1000);
-    drawPlayClock();
-    EXPECT_EQ(playSeconds, s.seconds) << "after " << s.advanceMs << " ms more";
-  }
-  EXPECT_EQ(lastSecondTick, millisecondClock());
-}
-
-TEST_F(PanelTest, ClockTickSurvivesTheWrapOfTheMillisecondClock) {
-  const uint32_t start = millisecondClock();
-  lastSecondTick = start - 512u;  // 512 ms before now, across the wrap when now is small
-  headlessAdvanceClock(487'000);
-  tickPlayClock();
-  EXPECT_EQ(playSeconds, 0);
-  headlessAdvanceClock(1'000);
-  tickPlayClock();
-  EXPECT_EQ(playSeconds, 1);
-  EXPECT_EQ(lastSecondTick, start + 488u);
-}
+class PanelTest : public RenderTest {};
 
 TEST_F(PanelTest, ClockReadsMinutesAndSecondsClampedToTwoDigits) {
   struct Case {
     int32_t seconds;
-    int32_t digits[4];
+    const char* shows;
   } cases[] = {
-      {0, {0, 0, 0, 0}},    {59, {0, 0, 5, 9}},   {60, {0, 1, 0, 0}},  {600, {1, 0, 0, 0}},
-      {5999, {9, 9, 5, 9}}, {6000, {9, 9, 0, 0}}, {-61, {0, 0, 0, 0}},
+      {0, "00:00"},    {59, "00:59"},   {60, "01:00"},  {600, "10:00"},
+      {5999, "99:59"}, {6000, "99:00"}, {-61, "00:00"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.seconds << " s");
+    SCOPED_TRACE(testing::Message() << c.seconds << " s, shown as " << c.shows);
     clearScreen();
-    lastSecondTick = millisecondClock();  // no second is due
     playSeconds = c.seconds;
     drawPlayClock();
-    EXPECT_EQ(playSeconds, c.seconds);
-    paintClock(c.digits[0], c.digits[1], c.digits[2], c.digits[3]);
-    EXPECT_EQ(screenMismatches(), 0);
+    EXPECT_EQ(playSeconds, c.seconds);  // drawing counts no second
+    expectGoldenFrame("PlayClock/" + std::to_string(c.seconds) + " s");
   }
 }
 
@@ -115,16 +42,15 @@ TEST_F(PanelTest, UnitListCountsInPlayAndTotalByKind) {
   withTaken[11].second = 5;
   std::vector<Unit> full(49, Unit{4, 3});
   full.push_back({9, 3});  // a kind outside 1..4 counts in the totals only
+  // The counts each frame shows: in play / in all, then the same for kinds 1 to 4.
   struct Case {
     const char* name;
     std::vector<Unit> units;
-    int32_t inPlay, total;
-    int32_t kindInPlay[4], kindTotal[4];
   } cases[] = {
-      {"three lost or dead", twelve, 9, 12, {3, 2, 3, 0}, {4, 3, 4, 0}},
-      {"a taken unit stays in the total", withTaken, 8, 12, {3, 2, 2, 0}, {4, 3, 4, 0}},
-      {"a full table", full, 50, 50, {0, 0, 0, 49}, {0, 0, 0, 49}},
-      {"no units", {}, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"three lost or dead", twelve},                  // 9/12; 3/4 2/3 3/4 0/0
+      {"a taken unit stays in the total", withTaken},  // 8/12; 3/4 2/3 2/4 0/0
+      {"a full table", full},                          // 50/50; 0/0 0/0 0/0 49/49
+      {"no units", {}},                                // 0/0 everywhere
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,20 +61,11 @@ TEST_F(PanelTest, UnitListCountsInPlayAndTotalByKind) {
       units[i].state = c.units[i].second;
     }
     drawUnitList();
-    paintKeyed(listPlate, 540, 42);
-    paintPair(c.inPlay, c.total, 565, 55, 589, 598);
-    for (int32_t k = 0; k < 4; k++) {
-      const int32_t y = 85 + 30 * k;
-      paintKeyed(Rect{21 * k, 0, 21 * k + 20, 20}, 550, y);
-      paintPair(c.kindInPlay[k], c.kindTotal[k], 575, y, 599, 608);
-    }
-    EXPECT_EQ(screenMismatches(), 0);
+    expectGoldenFrame(std::string("UnitList/") + c.name);
   }
 }
 
 TEST_F(PanelTest, SpellListShowsStocksAndHighlightsTheSelectedSpell) {
-  const Rect icons[4] = {
-      {130, 12, 140, 22}, {177, 12, 187, 22}, {188, 12, 198, 22}, {199, 12, 209, 22}};
   struct Case {
     int32_t selected;
     SpellStock stocks[4];  // initial, remaining
@@ -158,21 +75,12 @@ TEST_F(PanelTest, SpellListShowsStocksAndHighlightsTheSelectedSpell) {
       {-1, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
       {4, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
   };
-  auto clamp = [](int32_t n) { return n < 0 ? 0 : n > 99 ? 99 : n; };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "selected " << c.selected);
     clearScreen();
     std::memcpy(spellStocks, c.stocks, sizeof spellStocks);
     drawSpellList(c.selected);
-    for (int32_t k = 0; k < 4; k++) {
-      const int32_t shift = k == c.selected ? 2 : 0;
-      const int32_t top = blockTops[k];
-      paintOpaque(shift ? Rect{101, 528, 201, 568} : spellPlate, 540, top);
-      paintOpaque(icons[k], 550 + shift, top + 15 + shift);
-      paintPair(clamp(c.stocks[k].remaining), clamp(c.stocks[k].initial), 565 + shift,
-                top + 9 + shift, 594 + shift, 609 + shift);
-    }
-    EXPECT_EQ(screenMismatches(), 0);
+    expectGoldenFrame("SpellList/selected " + std::to_string(c.selected));
     // The gaps between the plates keep what was there; the last plate reaches the bottom row.
     for (int32_t y : {313, 314, 355, 356, 397, 398, 439})
       EXPECT_EQ(backBuffer->pixels[y * backBuffer->pitch + 600], rendertest::background)
@@ -183,10 +91,7 @@ TEST_F(PanelTest, SpellListShowsStocksAndHighlightsTheSelectedSpell) {
 
 TEST_F(PanelTest, EmptyPanelHasThePlatesOnly) {
   drawEmptyPanel();
-  paintOpaque(clockPlate, 540, 0);
-  paintKeyed(listPlate, 540, 42);
-  for (int32_t top : blockTops) paintOpaque(spellPlate, 540, top);
-  EXPECT_EQ(screenMismatches(), 0);
+  expectGoldenFrame("EmptyPanel");
 }
 
 }  // namespace

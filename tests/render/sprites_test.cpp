@@ -2,14 +2,17 @@
 #include "render/sprites.h"
 
 #include <cmath>
-#include <optional>
+#include <set>
+#include <string>
 
+#include "golden_frames.h"
 #include "render/map.h"
 #include "render_fixture.h"
 
 namespace {
 
 using rendertest::background;
+using rendertest::expectGoldenFrame;
 using rendertest::patternIndex;
 using rendertest::RenderTest;
 
@@ -29,18 +32,7 @@ TEST_F(RenderTest, MapShowsTheTileUnderEveryFieldPixelAndFillerBeyondTheMap) {
     scrollY = c.scrollY;
     clearScreen();
     drawMap();
-    int32_t mismatches = 0;
-    for (int32_t y = 0; y < screenHeight; y++) {
-      for (int32_t x = 0; x < 540; x++) {
-        const int32_t wx = x + scrollX, wy = y + scrollY;
-        const int32_t row = wy / tileSize, column = wx / tileSize;
-        const int32_t code =
-            row < mapRows && column < mapColumns ? tileMap.cells[row * mapColumns + column] : 71;
-        const uint8_t want = patternIndex(code % 18 * 30 + wx % 30, code / 18 * 30 + wy % 30);
-        if (backBuffer->pixels[y * backBuffer->pitch + x] != want) mismatches++;
-      }
-    }
-    EXPECT_EQ(mismatches, 0);
+    expectGoldenFrame("Map/scroll " + std::to_string(c.scrollX) + " " + std::to_string(c.scrollY));
   }
   // At scroll 45 the first tile on screen is column 1, entered 15 pixels in.
   scrollX = 45;
@@ -69,33 +61,24 @@ TEST_F(RenderTest, UnitSpritesByKindStateAndHealth) {
     int8_t kind, state;
     int32_t hp, hpMax, animFrame;
     double x, y;
-    std::optional<Rect> picture;
-    int32_t atX, atY;  // screen position of the picture's top-left corner
+    bool drawn;
   } cases[] = {
-      {"healthy at hp 251", Sprite::unit, 1, 3, 251, 500, 0, 100.7, 200.2, Rect{0, 0, 20, 20}, 80,
-       170},
-      {"hurt at hp 250", Sprite::unit, 1, 3, 250, 500, 0, 100.7, 200.2, Rect{0, 21, 20, 41}, 80,
-       170},
-      {"charged healer", Sprite::unit, 4, 10, 100, 100, 0, 50, 50, Rect{63, 0, 83, 20}, 30, 20},
-      {"taken, though healthy", Sprite::unit, 3, 5, 300, 300, 0, 50, 50, Rect{42, 63, 62, 83}, 30,
-       20},
-      {"position truncated toward zero", Sprite::unit, 2, 4, 5, 11, 0, 5.5, 35.5,
-       Rect{21, 21, 41, 41}, -14, 5},
-      {"leader frame 2", Sprite::unit, 0, 3, 1000, 1000, 2, 300, 300, Rect{120, 84, 180, 144}, 260,
-       250},
-      {"leader hurt", Sprite::unit, 0, 20, 500, 1000, 0, 300, 300, Rect{0, 145, 60, 205}, 260, 250},
-      {"leader taken", Sprite::unit, 0, 5, 1000, 1000, 3, 300, 300, Rect{241, 84, 301, 144}, 260,
-       250},
-      {"leader cut at the left edge", Sprite::unit, 0, 3, 1000, 1000, 1, 25, 300,
-       Rect{60, 84, 120, 144}, -15, 250},
-      {"kind 5 is not drawn", Sprite::unit, 5, 3, 0, 0, 0, 100, 100, std::nullopt, 0, 0},
-      {"kind -1 is not drawn", Sprite::unit, -1, 3, 0, 0, 0, 100, 100, std::nullopt, 0, 0},
-      {"dead leader", Sprite::dead, 0, 2, 0, 1000, 0, 300, 300, Rect{0, 206, 60, 266}, 260, 250},
-      {"dead kind 2", Sprite::dead, 2, 2, 0, 2000, 0, 50, 50, Rect{21, 42, 41, 62}, 30, 20},
-      {"dead kind 6", Sprite::dead, 6, 2, 0, 0, 0, 50, 50, std::nullopt, 0, 0},
-      {"leader hover", Sprite::hover, 0, 3, 1000, 1000, 0, 300, 300, Rect{61, 206, 121, 266}, 260,
-       250},
-      {"kind 4 hover", Sprite::hover, 4, 3, 100, 100, 0, 50, 50, Rect{147, 63, 167, 83}, 30, 20},
+      {"healthy at hp 251", Sprite::unit, 1, 3, 251, 500, 0, 100.7, 200.2, true},
+      {"hurt at hp 250", Sprite::unit, 1, 3, 250, 500, 0, 100.7, 200.2, true},
+      {"charged healer", Sprite::unit, 4, 10, 100, 100, 0, 50, 50, true},
+      {"taken, though healthy", Sprite::unit, 3, 5, 300, 300, 0, 50, 50, true},
+      {"position truncated toward zero", Sprite::unit, 2, 4, 5, 11, 0, 5.5, 35.5, true},
+      {"leader frame 2", Sprite::unit, 0, 3, 1000, 1000, 2, 300, 300, true},
+      {"leader hurt", Sprite::unit, 0, 20, 500, 1000, 0, 300, 300, true},
+      {"leader taken", Sprite::unit, 0, 5, 1000, 1000, 3, 300, 300, true},
+      {"leader cut at the left edge", Sprite::unit, 0, 3, 1000, 1000, 1, 25, 300, true},
+      {"kind 5 is not drawn", Sprite::unit, 5, 3, 0, 0, 0, 100, 100, false},
+      {"kind -1 is not drawn", Sprite::unit, -1, 3, 0, 0, 0, 100, 100, false},
+      {"dead leader", Sprite::dead, 0, 2, 0, 1000, 0, 300, 300, true},
+      {"dead kind 2", Sprite::dead, 2, 2, 0, 2000, 0, 50, 50, true},
+      {"dead kind 6", Sprite::dead, 6, 2, 0, 0, 0, 50, 50, false},
+      {"leader hover", Sprite::hover, 0, 3, 1000, 1000, 0, 300, 300, true},
+      {"kind 4 hover", Sprite::hover, 4, 3, 100, 100, 0, 50, 50, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,8 +98,7 @@ TEST_F(RenderTest, UnitSpritesByKindStateAndHealth) {
     if (c.sprite == Sprite::unit) drawUnit(&unit);
     if (c.sprite == Sprite::dead) drawDeadUnit(&unit);
     if (c.sprite == Sprite::hover) drawHoverMarker(&unit);
-    if (c.picture) paintKeyed(*c.picture, c.atX, c.atY);
-    EXPECT_EQ(screenMismatches(), 0);
+    EXPECT_EQ(expectGoldenFrame(std::string("UnitSprites/") + c.name).changed > 0, c.drawn);
   }
 }
 
@@ -127,20 +109,32 @@ TEST_F(RenderTest, LeaderAdvancesItsFrameOnlyWhenDrawnByDrawUnit) {
   leader.hp = leader.hpMax = 1000;
   leader.x = leader.y = 100;
   leader.box = Rect{-30, -30, 30, 30};
+  // The leader's 60 x 60 square of the screen (it stands at 70, 70), as a digest.
+  auto picture = [] {
+    uint64_t digest = 14695981039346656037ull;
+    for (int32_t y = 70; y < 130; y++)
+      for (int32_t x = 70; x < 130; x++)
+        digest = (digest ^ backBuffer->pixels[y * backBuffer->pitch + x]) * 1099511628211ull;
+    return digest;
+  };
+  // The square as each of the four frames leaves it, drawn from a copy holding that frame.
+  uint64_t frameDigests[4];
+  for (int32_t frame = 0; frame < 4; frame++) {
+    Actor copy = leader;
+    copy.animFrame = frame;
+    clearScreen();
+    drawUnit(&copy);
+    frameDigests[frame] = picture();
+  }
+  ASSERT_EQ(std::set<uint64_t>(frameDigests, frameDigests + 4).size(), 4u) << "two frames alike";
   for (int32_t call = 0; call < 890; call++) {
     const int32_t frame = call / 110 % 4;
     ASSERT_EQ(leader.animFrame, frame) << "call " << call;
     ASSERT_EQ(leader.animTick, call % 110) << "call " << call;
+    clearScreen();
     drawUnit(&leader);
     // The picture drawn is the frame the counters held before the call.
-    int32_t wrong = 0;
-    for (int32_t y = 0; y < 60; y++)
-      for (int32_t x = 0; x < 60; x++) {
-        const uint8_t want = patternIndex(60 * frame + x, 84 + y);
-        if (want != 254 && backBuffer->pixels[(70 + y) * backBuffer->pitch + 70 + x] != want)
-          wrong++;
-      }
-    ASSERT_EQ(wrong, 0) << "call " << call;
+    ASSERT_EQ(picture(), frameDigests[frame]) << "call " << call;
     if (call == 300) {
       // Taken or dead pictures leave the counters as they are.
       leader.state = 5;
@@ -159,12 +153,11 @@ TEST_F(RenderTest, HealerReachStartsOnEvenScreenCoordinates) {
   struct Case {
     double x, y;
     int32_t scrollX, scrollY;
-    int32_t atX, atY;
   } cases[] = {
-      {100.5, 50, 0, 0, 70, 20},  // 70.5 truncates to 70
-      {101.5, 51, 0, 0, 72, 22},  // 71 and 21 are raised
-      {100, 50, 1, 3, 70, 18},    // the scroll is part of the truncated value
-      {26.5, 30, 0, 0, -2, 0},    // -3.5 truncates to -3, odd, raised to -2
+      {100.5, 50, 0, 0},  // 70.5 truncates to 70
+      {101.5, 51, 0, 0},  // 71 and 21 are raised
+      {100, 50, 1, 3},    // the scroll is part of the truncated value
+      {26.5, 30, 0, 0},   // -3.5 truncates to -3, odd, raised to -2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "x " << c.x << " y " << c.y);
@@ -178,49 +171,26 @@ TEST_F(RenderTest, HealerReachStartsOnEvenScreenCoordinates) {
     healer.y = c.y;
     healer.reach = Rect{-30, -30, 30, 30};
     drawHealerReach(&healer);
-    paintKeyed(Rect{490, 60, 550, 120}, c.atX, c.atY);
-    EXPECT_EQ(screenMismatches(), 0);
+    expectGoldenFrame((testing::Message() << "HealerReach/x " << c.x << " y " << c.y << " scroll "
+                                          << c.scrollX << " " << c.scrollY)
+                          .GetString());
   }
 }
 
 TEST_F(RenderTest, ChargeMarksOfEachSpell) {
-  struct Mark {
-    Rect picture;
-    int32_t atX, atY;
-  };
   struct Case {
     int8_t state;
     double x, y;
     Rect reach;
     int32_t scrollX, scrollY;
-    std::vector<Mark> marks;
+    bool drawn;
   } cases[] = {
-      // Corners at (-5, -5), (-5, 1), (1, -5), (1, 1) from the centre.
-      {10,
-       100,
-       100,
-       {-5, -5, 5, 5},
-       0,
-       0,
-       {{{123, 0, 128, 5}, 95, 95},
-        {{123, 0, 128, 5}, 95, 101},
-        {{123, 0, 128, 5}, 101, 95},
-        {{123, 0, 128, 5}, 101, 101}}},
-      {20,
-       100.5,
-       60.9,
-       {-12, -12, 12, 12},
-       0,
-       0,
-       {{{177, 0, 182, 5}, 88, 48},
-        {{177, 6, 182, 11}, 88, 68},
-        {{183, 0, 188, 5}, 108, 48},
-        {{183, 6, 188, 11}, 108, 68},
-        {{189, 0, 197, 8}, 96, 56}}},
-      {30, 50.5, 50.5, {-20, -20, 20, 20}, 3, 7, {{{198, 0, 208, 10}, 42, 38}}},
-      {40, 50, 50, {-20, -20, 20, 20}, 0, 0, {{{209, 0, 219, 10}, 45, 45}}},
-      {3, 50, 50, {-20, -20, 20, 20}, 0, 0, {}},
-      {5, 50, 50, {-20, -20, 20, 20}, 0, 0, {}},
+      {10, 100, 100, {-5, -5, 5, 5}, 0, 0, true},         // four corner marks
+      {20, 100.5, 60.9, {-12, -12, 12, 12}, 0, 0, true},  // four corners and a centre mark
+      {30, 50.5, 50.5, {-20, -20, 20, 20}, 3, 7, true},
+      {40, 50, 50, {-20, -20, 20, 20}, 0, 0, true},
+      {3, 50, 50, {-20, -20, 20, 20}, 0, 0, false},  // not charged
+      {5, 50, 50, {-20, -20, 20, 20}, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << int{c.state});
@@ -234,23 +204,23 @@ TEST_F(RenderTest, ChargeMarksOfEachSpell) {
     unit.y = c.y;
     unit.reach = c.reach;
     drawChargeMarks(unit);
-    for (const Mark& m : c.marks) paintKeyed(m.picture, m.atX, m.atY);
-    EXPECT_EQ(screenMismatches(), 0);
+    EXPECT_EQ(expectGoldenFrame("ChargeMarks/state " + std::to_string(c.state)).changed > 0,
+              c.drawn);
   }
 }
 
 TEST_F(RenderTest, EveryCodeTakesItsOwnSpellBand) {
-  struct Band {
-    int32_t code, top;
-  } bands[] = {{1, 1600}, {2, 1200}, {3, 800},  {4, 400},   {5, 0},     {6, 3600},
-               {7, 3200}, {8, 2800}, {9, 2400}, {10, 2000}, {11, 4000}, {40, 4400}};
-  for (const Band& b : bands) {
-    SCOPED_TRACE(testing::Message() << "code " << b.code);
+  const int32_t codes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 40};
+  std::set<uint64_t> pictures;
+  for (int32_t code : codes) {
+    SCOPED_TRACE(testing::Message() << "code " << code);
     clearScreen();
-    Blast blast{1, static_cast<float>(b.code), {100, 100, 140, 130}};
+    Blast blast{1, static_cast<float>(code), {100, 100, 140, 130}};
     drawBlast(&blast);
-    paint(surfaceSlotC, Rect{0, b.top, 40, b.top + 30}, 100, 100, true);
-    EXPECT_EQ(screenMismatches(), 0);
+    const rendertest::FrameDigest drawn =
+        expectGoldenFrame("SpellBands/code " + std::to_string(code));
+    EXPECT_GT(drawn.changed, 0);
+    EXPECT_TRUE(pictures.insert(drawn.digest).second) << "the same picture as an earlier code";
   }
 }
 
@@ -261,46 +231,21 @@ TEST_F(RenderTest, AurasAndBlastsShowTheBandCornerOnEvenCoordinatesExceptCode40)
     float code;
     Rect area;
     int32_t scrollX, scrollY;
-    std::optional<Rect> picture;
-    int32_t atX, atY;
+    bool drawn;
   } cases[] = {
-      {"odd left is raised", false, 3, {13, 20, 33, 40}, 0, 0, Rect{0, 800, 20, 820}, 14, 20},
-      {"scroll after the raise", false, 5, {13, 21, 33, 41}, 4, 6, Rect{0, 0, 20, 20}, 10, 16},
-      {"aura of element 40 stays put",
-       false,
-       40,
-       {13, 21, 33, 41},
-       0,
-       0,
-       Rect{0, 4400, 20, 4420},
-       13,
-       21},
-      {"blast of kind 40 at odd x",
-       true,
-       40,
-       {101, 51, 111, 61},
-       0,
-       0,
-       Rect{0, 4400, 10, 4410},
-       101,
-       51},
-      {"negative odd counts as odd",
-       true,
-       11,
-       {-7, 5, 3, 15},
-       0,
-       0,
-       Rect{0, 4000, 10, 4010},
-       -6,
-       6},
-      {"kind truncated", true, 1.9f, {100, 100, 110, 110}, 0, 0, Rect{0, 1600, 10, 1610}, 100, 100},
-      {"kind 0 has no band", true, 0, {100, 100, 110, 110}, 0, 0, std::nullopt, 0, 0},
-      {"kind 12 has no band", true, 12, {100, 100, 110, 110}, 0, 0, std::nullopt, 0, 0},
-      {"kind 20 has no band", true, 20, {100, 100, 110, 110}, 0, 0, std::nullopt, 0, 0},
-      {"negative kind", true, -3, {100, 100, 110, 110}, 0, 0, std::nullopt, 0, 0},
-      {"kind not a number", true, std::nanf(""), {100, 100, 110, 110}, 0, 0, std::nullopt, 0, 0},
-      {"kind far out of range", true, 3e9f, {100, 100, 110, 110}, 0, 0, std::nullopt, 0, 0},
-      {"element 0 has no band", false, 0, {100, 100, 110, 110}, 0, 0, std::nullopt, 0, 0},
+      {"odd left is raised", false, 3, {13, 20, 33, 40}, 0, 0, true},
+      {"scroll after the raise", false, 5, {13, 21, 33, 41}, 4, 6, true},
+      {"aura of element 40 stays put", false, 40, {13, 21, 33, 41}, 0, 0, true},
+      {"blast of kind 40 at odd x", true, 40, {101, 51, 111, 61}, 0, 0, true},
+      {"negative odd counts as odd", true, 11, {-7, 5, 3, 15}, 0, 0, true},
+      {"kind truncated", true, 1.9f, {100, 100, 110, 110}, 0, 0, true},
+      {"kind 0 has no band", true, 0, {100, 100, 110, 110}, 0, 0, false},
+      {"kind 12 has no band", true, 12, {100, 100, 110, 110}, 0, 0, false},
+      {"kind 20 has no band", true, 20, {100, 100, 110, 110}, 0, 0, false},
+      {"negative kind", true, -3, {100, 100, 110, 110}, 0, 0, false},
+      {"kind not a number", true, std::nanf(""), {100, 100, 110, 110}, 0, 0, false},
+      {"kind far out of range", true, 3e9f, {100, 100, 110, 110}, 0, 0, false},
+      {"element 0 has no band", false, 0, {100, 100, 110, 110}, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,8 +259,7 @@ TEST_F(RenderTest, AurasAndBlastsShowTheBandCornerOnEvenCoordinatesExceptCode40)
       Aura aura{1, 0, 0, static_cast<int8_t>(c.code), c.area};
       drawAura(&aura);
     }
-    if (c.picture) paint(surfaceSlotC, *c.picture, c.atX, c.atY, true);
-    EXPECT_EQ(screenMismatches(), 0);
+    EXPECT_EQ(expectGoldenFrame(std::string("AurasAndBlasts/") + c.name).changed > 0, c.drawn);
   }
 }
 
@@ -338,7 +282,7 @@ TEST_F(RenderTest, ExtremeRecordsDrawNothingAndStayInsideTheSheets) {
   drawAura(&aura);
   Blast blast{1, 40, {INT32_MAX - 1, 0, INT32_MIN, 10}};
   drawBlast(&blast);
-  EXPECT_EQ(screenMismatches(), 0);
+  EXPECT_EQ(rendertest::digestBackBuffer().changed, 0);
   EXPECT_GE(unit.animFrame, 0);
   EXPECT_LE(unit.animFrame, 3);
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "editor/editor.h"
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
 #include "play/play.h"
@@ -147,7 +148,13 @@ TEST(Sequencer, NamesEverySceneRoutine) {
                           {leaveFinalMessage, "leaveFinalMessage"},
                           {enterEnding, "enterEnding"},
                           {endingFrame, "endingFrame"},
-                          {leaveEnding, "leaveEnding"}};
+                          {leaveEnding, "leaveEnding"},
+                          {enterEditor, "enterEditor"},
+                          {editorFrame, "editorFrame"},
+                          {leaveEditor, "leaveEditor"},
+                          {enterPlayTest, "enterPlayTest"},
+                          {playTestFrame, "playTestFrame"},
+                          {leavePlayTest, "leavePlayTest"}};
   for (int32_t i = 0; i < sceneCount; i++) {
     SceneId id = static_cast<SceneId>(i);
     SCOPED_TRACE(scenes[i].name);

@@ -209,15 +209,10 @@ void startScreens(const std::string& contentDir) {
 
 LoopResult runLoop(const std::function<bool()>& until, uint64_t maxTurns) {
   for (uint64_t turn = 0; turn < maxTurns; turn++) {
-    WindowMessage message;
-    if (peekMessage(&message)) {
-      if (getMessage(&message) == 0) return {true, static_cast<int>(message.wParam)};
-      dispatchMessage(&message);
-    } else {
-      runningScene = currentScene;
-      turnClock = millisecondClock();
-      currentScene();
-    }
+    // What a flip of this turn is logged with, should the turn run the scene routine.
+    runningScene = currentScene;
+    turnClock = millisecondClock();
+    if (!loopTurn()) return {true, gameExitStatus()};
     if (until()) return {false, 0};
   }
   ADD_FAILURE() << "the loop did not reach its end in " << maxTurns << " turns";

@@ -1,5 +1,5 @@
-// Test support for the front-end screens: small content files, a copy of the main loop that logs
-// every presented flip, scripted keys, and a fresh start for every scenario.
+// Test support for the front-end screens: small content files, the main loop's own turns with
+// every presented flip logged, scripted keys, and a fresh start for every scenario.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,8 @@ struct LoopResult {
   bool quit;
   int exitCode;
 };
-// Turns of the main loop until `until` holds after a turn, the program quits, or the limit.
+// Turns of the main loop (loopTurn) until `until` holds after a turn, the program quits, or the
+// limit.
 LoopResult runLoop(const std::function<bool()>& until, uint64_t maxTurns = 2000000);
 
 // The log of presented flips since the last clearFlips(); keys are applied as the flips pass.

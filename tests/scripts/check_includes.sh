@@ -1,57 +1,52 @@
 #!/usr/bin/env bash
-# Checks the arrows between the modules of src/: each #include names a module that the including
-# module may use, only a backend (src/platform/<backend>/) includes a system's headers, and the
-# files of one module never include each other in a circle. Prints FILE:LINE for every fault.
+# Checks the arrows between the modules of src/ against the build's own table of layers: the
+# aura_module lines of CMakeLists.txt (and of the .cmake files under src/). Each #include names a
+# file of the including module or of a module its line names; every module its line names is
+# included somewhere; the modules never use each other in a circle, nor do the files of one
+# module; only a backend (src/platform/<backend>/) includes a system's headers. Prints FILE:LINE
+# for every fault.
 #
 # Usage: check_includes.sh [SOURCE_DIR]       (the folder that holds src/; the repository by default)
 set -u
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root" || exit 2
 
-# The layers from the ground up. A module may include its own files and what its line names: a
-# module, or one header of a module. A folder of src/ that has no line here is a fault.
-rules='
-platform
-scene    platform
-world    platform/geometry.h
-gfx      platform
-sound    platform
-stage    platform world
-combat   platform world
-render   platform world gfx
-play     platform scene world gfx sound stage combat render
-screens  platform scene world gfx sound stage render
-editor   platform scene world gfx sound stage combat render play screens
-app      platform scene world gfx sound stage combat render play screens editor
-'
-
-
 # The headers of a system's windowing, sound or browser interface: a backend's business only.
 backendHeaders='^(SDL|SDL2/|emscripten|windows\.h|windowsx\.h|mmsystem\.h|mmreg\.h|dsound\.h|ddraw\.h|winuser\.h|wingdi\.h|shellapi\.h|objbase\.h|X11/|GL/|GLES|EGL/)'
 
-find src -name '*.cpp' -o -name '*.h' -o -name '*.c' | LC_ALL=C sort | while read -r file; do
-  awk -v file="$file" '
+# The table: "module FILE LINE NAME FOLDER USES..." for every aura_module(NAME FOLDER USES...) call.
+layers() {
+  { echo CMakeLists.txt; find src -name '*.cmake' | LC_ALL=C sort; } | while read -r listFile; do
+    awk -v file="$listFile" '
+      /^[ \t]*aura_module[ \t]*\(/ {
+        text = $0
+        sub(/^[ \t]*aura_module[ \t]*\(/, "", text)
+        if (index(text, ")") == 0) {
+          print "fault", file, FNR, "an aura_module line must hold the whole call"
+          next
+        }
+        sub(/\).*/, "", text)
+        print "module", file, FNR, text
+      }' "$listFile"
+  done
+}
+
+# The includes: "include FILE LINE system|local HEADER".
+includes() {
+  find src -name '*.cpp' -o -name '*.h' -o -name '*.c' | LC_ALL=C sort | while read -r file; do
+    awk -v file="$file" '
     match($0, /^[ \t]*#[ \t]*include[ \t]*[<"][^>"]+[>"]/) {
       text = substr($0, RSTART, RLENGTH)
       sub(/^[ \t]*#[ \t]*include[ \t]*/, "", text)
       kind = substr(text, 1, 1)
-      print file, FNR, (kind == "<" ? "system" : "local"), substr(text, 2, length(text) - 2)
+      print "include", file, FNR, (kind == "<" ? "system" : "local"), substr(text, 2, length(text) - 2)
     }' "$file"
-done | awk -v rules="$rules" -v backendHeaders="$backendHeaders" '
-  BEGIN {
-    count = split(rules, lines, "\n")
-    for (i = 1; i <= count; i++) {
-      n = split(lines[i], words, /[ \t]+/)
-      if (n == 0 || words[1] == "") continue
-      known[words[1]] = 1
-      for (w = 2; w <= n; w++) allowed[words[1], words[w]] = 1
-    }
-    faults = 0
-  }
-  function moduleOf(path,    parts) {
-    split(path, parts, "/")
-    return parts[1]
-  }
+  done
+}
+
+# The table comes first, so that every include meets a complete one.
+{ layers; includes; } | awk -v backendHeaders="$backendHeaders" '
+  BEGIN { faults = 0 }
   function fault(where, message) {
     print where ": " message
     faults++
@@ -61,14 +56,40 @@ done | awk -v rules="$rules" -v backendHeaders="$backendHeaders" '
     if (status >= 0) close(path)
     return status >= 0
   }
+  # The module that holds a file of src/: the one whose folder is the nearest around it.
+  function moduleOf(path,    folder) {
+    folder = path
+    while (1) {
+      if (!sub(/\/[^\/]*$/, "", folder)) return ""
+      if (folder in moduleOfFolder) return moduleOfFolder[folder]
+    }
+  }
+  $1 == "fault" {
+    message = $0
+    sub(/^fault [^ ]+ [0-9]+ /, "", message)
+    fault($2 ":" $3, message)
+    next
+  }
+  $1 == "module" {
+    name = $4
+    declared[name] = $2 ":" $3
+    moduleOfFolder[$5] = name
+    usesList[name] = ""
+    for (w = 6; w <= NF; w++) {
+      usesList[name] = usesList[name] " " $w
+      uses[name, $w] = 1
+    }
+    next
+  }
   {
-    file = $1; line = $2; kind = $3; header = $4
+    file = $2; line = $3; kind = $4; header = $5
     where = file ":" line
     path = substr(file, 5)  # without "src/"
     module = moduleOf(path)
-    if (!(module in known) && !(module in reported)) {
-      reported[module] = 1
-      fault(where, "module \"" module "\" has no line in the table of layers")
+    if (module == "") {
+      if (!(path in unlisted)) fault(where, "no aura_module line names the folder of " file)
+      unlisted[path] = 1
+      next
     }
     if (kind == "system" || !exists("src/" header)) {
       if (tolower(header) ~ tolower(backendHeaders) && path !~ /^platform\/[^\/]+\//)
@@ -78,8 +99,12 @@ done | awk -v rules="$rules" -v backendHeaders="$backendHeaders" '
       next
     }
     target = moduleOf(header)
-    if (target != module && !allowed[module, target] && !allowed[module, header])
-      fault(where, "module " module " may not include \"" header "\" (module " target ")")
+    if (target != module) {
+      if (!((module, target) in uses))
+        fault(where, "module " module " may not include \"" header "\": its aura_module line (" \
+              declared[module] ") does not name " target)
+      included[module, target] = 1
+    }
     # Files as units (a header and its source are one): arrows inside a module, for the circles.
     from = path; sub(/\.(cpp|h|c)$/, "", from)
     to = header; sub(/\.(cpp|h|c)$/, "", to)
@@ -88,28 +113,45 @@ done | awk -v rules="$rules" -v backendHeaders="$backendHeaders" '
       edges[from] = edges[from] " " to
     }
   }
-  # Depth-first search; a unit met again while it is still open closes a circle.
-  function visit(unit,    n, next_, i) {
-    state[unit] = 1
-    stack[++depth] = unit
-    n = split(edges[unit], next_, " ")
+  # Depth-first search over the arrows of `edges`; a node met again while it is still open closes
+  # a circle.
+  function visit(node,    n, next_, i, k, circle) {
+    state[node] = 1
+    stack[++depth] = node
+    n = split(edges[node], next_, " ")
     for (i = 1; i <= n; i++) {
       if (state[next_[i]] == 1) {
         circle = next_[i]
         for (k = depth; k >= 1 && stack[k] != next_[i]; k--) circle = stack[k] " -> " circle
-        fault(edge[unit, next_[i]], "closes a circle of includes: " next_[i] " -> " circle)
+        fault(edge[node, next_[i]], "closes a circle of " circleOf ": " next_[i] " -> " circle)
       } else if (state[next_[i]] == 0) {
         visit(next_[i])
       }
     }
     depth--
-    state[unit] = 2
+    state[node] = 2
   }
   END {
+    circleOf = "includes"
     for (unit in edges) if (state[unit] == 0) visit(unit)
+    # The modules as nodes: each line names only modules it includes, and no circle among them.
+    # (Module names and file units never clash: a unit holds a slash, a module name does not.)
+    for (name in declared) {
+      n = split(usesList[name], words, " ")
+      for (w = 1; w <= n; w++) {
+        if (!(words[w] in declared)) continue  # a system library, not a module
+        if (!((name, words[w]) in included))
+          fault(declared[name], "the aura_module line of " name " names " words[w] \
+                ", whose headers " name " never includes")
+        edge[name, words[w]] = declared[name]
+        edges[name] = edges[name] " " words[w]
+      }
+    }
+    circleOf = "modules"
+    for (name in declared) if (state[name] == 0) visit(name)
     if (faults) {
       print faults " include fault(s)"
       exit 1
     }
-    print "includes follow the layers"
+    print "includes follow the layers of the aura_module lines"
   }'

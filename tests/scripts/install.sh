@@ -2,7 +2,7 @@
 # Installs the build into a temporary prefix and runs the installed game headless from another
 # folder without --content (it finds its content in PREFIX/share/aura-tactics); a copy of the
 # executable with no content anywhere says where it looked; the desktop entry passes
-# desktop-file-validate.
+# desktop-file-validate; the editor refuses the installed stages.
 # usage: install.sh BUILD_DIR
 set -u
 build=$(realpath "$1")
@@ -29,6 +29,13 @@ env -u AURA_CONTENT "$work/prefix/bin/aura-tactics" --headless --frames 300 \
 [ "$(wc -l <trace.jsonl)" -eq 300 ] || fail "the installed game did not run 300 flips"
 grep -q '"titleFrame"' trace.jsonl || fail "the installed game did not reach the title"
 [ ! -s run.log ] || fail "the installed game printed: $(cat run.log)"
+
+# The editor leaves the installed stages alone and says how to edit a copy.
+if env -u AURA_CONTENT "$work/prefix/bin/aura-tactics" --headless --edit 0 >edit.log 2>&1; then
+  fail "the editor opened the installed stages"
+fi
+grep -q "aura-tactics: the installed game's stages are read-only" edit.log ||
+  fail "the editor's refusal of the installed stages: $(cat edit.log)"
 
 # Without content anywhere the game says where it looked, and ends with status 1.
 mkdir -p "$work/bare/bin"

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "app/run_loop.h"
 #include "app/scenes.h"
 #include "platform/devices.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
-#include "platform/window.h"
 #include "play/play.h"
 #include "screens/screens.h"
 #include "stage/stage.h"
@@ -36,8 +36,8 @@ namespace fs = std::filesystem;
 
 constexpr double mapWidth = mapColumns * tileSize;
 constexpr double mapHeight = mapRows * tileSize;
-// Scene calls in a row without a flip before the run counts as hung.
-constexpr int32_t maxCallsWithoutFlip = 100000;
+// Turns of the main loop in a row without a flip before the run counts as hung.
+constexpr int32_t maxTurnsWithoutFlip = 100000;
 
 uint64_t environmentNumber(const char* name, uint64_t fallback) {
   const char* text = std::getenv(name);
@@ -216,7 +216,7 @@ void afterFlip() {
 }
 
 // Plays from the opening message of one stage for the given flips, through whatever screens the
-// input leads to, as the main loop does.
+// input leads to, by the main loop's own turns.
 void soakStage(int32_t stage, uint64_t flips) {
   for (HeldKey& held : heldKeys) held.framesLeft = 0;
   inputReset();
@@ -230,20 +230,14 @@ void soakStage(int32_t stage, uint64_t flips) {
   progress->stage = stage;
   flipsWanted = flips;
   flipsDone = 0;
-  int32_t callsWithoutFlip = 0;
+  int32_t turnsWithoutFlip = 0;
   while (!stopped) {
-    WindowMessage message;
-    if (peekMessage(&message)) {
-      if (getMessage(&message) == 0) break;
-      dispatchMessage(&message);
-      continue;
-    }
     const uint64_t before = flipsDone;
-    currentScene();
-    callsWithoutFlip = flipsDone == before ? callsWithoutFlip + 1 : 0;
-    if (callsWithoutFlip > maxCallsWithoutFlip) {
+    if (!loopTurn()) break;
+    turnsWithoutFlip = flipsDone == before ? turnsWithoutFlip + 1 : 0;
+    if (turnsWithoutFlip > maxTurnsWithoutFlip) {
       std::snprintf(progress->failure, sizeof progress->failure,
-                    "no flip in %d scene calls (scene %s)", maxCallsWithoutFlip,
+                    "no flip in %d turns of the loop (scene %s)", maxTurnsWithoutFlip,
                     sceneName(currentScene));
       return;
     }
@@ -268,7 +262,6 @@ int soakSeed(const fs::path& content, uint32_t seed, uint64_t flips) {
     std::snprintf(progress->failure, sizeof progress->failure, "content refused: %s", message);
     return 1;
   }
-  fillAngleTables();
   seedRandom(seed);
   monkey.state = seed;
   const int32_t stages = stageCount;

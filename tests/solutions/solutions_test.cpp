@@ -92,7 +92,7 @@ bool anyFailure(const std::vector<SceneRun>& runs) {
 std::vector<SceneRun> playScript(const std::string& script, int flips) {
   const fs::path trace = fs::temp_directory_path() /
                          ("aura-solution-" + std::to_string(getpid()) + "-" + script + ".json");
-  const std::string command = std::string(AURA_BINARY_DIR) + "/aura-tactics --headless --seed " +
+  const std::string command = std::string(AURA_GAME_PATH) + " --headless --seed " +
                               std::to_string(solutionSeed) + " --content " + AURA_CONTENT_DIR +
                               " --input " + AURA_SOURCE_DIR + "/content/solutions/" + script +
                               " --frames " + std::to_string(flips) + " --trace " + trace.string() +

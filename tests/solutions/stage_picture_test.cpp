@@ -12,6 +12,7 @@
 
 #include "platform/bitmap_file.h"
 #include "platform/headless/headless.h"
+#include "stage/records.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +68,9 @@ class StagePictureTest : public ::testing::Test {
 
 TEST_F(StagePictureTest, DrawsTheMapTheSquadAndTheOutlines) {
   ASSERT_EQ(renderStagePicture(0, output.c_str()), 0);
+  // The picture is of the stage as the stage reader gives it; the world is left alone.
+  static StageRecord stage;
+  ASSERT_TRUE(readStageRecord(stageFileNames, 0, &stage));
   RgbPicture picture;
   ASSERT_TRUE(readPng(output, &picture));
   ASSERT_EQ(picture.width, stagePictureWidth);
@@ -79,7 +83,7 @@ TEST_F(StagePictureTest, DrawsTheMapTheSquadAndTheOutlines) {
 
   // A ground cell far from every sprite and outline shows its tile picture pixel for pixel.
   const int32_t row = 3, column = 20;
-  const int32_t code = tileAt(row, column);
+  const int32_t code = recordTile(stage, row, column);
   const int32_t sheetLeft = (30 * code) % 540, sheetTop = (30 * code) / 540 * 30;
   for (int32_t offset : {0, 13, 29}) {
     EXPECT_EQ(pixelAt(picture, 30 * column + offset, 30 * row + offset),
@@ -88,7 +92,7 @@ TEST_F(StagePictureTest, DrawsTheMapTheSquadAndTheOutlines) {
   }
 
   // The goal's first picture sits centred on it, drawn through its transparent index.
-  const Actor& goal = objects[0];
+  const Placement& goal = stage.objects[0];
   ASSERT_EQ(goal.kind, 0);
   int32_t drawn = 0;
   for (int32_t y = 0; y < 60; y++) {
@@ -104,11 +108,11 @@ TEST_F(StagePictureTest, DrawsTheMapTheSquadAndTheOutlines) {
 
   // The start view in yellow, drawn over the reach of the view in cyan.
   const std::vector<uint8_t> yellow{255, 230, 0}, cyan{0, 230, 255};
-  EXPECT_EQ(pixelAt(picture, scrollX + 1, scrollY + 1), yellow);
-  EXPECT_EQ(pixelAt(picture, scrollX + 539, scrollY + 479), yellow);
-  EXPECT_EQ(pixelAt(picture, scrollMaxX + 539, 1), cyan);
-  EXPECT_EQ(pixelAt(picture, 1, scrollMaxY + 479), cyan);
-  EXPECT_NE(pixelAt(picture, scrollMaxX + 540, scrollMaxY + 480), cyan);
+  EXPECT_EQ(pixelAt(picture, stage.scrollX + 1, stage.scrollY + 1), yellow);
+  EXPECT_EQ(pixelAt(picture, stage.scrollX + 539, stage.scrollY + 479), yellow);
+  EXPECT_EQ(pixelAt(picture, stage.scrollMaxX + 539, 1), cyan);
+  EXPECT_EQ(pixelAt(picture, 1, stage.scrollMaxY + 479), cyan);
+  EXPECT_NE(pixelAt(picture, stage.scrollMaxX + 540, stage.scrollMaxY + 480), cyan);
 }
 
 TEST_F(StagePictureTest, RefusesWhatItCannotMake) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "stage/records.h"
 #include "world/world.h"
 
 namespace {
@@ -81,6 +82,7 @@ TEST_F(StageFiles, FillsRecordsFromTheKindTables) {
       {"o.txt", "10,20,0, 30,40,1, 50,60,2, 70,80,3, 90.5,100.25,4, 110,120,-3, -1\n-1\n"},
   });
   setCursorPos(5, 5);
+  const Point cursorBefore{5, 5};
   load(0);
 
   struct Expected {
@@ -138,10 +140,11 @@ TEST_F(StageFiles, FillsRecordsFromTheKindTables) {
   EXPECT_EQ(300, timeLimit);
   EXPECT_EQ(2, spellStocks[1].initial);
   EXPECT_EQ(2, spellStocks[1].remaining);
+  // Loading touches no device: the cursor stays where it was.
   Point cursor{};
   getCursorPos(&cursor);
-  EXPECT_EQ(270, cursor.x);
-  EXPECT_EQ(240, cursor.y);
+  EXPECT_EQ(cursorBefore.x, cursor.x);
+  EXPECT_EQ(cursorBefore.y, cursor.y);
 }
 
 TEST_F(StageFiles, ReadsTheMapMarkers) {
@@ -526,6 +529,48 @@ TEST_F(StageFiles, AByteOrderMarkAtTheStartIsSkipped) {
     ASSERT_FALSE(checkContent(message, sizeof message));
     EXPECT_STREQ(fault, message);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The stage reader is a value: it reads the same records from the same files whatever was read
+// before, and touches neither the world nor the cursor.
+TEST_F(StageFiles, TheReaderGivesRecordsAndTouchesNothingElse) {
+  static StageRecord first, other, again;
+  writeContent({});
+  readConfiguration();
+  resetWorld();
+  scrollX = 77;
+  setCursorPos(5, 6);
+  const WorldState before = world;
+  ASSERT_TRUE(readStageRecord(stageFileNames, 1, &first));
+  writeContent({{"u.txt", "100,100,0, -1\n300,300,3, 310,310,1, -1\n"}, {"p.txt", "5,6,\n"}});
+  // A short parameter record gives only the values it has.
+  EXPECT_FALSE(readStageRecord(stageFileNames, 1, &other));
+  EXPECT_EQ(other.unitCount, 2);
+  EXPECT_EQ(other.given & (givenScrollX | givenScrollY), 0u);
+  writeContent({});
+  ASSERT_TRUE(readStageRecord(stageFileNames, 1, &again));
+  EXPECT_TRUE(first == again);
+  EXPECT_FALSE(first == other);
+  EXPECT_EQ(first.scrollX, 30);
+  EXPECT_EQ(first.given, static_cast<uint32_t>(givenEverything));
+  EXPECT_TRUE(world == before);
+  Point cursor{};
+  getCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, 5);
+  EXPECT_EQ(cursor.y, 6);
+
+  // What applyStage makes of it is what the game loads.
+  stageIndex = 1;
+  loadStage();
+  const WorldState loaded = world;
+  resetWorld(worldStage | worldView);
+  stageIndex = 1;
+  applyStage(again);
+  EXPECT_TRUE(world == loaded);
 }
 
 }  // namespace

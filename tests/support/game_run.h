@@ -11,9 +11,9 @@ struct GameRun {
   std::string output;  // stdout and stderr
 };
 
-// Runs build/aura-tactics with the arguments (as a shell would split them).
+// Runs the built game with the arguments (as a shell would split them).
 inline GameRun runGame(const std::string& arguments) {
-  const std::string command = std::string(AURA_BINARY_DIR) + "/aura-tactics " + arguments + " 2>&1";
+  const std::string command = std::string(AURA_GAME_PATH) + " " + arguments + " 2>&1";
   GameRun run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

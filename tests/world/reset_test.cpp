@@ -1,4 +1,5 @@
-// resetWorld: each part sets back exactly its own tables and globals, and nothing else.
+// resetWorld: each part takes a freshly made record's value and nothing else changes; the record
+// copies as a whole.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,81 +8,70 @@
 
 namespace {
 
-// Every byte of the world that a reset may touch, set to something other than its start value.
-void fillWorld() {
-  std::memset(units, 0x5a, sizeof units);
-  std::memset(objects, 0x5a, sizeof objects);
-  std::memset(auras, 0x5a, sizeof auras);
-  std::memset(blasts, 0x5a, sizeof blasts);
-  unitCount = objectCount = timeLimit = clearRule = playSeconds = 7;
-  stageResult = stageFailed;
-  currentSpell = 3;
-  leftButtonLatch = rightButtonLatch = zKeyLatch = xKeyLatch = 1;
-  std::memset(unitHover, 1, sizeof unitHover);
-  scrollX = scrollY = scrollMaxX = scrollMaxY = 9;
-  std::memset(&tileMap, 0x33, sizeof tileMap);
-  for (SpellStock& stock : spellStocks) stock = SpellStock{4, 2};
-  stageIndex = 3;
-  seedRandom(12345);
+// A record whose every field differs from a fresh one's: what a reset must leave or set back.
+// Bytes of 1 make every field differ (a bool reads true, the generator 0x01010101) while staying
+// a valid value of its type.
+WorldState scribbled() {
+  WorldState scribble;
+  std::memset(static_cast<void*>(&scribble), 1, sizeof scribble);
+  return scribble;
 }
 
-template <typename T>
-bool allZero(const T& table) {
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&table);
-  for (size_t i = 0; i < sizeof table; i++)
-    if (bytes[i] != 0) return false;
-  return true;
-}
-
-bool stageAtStart() {
-  return allZero(units) && allZero(objects) && allZero(auras) && allZero(blasts) &&
-         unitCount == 0 && objectCount == 0 && timeLimit == 0 && clearRule == 0 && playSeconds == 0;
-}
-bool stageUntouched() {
-  return units[0].hp == 0x5a5a5a5a && objects[99].hp == 0x5a5a5a5a &&
-         auras[49].timer == 0x5a5a5a5a && blasts[49].active == 0x5a5a5a5a && unitCount == 7 &&
-         objectCount == 7 && timeLimit == 7 && clearRule == 7 && playSeconds == 7;
-}
-bool controlsAtStart() {
-  return stageResult == stagePlaying && currentSpell == 0 && leftButtonLatch == 0 &&
-         rightButtonLatch == 0 && zKeyLatch == 0 && xKeyLatch == 0 && allZero(unitHover);
-}
-bool controlsUntouched() {
-  return stageResult == stageFailed && currentSpell == 3 && leftButtonLatch == 1 &&
-         rightButtonLatch == 1 && zKeyLatch == 1 && xKeyLatch == 1 && unitHover[49] == 1;
-}
-bool viewAtStart() {
-  return scrollX == 0 && scrollY == 0 && scrollMaxX == 0 && scrollMaxY == 0 && allZero(tileMap) &&
-         allZero(spellStocks);
-}
-bool viewUntouched() {
-  return scrollX == 9 && scrollMaxY == 9 && tileMap.cells[mapRows * mapColumns - 1] == 0x33333333 &&
-         spellStocks[3].initial == 4 && spellStocks[3].remaining == 2;
-}
-
-TEST(ResetWorld, EachPartSetsBackItsOwnFieldsOnly) {
+TEST(ResetWorld, EachPartTakesTheFreshRecordsValueAndNothingElseChanges) {
   const struct Case {
     const char* name;
     uint32_t parts;
   } cases[] = {
-      {"stage load", worldStage},
-      {"end of a stage", worldControls},
-      {"view", worldView},
-      {"stage counter", worldCounter},
-      {"random", worldRandom},
-      {"whole world", wholeWorld},
-      {"load and end", worldStage | worldControls},
+      {"stage load", worldStage},  {"end of a stage", worldControls},
+      {"view", worldView},         {"stage counter", worldCounter},
+      {"random", worldRandom},     {"play clock", worldClock},
+      {"whole world", wholeWorld}, {"the editor's load", worldStage | worldView},
   };
+  const WorldState fresh{};
+  const WorldState before = scribbled();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fillWorld();
+    world = before;
     resetWorld(c.parts);
-    EXPECT_TRUE((c.parts & worldStage) ? stageAtStart() : stageUntouched());
-    EXPECT_TRUE((c.parts & worldControls) ? controlsAtStart() : controlsUntouched());
-    EXPECT_TRUE((c.parts & worldView) ? viewAtStart() : viewUntouched());
-    EXPECT_EQ(stageIndex, (c.parts & worldCounter) ? 0 : 3);
-    EXPECT_EQ(randomState(), (c.parts & worldRandom) ? 1u : 12345u);
+    // Compared part by part through the record's own equality, so a field added to a part is
+    // checked here without a word of this test changing.
+    auto expected = [&](uint32_t part) { return (c.parts & part) ? fresh : before; };
+    EXPECT_TRUE(world.stage == expected(worldStage).stage);
+    EXPECT_TRUE(world.controls == expected(worldControls).controls);
+    EXPECT_TRUE(world.view == expected(worldView).view);
+    EXPECT_EQ(world.stageIndex, expected(worldCounter).stageIndex);
+    EXPECT_EQ(world.generator, expected(worldRandom).generator);
+    EXPECT_TRUE(world.clock == expected(worldClock).clock);
   }
+  resetWorld();
+  EXPECT_TRUE(world == fresh);
+  EXPECT_EQ(randomState(), 1u);  // the generator's state before any seed
+}
+
+TEST(ResetWorld, TheGameNamesAreTheRecordsFields) {
+  resetWorld();
+  units[3].hp = 5;
+  tileMap.cells[7] = 60;
+  spellStocks[2].remaining = 4;
+  playClock.lastSecondTick = 1234;
+  stageIndex = 6;
+  EXPECT_EQ(world.stage.units[3].hp, 5);
+  EXPECT_EQ(world.view.tileMap.cells[7], 60);
+  EXPECT_EQ(world.view.spellStocks[2].remaining, 4);
+  EXPECT_EQ(world.clock.lastSecondTick, 1234u);
+  EXPECT_EQ(world.stageIndex, 6);
+
+  // A saved record is the whole state: restoring it undoes every change since.
+  seedRandom(99);
+  const WorldState saved = world;
+  units[3].hp = 1;
+  nextRandom();
+  scrollX = 30;
+  world = saved;
+  EXPECT_TRUE(world == saved);
+  EXPECT_EQ(units[3].hp, 5);
+  EXPECT_EQ(randomState(), 99u);
+  resetWorld();
 }
 
 // The configuration is read once a run; no reset of the world forgets it.

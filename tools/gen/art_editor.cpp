@@ -22,8 +22,17 @@ bool drawLetter(Canvas* canvas, char letter, int32_t left, int32_t top, const Ro
   const char text[2] = {letter, 0};
   const LetterStyle style = {row.ramp, row.top, row.bottom, transparentIndex, true, alignCentre};
   TextMask mask;
-  for (int32_t across = 8; across >= 4; --across) {
-    if (!renderText(fontCondensed, text, across, 9, &mask)) return false;
+  if (letter == '+') {
+    // The font's plus squeezed this narrow loses its upright: a cross drawn by hand.
+    mask.width = mask.height = letterWidth - 1;
+    mask.ink.assign(static_cast<size_t>(mask.width * mask.height), 0);
+    for (int32_t i = 0; i < mask.width; i++) {
+      mask.ink[static_cast<size_t>(mask.width / 2 * mask.width + i)] = 255;
+      mask.ink[static_cast<size_t>(i * mask.width + mask.width / 2)] = 255;
+    }
+  }
+  for (int32_t across = 8; across >= 4 && letter != '+'; --across) {
+    if (!renderText(fontCondensed, text, across, letterHeight - 1, &mask)) return false;
     if (mask.width <= letterWidth - 1 && mask.height <= letterHeight - 1) break;
   }
   if (mask.width > letterWidth - 1 || mask.height > letterHeight - 1) return false;

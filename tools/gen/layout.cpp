@@ -3,6 +3,17 @@
 
 #include <algorithm>
 
+#include "gfx/sheet_pictures.h"
+
+namespace {
+
+// A rectangle of the game's own table, as the generator's sheets hold it.
+constexpr SheetRect onSheet(const Rect& r) {
+  return SheetRect{r.left, r.top, r.right, r.bottom};
+}
+
+}  // namespace
+
 const SheetSize sheets[sheetCount] = {teamSheet, titleSheet, tileSheet,   spriteSheet,
                                       bandSheet, wordSheet,  endingSheet, iconSheet};
 
@@ -34,7 +45,7 @@ const Picture pictures[pictureCount] = {
     {picLeaderDead, sheetChar, {0, 206, 60, 266}, 1, 0, noParent, "leader dead"},
     {picLeaderTaken, sheetChar, {241, 84, 301, 144}, 1, 0, noParent, "leader taken"},
     {picLeaderHover, sheetChar, {61, 206, 121, 266}, 1, 0, noParent, "leader hover marker"},
-    {picCursor, sheetChar, {84, 0, 101, 17}, 1, 0, noParent, "cursor"},
+    {picCursor, sheetChar, onSheet(cursorPicture), 1, 0, noParent, "cursor"},
 
     {picMarkSpell0, sheetChar, {123, 0, 128, 5}, 1, 0, noParent, "spell 0 corner"},
     {picMarkSpell1TopLeft, sheetChar, {177, 0, 182, 5}, 1, 0, noParent, "spell 1 top-left"},
@@ -74,10 +85,10 @@ const Picture pictures[pictureCount] = {
     {picPanelSlash, sheetChar, {126, 569, 135, 589}, 1, 0, noParent, "panel slash"},
     {picSpellPlate, sheetChar, {0, 528, 100, 568}, 1, 0, noParent, "spell plate"},
     {picSpellPlateCurrent, sheetChar, {101, 528, 201, 568}, 1, 0, noParent, "current spell plate"},
-    {picSpellIcon0, sheetChar, {130, 12, 140, 22}, 1, 0, noParent, "spell 0 icon"},
-    {picSpellIcon1, sheetChar, {177, 12, 187, 22}, 1, 0, noParent, "spell 1 icon"},
-    {picSpellIcon2, sheetChar, {188, 12, 198, 22}, 1, 0, noParent, "spell 2 icon"},
-    {picSpellIcon3, sheetChar, {199, 12, 209, 22}, 1, 0, noParent, "spell 3 icon"},
+    {picSpellIcon0, sheetChar, onSheet(spellIconPictures[0]), 1, 0, noParent, "spell 0 icon"},
+    {picSpellIcon1, sheetChar, onSheet(spellIconPictures[1]), 1, 0, noParent, "spell 1 icon"},
+    {picSpellIcon2, sheetChar, onSheet(spellIconPictures[2]), 1, 0, noParent, "spell 2 icon"},
+    {picSpellIcon3, sheetChar, onSheet(spellIconPictures[3]), 1, 0, noParent, "spell 3 icon"},
 
     {picBand5, sheetArea, {0, 0, 400, 400}, 1, 0, noParent, "band 5"},
     {picBand4, sheetArea, {0, 400, 400, 800}, 1, 0, noParent, "band 4"},

@@ -53,7 +53,7 @@ bool copyFile(const std::string& from, const std::string& to) {
   return static_cast<bool>(out);
 }
 
-// Copies gamedata.txt and the five stage files it names.
+// Copies gamedata.txt and the five record files it names.
 bool copyStages(const std::string& from, const std::string& to) {
   std::ifstream config(from + "/gamedata.txt");
   if (!config) {

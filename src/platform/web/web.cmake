@@ -1,5 +1,3 @@
 # The web backend ("web", Emscripten builds only), registered by name like the others.
-add_library(platform_web STATIC ${CMAKE_SOURCE_DIR}/src/platform/web/web_backend.cpp)
-target_include_directories(platform_web PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(platform_web PUBLIC platform platform_headless)
+aura_module(platform_web platform/web platform platform_headless)
 aura_backend(web platform_web)

@@ -1,0 +1,121 @@
+// F6: the game's own solver (--solve) run in the background on the saved stage; its solution goes
+// beside the stage files, into solutions/stageN.txt.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "platform/child_process.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int32_t searchSeconds = 300;
+constexpr int32_t framesPerSecond = 60;
+
+struct SolverRun {
+  std::string program;
+  ChildProcess child;
+  int32_t stage = 0;
+  int32_t startFrame = 0;
+  std::string outputPath;
+  std::string solutionPath;
+};
+
+SolverRun solverRun;
+
+// The last line the solver wrote that says how the search ended.
+std::string lastLineOf(const std::string& path) {
+  std::string text;
+  if (readWholeFile(path.c_str(), &text) != fileOk) return "";
+  std::string last;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) last = text.substr(start, end - start);
+    start = end + 1;
+  }
+  return last;
+}
+
+void stopSearch(const char* why) {
+  stopChild(&solverRun.child);
+  removeFile(solverRun.outputPath.c_str());
+  setStatus(letterPlain, "solver stopped: %s", why);
+}
+
+}  // namespace
+
+void setSolverProgram(const char* path) {
+  solverRun.program = path ? path : "";
+}
+
+bool solverRunning() {
+  return solverRun.child.running;
+}
+
+void toggleSolver() {
+  if (solverRun.child.running) {
+    stopSearch("f6");
+    return;
+  }
+  if (unsaved()) {
+    setStatus(letterRed, "save the stage first (ctrl+s): the solver reads the saved files");
+    return;
+  }
+  if (solverRun.program.empty()) {
+    setStatus(letterRed, "the solver cannot be started here");
+    return;
+  }
+  makeDirectory("solutions");
+  solverRun.stage = editor.content.stageIndex;
+  solverRun.solutionPath = "solutions/stage" + std::to_string(solverRun.stage + 1) + ".txt";
+  solverRun.outputPath = ".solver-stage" + std::to_string(solverRun.stage + 1) + ".log";
+  const std::string here = workingDirectory();
+  const std::vector<std::string> arguments = {solverRun.program,
+                                              "--content",
+                                              here,
+                                              "--solve",
+                                              std::to_string(solverRun.stage),
+                                              "--seconds",
+                                              std::to_string(searchSeconds),
+                                              "--out",
+                                              here + "/" + solverRun.solutionPath};
+  if (!startChild(arguments, solverRun.outputPath, &solverRun.child)) {
+    setStatus(letterRed, "the solver could not be started");
+    return;
+  }
+  solverRun.startFrame = editor.frame;
+  setStatus(letterPlain, "solver: searching stage %d (f6 stops)", solverRun.stage + 1);
+}
+
+void watchSolver() {
+  if (!solverRun.child.running) return;
+  if (unsaved() || editor.content.stageIndex != solverRun.stage) {
+    stopSearch("the stage changed");
+    return;
+  }
+  if (childRunning(&solverRun.child)) {
+    // Once a second: how long it has searched (printed only when it ends).
+    const int32_t frames = editor.frame - solverRun.startFrame;
+    if (frames % framesPerSecond == 0) {
+      std::snprintf(editor.status, sizeof editor.status,
+                    "solver: searching stage %d, %d s (f6 stops)", solverRun.stage + 1,
+                    frames / framesPerSecond);
+      editor.statusColour = letterPlain;
+    }
+    return;
+  }
+  const std::string last = lastLineOf(solverRun.outputPath);
+  removeFile(solverRun.outputPath.c_str());
+  if (solverRun.child.status == 0) {
+    setStatus(letterGreen, "solver: stage %d can be won: %s", solverRun.stage + 1,
+              solverRun.solutionPath.c_str());
+  } else if (last.find("no solution found") != std::string::npos) {
+    setStatus(letterRed, "solver: no solution found in %d s", searchSeconds);
+  } else {
+    setStatus(letterRed, "solver: %s", last.empty() ? "it ended without a word" : last.c_str());
+  }
+}

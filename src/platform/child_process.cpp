@@ -1,0 +1,119 @@
+// Background programs: fork and exec where the system has them; elsewhere a thread that waits
+// for the C library's system() (such a child cannot be stopped early and ends by itself).
+#include "platform/child_process.h"
+
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <atomic>
+#include <memory>
+#include <thread>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#ifndef _WIN32
+
+bool startChild(const std::vector<std::string>& arguments, const std::string& outputPath,
+                ChildProcess* child) {
+  if (arguments.empty() || !child) return false;
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t id = fork();
+  if (id < 0) return false;
+  if (id == 0) {
+    const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+    if (output >= 0) {
+      dup2(output, 1);
+      dup2(output, 2);
+      close(output);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  child->id = id;
+  child->running = true;
+  child->status = -1;
+  return true;
+}
+
+bool childRunning(ChildProcess* child) {
+  if (!child || !child->running) return false;
+  int status = 0;
+  const pid_t id = waitpid(static_cast<pid_t>(child->id), &status, WNOHANG);
+  if (id == static_cast<pid_t>(child->id)) {
+    child->running = false;
+    child->status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  } else if (id < 0) {
+    child->running = false;
+  }
+  return child->running;
+}
+
+void stopChild(ChildProcess* child) {
+  if (!child || !child->running) return;
+  kill(static_cast<pid_t>(child->id), SIGTERM);
+  int status = 0;
+  waitpid(static_cast<pid_t>(child->id), &status, 0);
+  child->running = false;
+  child->status = -1;
+}
+
+#else
+
+namespace {
+
+// The thread's result, kept apart from the caller's record so a forgotten thread can finish.
+struct Waiting {
+  std::atomic<bool> done{false};
+  std::atomic<int> status{-1};
+};
+std::shared_ptr<Waiting> waiting;
+
+}  // namespace
+
+bool startChild(const std::vector<std::string>& arguments, const std::string& outputPath,
+                ChildProcess* child) {
+  if (arguments.empty() || !child) return false;
+  std::string command;
+  for (const std::string& argument : arguments) {
+    std::string quoted = "\"";
+    for (char c : argument) {
+      if (c != '"') quoted += c;
+    }
+    command += (command.empty() ? "" : " ") + quoted + "\"";
+  }
+  command = "\"" + command + " >\"" + outputPath + "\" 2>&1\"";
+  waiting = std::make_shared<Waiting>();
+  std::shared_ptr<Waiting> mine = waiting;
+  std::thread([mine, command] {
+    mine->status = std::system(command.c_str());
+    mine->done = true;
+  }).detach();
+  child->id = 1;
+  child->running = true;
+  child->status = -1;
+  return true;
+}
+
+bool childRunning(ChildProcess* child) {
+  if (!child || !child->running) return false;
+  if (waiting && waiting->done) {
+    child->running = false;
+    child->status = waiting->status;
+  }
+  return child->running;
+}
+
+void stopChild(ChildProcess* child) {
+  if (!child) return;
+  child->running = false;
+  child->status = -1;
+  waiting.reset();
+}
+
+#endif

@@ -116,17 +116,24 @@ int32_t countBlasts() {
   return n;
 }
 
+// Headless devices and the content stage of the benchmark's argument, set up; false (with the
+// benchmark skipped) when the content is not built.
+bool startContentStage(benchmark::State& state, int32_t stage) {
+  if (!startPlayDevices() || !stageAvailable(stage)) {
+    state.SkipWithError("no built content");
+    stopHeadlessDevices();
+    return false;
+  }
+  setUpContentStage(stage);
+  return true;
+}
+
 // Runs frames of a content stage in cycles of ten seconds from its start; a stage that ends is
 // entered again outside the timing. With noPixels the back buffer is absent, so every blit and
 // fill returns before touching a pixel and only the rules and the drawing's decisions remain.
 void contentStageFrames(benchmark::State& state, bool noPixels) {
   const int32_t stage = static_cast<int32_t>(state.range(0));
-  if (!startPlayDevices() || !stageAvailable(stage)) {
-    state.SkipWithError("no built content");
-    stopHeadlessDevices();
-    return;
-  }
-  setUpContentStage(stage);
+  if (!startContentStage(state, stage)) return;
   Surface* screen = backBuffer;
   int32_t frame = 0;
   int64_t restarts = 0;
@@ -166,12 +173,7 @@ BENCHMARK(BM_PlayFrameContentNoPixels)->DenseRange(0, 7)->Unit(benchmark::kMicro
 // under a frame (20 microseconds).
 void BM_SaveAndRestoreWorld(benchmark::State& state) {
   const int32_t stage = static_cast<int32_t>(state.range(0));
-  if (!startPlayDevices() || !stageAvailable(stage)) {
-    state.SkipWithError("no built content");
-    stopHeadlessDevices();
-    return;
-  }
-  setUpContentStage(stage);
+  if (!startContentStage(state, stage)) return;
   for (int32_t frame = 0; frame < 60 && currentScene == playFrame; frame++) playFrame();
   static WorldState snapshot;
   for (auto _ : state) {

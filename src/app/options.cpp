@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/stage_picture.h"
+#include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/script.h"
 
@@ -39,19 +40,21 @@ struct OptionHelp {
 };
 
 const OptionHelp optionHelp[] = {
-    {"--window[=SCALE]", "a window of 640 x 480 times SCALE (default: the largest that fits)"},
+    {"--window[=SCALE]",
+     "a window of 640 x 480 times SCALE, or --window SCALE (default: the largest that fits)"},
     {"--fullscreen", "full screen, whatever the settings file says"},
     {"--headless", "no display and no sound device: a virtual clock, for tests and tools"},
-    {"--backend NAME", "the backend by name (sdl, headless, ...)"},
+    {"--backend NAME", "the backend by name: "},  // the names of this build follow
     {"--content DIR",
-     "the folder of the game's content (else $AURA_CONTENT, the installed one, .)"},
+     "the content folder (else $AURA_CONTENT, content beside the program, the installed one, .)"},
     {"--input FILE", "(headless) an input script"},
     {"--frames N", "(headless) end after N flips"},
     {"--seed N", "seed the random generator with N"},
     {"--trace FILE", "one JSON line per flip: scene, stage, clock and the world in play"},
     {"--screenshot-at N[,N...]",
      "(headless) write the frame of each listed flip (from 1) as a PNG; a failure ends the run"},
-    {"--screenshot-dir DIR", "where screenshots go (default: the folder the game started in)"},
+    {"--screenshot-dir DIR",
+     "where screenshots go (default: F12 the pictures folder, headless the start folder)"},
     {"--audio-out FILE", "(headless) write the mixed sound as a WAV file"},
     {"--record FILE", "record the run (seed, input, clock readings) as a replayable script"},
     {"--replay FILE",
@@ -77,7 +80,9 @@ std::string helpText() {
   for (const OptionHelp& option : optionHelp) {
     std::string form = std::string("  ") + option.form;
     form.resize(std::max<size_t>(form.size() + 1, 28), ' ');
-    text += form + option.meaning + "\n";
+    text += form + option.meaning;
+    if (std::string(option.form) == "--backend NAME") text += registeredBackendNames();
+    text += "\n";
   }
   return text;
 }
@@ -110,13 +115,17 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
     } else if (arg == "--backend") {
       if (!value(&text)) return bad(text);
       if (!chooseBackend(text)) return refuse("--backend " + text + " names a second backend");
-    } else if (arg == "--window") {
+    } else if (arg == "--window" || arg.rfind("--window=", 0) == 0) {
+      // The scale as --window=N or --window N; a next word that is an option is not a scale.
+      const bool joined = arg.size() > 8;
+      const bool spaced = !joined && i + 1 < argc && argv[i + 1][0] != '-';
       options.window = true;
-    } else if (arg.rfind("--window=", 0) == 0) {
-      if (!parseDecimal(arg.substr(9), 16, &number) || number < 1)
-        return refuse("option --window takes a scale from 1 to 16, not \"" + arg.substr(9) + "\"");
-      options.window = true;
-      options.scale = static_cast<int32_t>(number);
+      if (joined || spaced) {
+        const std::string scale = joined ? arg.substr(9) : argv[++i];
+        if (!parseDecimal(scale, 16, &number) || number < 1)
+          return refuse("option --window takes a scale from 1 to 16, not \"" + scale + "\"");
+        options.scale = static_cast<int32_t>(number);
+      }
     } else if (arg == "--fullscreen") {
       options.fullScreen = true;
     } else if (arg == "--content") {

@@ -12,6 +12,7 @@
 #include "editor/save_guard.h"
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 #ifndef AURA_VERSION
 #define AURA_VERSION "unknown"
@@ -26,9 +27,10 @@ bool holdsContent(const std::string& folder) {
   return !folder.empty() && fileExists((folder + "/gamedata.txt").c_str());
 }
 
-// The content folder: --content, else $AURA_CONTENT, else the installed share folder beside the
-// executable (../share/aura-tactics), else the working directory. Says where it looked when none
-// holds the game's gamedata.txt.
+// The content folder: --content, else $AURA_CONTENT, else the "content" folder beside the
+// executable (an unpacked Windows zip), else the installed share folder beside the executable
+// (../share/aura-tactics), else the working directory. Says where it looked when none holds the
+// game's gamedata.txt.
 bool enterContent(const char* argv0) {
   if (!options.contentDir.empty()) {
     if (enterDirectory(options.contentDir.c_str())) return true;
@@ -39,18 +41,19 @@ bool enterContent(const char* argv0) {
   const char* variable = std::getenv("AURA_CONTENT");
   const std::string fromVariable = variable ? variable : "";
   const std::string beside = executableDirectory(argv0);
+  const std::string bundled = beside.empty() ? "" : joinPath(beside, "content");
   const std::string installed = beside.empty() ? "" : beside + "/../share/aura-tactics";
-  for (const std::string& folder : {fromVariable, installed, options.startDirectory}) {
+  for (const std::string& folder : {fromVariable, bundled, installed, options.startDirectory}) {
     if (!holdsContent(folder)) continue;
     installedContent = folder == installed && folder != fromVariable;
     return enterDirectory(folder.c_str());
   }
-  std::fprintf(stderr,
-               "aura-tactics: no game content (gamedata.txt) found; looked in $AURA_CONTENT (%s), "
-               "%s and %s; name the folder with --content DIR\n",
-               fromVariable.empty() ? "not set" : fromVariable.c_str(),
-               installed.empty() ? "the installed share folder (unknown)" : installed.c_str(),
-               options.startDirectory.c_str());
+  reportStartupFault(
+      "no game content (gamedata.txt) found; looked in $AURA_CONTENT (" +
+      (fromVariable.empty() ? std::string("not set") : shownPath(fromVariable)) + "), " +
+      (bundled.empty() ? std::string("the folder beside the program (unknown)")
+                       : shownPath(bundled) + ", " + shownPath(installed)) +
+      " and " + shownPath(options.startDirectory) + "; name the folder with --content DIR");
   return false;
 }
 

@@ -2,7 +2,6 @@
 // procedure and shut-down.
 #include "app/run_loop.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/playback.h"
 #include "platform/recorder.h"
+#include "platform/system.h"
 #include "play/play.h"
 #include "scene/scene.h"
 #include "screens/overlay.h"
@@ -29,7 +29,6 @@ namespace {
 
 std::FILE* traceFile = nullptr;
 SceneRoutine runningScene = nullptr;
-const auto processStart = std::chrono::steady_clock::now();
 ParsedScript script;
 int exitStatus = 0;
 
@@ -97,9 +96,11 @@ bool startChosenBackend() {
   settings.fullScreen = options.window ? false : options.fullScreen || startSettings.fullScreen;
   settings.scale = options.scale > 0 ? options.scale : startSettings.scale;
   settings.pauseOnFocusLoss = startSettings.pauseOnFocusLoss;
-  // Pictures of --screenshot-at and of F12 go where the program started.
-  settings.screenshotDir =
-      !options.screenshotDir.empty() ? options.screenshotDir : options.startDirectory;
+  // --screenshot-dir, else F12 writes into the user's pictures folder and --screenshot-at where
+  // the program started.
+  settings.screenshotDir = !options.screenshotDir.empty() ? options.screenshotDir
+                           : headlessRun()                ? options.startDirectory
+                                                          : picturesFolder(options.startDirectory);
   settings.screenshotFlips = options.screenshotFlips;
   settings.audioOutPath = options.audioOutPath;
   if (!startBackend(chosenBackend(), settings)) return false;
@@ -109,9 +110,7 @@ bool startChosenBackend() {
 
 uint32_t startupClockReading() {
   if (headlessRun()) return millisecondClock();
-  auto elapsed = std::chrono::steady_clock::now() - processStart;
-  return static_cast<uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+  return wallClockMilliseconds();
 }
 
 }  // namespace
@@ -145,7 +144,7 @@ bool startGame() {
   if (!registerWindowClass("Generic Game SDK Window", gameWindowProc)) return false;
   gameWindow = createWindow("Generic Game SDK Window", "Direct X", screenWidth, screenHeight);
   if (!gameWindow) {
-    std::fprintf(stderr, "aura-tactics: cannot open the game window\n");
+    reportStartupFault("cannot open the game window");
     return false;
   }
   setFlipHook(frameBoundary);
@@ -163,7 +162,7 @@ bool startGame() {
   readConfiguration();
   char fault[512];
   if (!checkContent(fault, sizeof fault)) {
-    std::fprintf(stderr, "aura-tactics: %s\n", fault);
+    reportStartupFault(fault);
     endGame();
     return false;
   }

@@ -5,9 +5,13 @@
 #include <cstdlib>
 
 #ifdef _WIN32
+// The C runtime's threads: MinGW's default g++ has no std::thread.
+#include <process.h>
+
 #include <atomic>
+#include <filesystem>
 #include <memory>
-#include <thread>
+#include <string_view>
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -71,8 +75,16 @@ namespace {
 struct Waiting {
   std::atomic<bool> done{false};
   std::atomic<int> status{-1};
+  std::wstring command;  // UTF-16, so that any folder's name reaches the command processor
 };
 std::shared_ptr<Waiting> waiting;
+
+// A thread of _beginthread: its handle closes by itself when it ends.
+void __cdecl runCommand(void* context) {
+  std::unique_ptr<std::shared_ptr<Waiting> > mine(static_cast<std::shared_ptr<Waiting>*>(context));
+  (*mine)->status = _wsystem((*mine)->command.c_str());
+  (*mine)->done = true;
+}
 
 }  // namespace
 
@@ -89,11 +101,16 @@ bool startChild(const std::vector<std::string>& arguments, const std::string& ou
   }
   command = "\"" + command + " >\"" + outputPath + "\" 2>&1\"";
   waiting = std::make_shared<Waiting>();
-  std::shared_ptr<Waiting> mine = waiting;
-  std::thread([mine, command] {
-    mine->status = std::system(command.c_str());
-    mine->done = true;
-  }).detach();
+  waiting->command =
+      std::filesystem::path(
+          std::u8string_view(reinterpret_cast<const char8_t*>(command.data()), command.size()))
+          .wstring();
+  auto* mine = new std::shared_ptr<Waiting>(waiting);
+  if (_beginthread(runCommand, 0, mine) == static_cast<uintptr_t>(-1)) {
+    delete mine;
+    waiting.reset();
+    return false;
+  }
   child->id = 1;
   child->running = true;
   child->status = -1;

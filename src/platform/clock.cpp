@@ -1,6 +1,8 @@
 // The millisecond clock: the backend's, or a recording's readings while one is replayed.
 #include "platform/clock.h"
 
+#include <chrono>
+
 #include "platform/backend.h"
 #include "platform/input.h"
 
@@ -11,6 +13,7 @@ uint32_t replayedReading = 0;
 uint32_t offset = 0;  // added to the backend's reading after a recording's readings ran out
 bool idleRequested = false;
 uint32_t idleDue = 0;
+const auto processStart = std::chrono::steady_clock::now();
 
 }  // namespace
 
@@ -50,4 +53,10 @@ uint32_t idleMilliseconds() {
   // Unsigned difference: a wrap is harmless, and a time already past is no wait at all.
   const uint32_t left = idleDue - (clock->milliseconds() + offset);
   return left <= 1000 ? left : 0;
+}
+
+uint32_t wallClockMilliseconds() {
+  const auto elapsed = std::chrono::steady_clock::now() - processStart;
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }

@@ -17,3 +17,7 @@ void continueClockFrom(uint32_t reading);
 // forgets the request: 0 when there is none, or while a recording's clock is replayed.
 void idleUntil(uint32_t due);
 uint32_t idleMilliseconds();
+
+// The wall clock: milliseconds since the program started, read from the system's steady clock
+// whatever the backend (the seed of a run without --seed comes from it).
+uint32_t wallClockMilliseconds();

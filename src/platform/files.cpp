@@ -1,6 +1,8 @@
 // File access through the C library, the system's file calls and std::filesystem; the one place
-// with an operating system's differences (Windows renames over an existing file only through
-// std::filesystem, and has its own names for open, sync and lock).
+// with an operating system's differences. Paths are UTF-8 everywhere in the game: on Windows they
+// become UTF-16 here and go to the wide-character calls (_wfopen, _wopen, std::filesystem's wide
+// paths), since the narrow ones read them in the ANSI code page; Windows renames over an existing
+// file only through std::filesystem, and has its own names for open, sync and lock.
 #include "platform/files.h"
 
 #include <algorithm>
@@ -9,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -27,9 +29,38 @@
 #include <unistd.h>
 #endif
 
+#include "platform/system.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+// A UTF-8 path as the system's path (UTF-16 on Windows, the bytes themselves elsewhere).
+fs::path systemPath(const char* path) {
+  return fs::path(std::u8string_view(reinterpret_cast<const char8_t*>(path)));
+}
+
+// A system path back in UTF-8.
+std::string utf8Path(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+std::FILE* openStream(const char* path, const char* mode) {
+  if (!path) return nullptr;
+#ifdef _WIN32
+  std::wstring wideMode;
+  for (const char* c = mode; *c; c++) wideMode += static_cast<wchar_t>(*c);
+  return _wfopen(systemPath(path).c_str(), wideMode.c_str());
+#else
+  return std::fopen(path, mode);
+#endif
+}
+
+void removeFile(const std::string& path) {
+  std::error_code ignored;
+  fs::remove(systemPath(path.c_str()), ignored);
+}
 
 // The test hook of injectRenameFailures.
 int32_t renamesSoFar = 0;
@@ -47,7 +78,7 @@ bool replaceFile(const std::string& from, const char* to, int* error) {
   }
 #ifdef _WIN32
   std::error_code failed;
-  fs::rename(from, to, failed);
+  fs::rename(systemPath(from.c_str()), systemPath(to), failed);
   if (failed && error) *error = failed.value();
   return !failed;
 #else
@@ -62,7 +93,7 @@ int processId() {
   return _getpid();
 }
 int openForReading(const char* path) {
-  return _open(path, _O_RDONLY | _O_BINARY);
+  return _wopen(systemPath(path).c_str(), _O_RDONLY | _O_BINARY);
 }
 int readSome(int handle, char* buffer, size_t size) {
   return _read(handle, buffer, static_cast<unsigned>(size));
@@ -121,19 +152,19 @@ bool processEnded(int pid) {
 #endif
 
 std::string folderOf(const std::string& path) {
-  return fs::path(path).parent_path().string();
+  return utf8Path(systemPath(path.c_str()).parent_path());
 }
 
 // The file a write of path replaces: path itself, or the end of its chain of symbolic links. A
 // folder, a device or a chain that does not end is refused.
 bool resolveTarget(const std::string& path, std::string* target, int* error) {
-  fs::path at(path);
+  fs::path at = systemPath(path.c_str());
   for (int32_t hops = 0; hops < 40; hops++) {
     std::error_code failed;
     const fs::file_status status = fs::symlink_status(at, failed);
     const fs::file_type type = status.type();
     if (type == fs::file_type::not_found || type == fs::file_type::regular) {
-      *target = at.string();
+      *target = utf8Path(at);
       return true;
     }
     if (failed) {
@@ -185,8 +216,8 @@ int createTemporary(const std::string& target, std::string* path, int* error) {
   for (int32_t attempt = 0; attempt < 100; attempt++) {
     *path = target + temporaryMark + std::to_string(processId()) + "-" +
             std::to_string(++temporarySerial) + temporaryEnd;
-    const int handle =
-        _open(path->c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const int handle = _wopen(systemPath(path->c_str()).c_str(),
+                              _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (handle >= 0) return handle;
     if (errno != EEXIST) break;
   }
@@ -234,13 +265,13 @@ bool writeTemporaryFile(const std::string& target, const void* data, size_t size
   }
   if (written && syncHandle(handle) != 0) *error = errno, written = false;
   if (closeHandle(handle) != 0 && written) *error = errno, written = false;
-  if (!written) std::remove(temporary->c_str());
+  if (!written) removeFile(*temporary);
   return written;
 }
 
 bool pathExists(const std::string& path) {
   std::error_code failed;
-  const fs::file_status status = fs::symlink_status(path, failed);
+  const fs::file_status status = fs::symlink_status(systemPath(path.c_str()), failed);
   return status.type() != fs::file_type::not_found && status.type() != fs::file_type::none;
 }
 
@@ -306,7 +337,7 @@ constexpr size_t journalCap = 1 << 20;
 FileResult readFileInto(const char* path, void* buffer, size_t capacity, size_t* size, bool* more) {
   *size = 0;
   if (more) *more = false;
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  std::FILE* file = openStream(path, "rb");
   if (!file) return fileNotFound;
   *size = capacity > 0 ? std::fread(buffer, 1, capacity, file) : 0;
   bool failed = std::ferror(file) != 0;
@@ -320,7 +351,7 @@ FileResult readFileInto(const char* path, void* buffer, size_t capacity, size_t*
 
 FileResult readWholeFile(const char* path, std::string* bytes) {
   bytes->clear();
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  std::FILE* file = openStream(path, "rb");
   if (!file) return fileNotFound;
   char chunk[65536];
   size_t got;
@@ -376,7 +407,7 @@ bool writeFileReplacing(const char* path, const void* data, size_t size, int* er
   bool written = path && resolveTarget(path, &target, &failure) &&
                  writeTemporaryFile(target, data, size, &temporary, &failure);
   if (written && !replaceFile(temporary, target.c_str(), &failure)) {
-    std::remove(temporary.c_str());
+    removeFile(temporary);
     written = false;
   }
   if (written) syncFolder(folderOf(target));
@@ -388,7 +419,7 @@ bool replaceFileSet(const char* journalPath, const FileChange* changes, int32_t 
                     FileSetFailure* failure) {
   std::vector<JournalEntry> entries;
   auto fail = [&](const std::string& path, int error) {
-    for (const JournalEntry& entry : entries) std::remove(entry.temporary.c_str());
+    for (const JournalEntry& entry : entries) removeFile(entry.temporary);
     failure->path = path;
     failure->error = error;
     failure->decided = false;
@@ -413,7 +444,7 @@ bool replaceFileSet(const char* journalPath, const FileChange* changes, int32_t 
   if (!writeTemporaryFile(journalPath, text.data(), text.size(), &journalTemporary, &error))
     return fail(journalPath, error);
   if (!replaceFile(journalTemporary, journalPath, &error)) {
-    std::remove(journalTemporary.c_str());
+    removeFile(journalTemporary);
     return fail(journalPath, error);
   }
   syncFolder(folderOf(journalPath));
@@ -424,7 +455,7 @@ bool replaceFileSet(const char* journalPath, const FileChange* changes, int32_t 
     failure->decided = true;
     return false;
   }
-  std::remove(journalPath);
+  removeFile(std::string(journalPath));
   syncFolder(folderOf(journalPath));
   return true;
 }
@@ -448,7 +479,7 @@ bool finishFileSets(const char* journalPath, const char* lockPath, const char* f
     } else if (read == fileOk && parseJournal(text, &entries)) {
       std::string failedPath;
       if (runJournal(entries, &failedPath, &error)) {
-        std::remove(journalPath);
+        removeFile(std::string(journalPath));
         syncFolder(folderOf(journalPath));
         *report += "completed an interrupted save of " + std::to_string(entries.size()) +
                    " files (" + journalPath + ")\n";
@@ -461,8 +492,8 @@ bool finishFileSets(const char* journalPath, const char* lockPath, const char* f
       // A journal that is not whole never decided anything: its temporary files go with it.
       // (One cannot be torn by our writes, which rename it into place whole.)
       parseJournal(text, &entries);
-      for (const JournalEntry& entry : entries) std::remove(entry.temporary.c_str());
-      std::remove(journalPath);
+      for (const JournalEntry& entry : entries) removeFile(entry.temporary);
+      removeFile(std::string(journalPath));
       *report += std::string("dropped an unfinished journal ") + journalPath + "\n";
     }
     unlockFile(&lock);
@@ -475,12 +506,12 @@ bool finishFileSets(const char* journalPath, const char* lockPath, const char* f
 
 int32_t removeStaleTemporaries(const char* folder) {
   std::error_code failed;
-  fs::directory_iterator entries(folder && folder[0] ? folder : ".", failed);
+  fs::directory_iterator entries(systemPath(folder && folder[0] ? folder : "."), failed);
   if (failed) return 0;
   int32_t looked = 0, removed = 0;
   for (const fs::directory_entry& entry : entries) {
     if (++looked > 100000) break;  // a bounded look at a folder of any size
-    const int owner = temporaryOwner(entry.path().filename().string());
+    const int owner = temporaryOwner(utf8Path(entry.path().filename()));
     if (owner > 0 && processEnded(owner) && fs::remove(entry.path(), failed)) removed++;
   }
   return removed;
@@ -488,7 +519,8 @@ int32_t removeStaleTemporaries(const char* folder) {
 
 bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error) {
 #ifdef _WIN32
-  const int handle = _open(path, _O_RDWR | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+  const int handle =
+      _wopen(systemPath(path).c_str(), _O_RDWR | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
   const int handle = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
 #endif
@@ -496,26 +528,31 @@ bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* 
     if (error) *error = errno;
     return false;
   }
+#ifdef _WIN32
+  // The C runtime's own wait: it tries again each second, ten times.
+  if (_locking(handle, waitMilliseconds > 0 ? _LK_LOCK : _LK_NBLCK, 1) == 0) {
+    lock->handle = handle;
+    return true;
+  }
+  if (error) *error = errno == EACCES || errno == EDEADLOCK ? EWOULDBLOCK : errno;
+  closeHandle(handle);
+  return false;
+#else
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
   for (;;) {
-#ifdef _WIN32
-    const bool held = _locking(handle, _LK_NBLCK, 1) == 0;
-    const bool busy = !held && (errno == EACCES || errno == EDEADLOCK);
-#else
-    const bool held = ::flock(handle, LOCK_EX | LOCK_NB) == 0;
-    const bool busy = !held && (errno == EWOULDBLOCK || errno == EINTR);
-#endif
-    if (held) {
+    if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
       lock->handle = handle;
       return true;
     }
+    const bool busy = errno == EWOULDBLOCK || errno == EINTR;
     if (!busy || std::chrono::steady_clock::now() >= until) {
       if (error) *error = busy ? EWOULDBLOCK : errno;
       closeHandle(handle);
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::usleep(5000);
   }
+#endif
 }
 
 void unlockFile(FileLock* lock) {
@@ -538,7 +575,7 @@ void injectRenameFailures(int32_t first, int32_t count, int error) {
 }
 
 std::FILE* openFile(const char* path, const char* mode) {
-  return path ? std::fopen(path, mode) : nullptr;
+  return openStream(path, mode);
 }
 
 bool fileReadable(const char* path) {
@@ -550,8 +587,8 @@ bool fileReadable(const char* path) {
 
 bool regularFileSize(const char* path, uint64_t* size) {
   std::error_code error;
-  if (!path || !fs::is_regular_file(path, error) || error) return false;
-  const uintmax_t bytes = fs::file_size(path, error);
+  if (!path || !fs::is_regular_file(systemPath(path), error) || error) return false;
+  const uintmax_t bytes = fs::file_size(systemPath(path), error);
   if (error) return false;
   *size = bytes;
   return true;
@@ -559,31 +596,31 @@ bool regularFileSize(const char* path, uint64_t* size) {
 
 bool fileExists(const char* path) {
   std::error_code ignored;
-  return path && fs::exists(path, ignored);
+  return path && fs::exists(systemPath(path), ignored);
 }
 
 bool makeDirectory(const char* path) {
   std::error_code ignored;
-  fs::create_directory(path, ignored);
-  return fs::is_directory(path, ignored);
+  fs::create_directory(systemPath(path), ignored);
+  return fs::is_directory(systemPath(path), ignored);
 }
 
 std::string workingDirectory() {
   std::error_code failed;
   fs::path here = fs::current_path(failed);
-  return failed ? std::string() : here.string();
+  return failed ? std::string() : utf8Path(here);
 }
 
 bool enterDirectory(const char* path) {
   std::error_code failed;
-  fs::current_path(path, failed);
+  fs::current_path(systemPath(path), failed);
   return !failed;
 }
 
 std::string absolutePath(const std::string& path) {
   // On Windows "/dir" (the current drive's root) and "C:dir" stand as given: only a path
   // without a root is joined to the working directory.
-  const fs::path given(path);
+  const fs::path given = systemPath(path.c_str());
   if (path.empty() || given.has_root_directory() || given.has_root_name()) return path;
   std::string here = workingDirectory();
   if (here.empty()) return path;
@@ -592,12 +629,11 @@ std::string absolutePath(const std::string& path) {
 
 std::string executableDirectory(const char* argv0) {
   std::error_code failed;
-  fs::path self = fs::read_symlink("/proc/self/exe", failed);
-  if (failed || self.empty()) {
+  fs::path self = systemPath(executablePath().c_str());
+  if (self.empty()) {
     const std::string given = argv0 ? argv0 : "";
-    self.clear();
     if (given.find('/') != std::string::npos || given.find('\\') != std::string::npos) {
-      self = fs::path(absolutePath(given));
+      self = systemPath(absolutePath(given).c_str());
     } else if (const char* path = std::getenv("PATH")) {
       const std::string folders = path;
       for (size_t start = 0; start <= folders.size();) {
@@ -613,7 +649,25 @@ std::string executableDirectory(const char* argv0) {
     }
   }
   if (self.empty()) return "";
-  return fs::weakly_canonical(self, failed).parent_path().string();
+  return utf8Path(fs::weakly_canonical(self, failed).parent_path());
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  const char last = folder.back();
+  if (last == '/' || last == '\\') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string shownPath(const std::string& path) {
+#ifdef _WIN32
+  std::string shown = path;
+  for (char& c : shown)
+    if (c == '/') c = '\\';
+  return shown;
+#else
+  return path;
+#endif
 }
 
 bool removeFile(const char* path) {

@@ -90,6 +90,10 @@ bool makeDirectory(const char* path);
 std::string workingDirectory();
 bool enterDirectory(const char* path);
 std::string absolutePath(const std::string& path);
-// The folder of the running executable, from the system where it says (/proc/self/exe), else
+// The folder of the running executable, from the system where it says (executablePath()), else
 // from argv0 as the program was started (a path, or a name looked up in $PATH); "" when unknown.
 std::string executableDirectory(const char* argv0);
+// folder/name, with no second separator when the folder ends in one.
+std::string joinPath(const std::string& folder, const std::string& name);
+// A path as the system writes it in a message (backslashes on Windows).
+std::string shownPath(const std::string& path);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/files.h"
@@ -153,4 +154,44 @@ bool writeFramePng(const std::string& path, const uint8_t* pixels, const Palette
                    int* error) {
   Frame frame{pixels, palette};
   return writePng(path, screenWidth, screenHeight, frameRow, &frame, error);
+}
+
+namespace {
+
+char screenshotReport[screenshotReportSize] = {};
+bool screenshotReported = false;
+
+}  // namespace
+
+void reportScreenshot(const std::string& path) {
+  const size_t keep = std::min(path.size(), screenshotReportSize - 1);
+  std::memcpy(screenshotReport, path.data() + path.size() - keep, keep);
+  screenshotReport[keep] = '\0';
+  screenshotReported = true;
+}
+
+bool takeScreenshotReport(char* out) {
+  if (!screenshotReported) return false;
+  std::memcpy(out, screenshotReport, screenshotReportSize);
+  screenshotReported = false;
+  return true;
+}
+
+void writeNumberedScreenshot(const std::string& folder, const uint8_t* pixels,
+                             const PaletteEntry* palette) {
+  makeDirectory(folder.c_str());
+  for (int number = 1; number < 100000; number++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shot-%05d.png", number);
+    const std::string path = joinPath(folder, name);
+    if (fileExists(path.c_str())) continue;
+    if (writeFramePng(path, pixels, palette)) {
+      std::fprintf(stderr, "aura-tactics: screenshot %s\n", shownPath(path).c_str());
+      reportScreenshot(shownPath(path));
+    } else {
+      std::fprintf(stderr, "aura-tactics: warning: cannot write the screenshot %s\n",
+                   shownPath(path).c_str());
+    }
+    return;
+  }
 }

@@ -1,5 +1,6 @@
 // The overlays: P pauses play and F1 shows the help page over it, both freezing the picture and
-// the play clock; M, Minus and Plus set the master volume, shown briefly at the bottom.
+// the play clock; M, Minus and Plus set the master volume, shown briefly at the bottom; after F12
+// the path of the screenshot is shown briefly at the top.
 #include "screens/overlay.h"
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/input.h"
+#include "platform/screenshot.h"
 #include "platform/sound_device.h"
 #include "play/play.h"
 #include "screens/overlay_sheet.h"
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr int32_t volumeShownFlips = 60;
+constexpr int32_t noticeShownFlips = 150;
+constexpr char noticeLead[] = "screenshot: ";
 constexpr int32_t volumeSteps = 10;
 constexpr int32_t playFieldWidth = 540;
 
@@ -32,6 +36,8 @@ struct OverlayState {
   int32_t volume = 100;
   bool muted = false;
   uint64_t volumeShownUntil = 0;
+  uint64_t noticeShownUntil = 0;
+  char notice[sizeof noticeLead + screenshotReportSize] = {};
   KeyLatch pauseKey{keyP, 0};
   KeyLatch helpKey{keyF1, 0};
   KeyLatch muteKey{keyM, 0};
@@ -98,10 +104,34 @@ void drawVolume() {
                 y + 2);
 }
 
+// The notice in the lettering's cells, centred at the top; a text wider than the screen keeps
+// its end (the file's name) behind "...".
+void drawNotice() {
+  constexpr int32_t room = screenWidth / noticeCellWidth;
+  const char* text = overlay.notice;
+  int32_t length = static_cast<int32_t>(std::strlen(text));
+  const bool cut = length > room;
+  if (cut) {
+    text += length - (room - 3);
+    length = room;
+  }
+  const int32_t x = (screenWidth - length * noticeCellWidth) / 2;
+  for (int32_t i = 0; i < length; i++) {
+    char letter = cut && i < 3 ? '.' : text[cut ? i - 3 : i];
+    if (letter < noticeFirstLetter || letter > noticeLastLetter) letter = '?';
+    const int32_t cell = letter - noticeFirstLetter;
+    const int32_t left = noticeLettersPicture.left + cell % noticeCellsPerRow * noticeCellWidth;
+    const int32_t top = noticeLettersPicture.top + cell / noticeCellsPerRow * noticeCellHeight;
+    drawPicture(OverlayPicture{left, top, left + noticeCellWidth, top + noticeCellHeight},
+                x + i * noticeCellWidth, 2);
+  }
+}
+
 // The frame as the player sees it: the game's picture with whatever overlay is showing.
 const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
   const bool volumeShown = flipCount() < overlay.volumeShownUntil;
-  if (!overlaySheetLoaded || (!overlay.frozen && !volumeShown)) return nullptr;
+  const bool noticeShown = flipCount() < overlay.noticeShownUntil;
+  if (!overlaySheetLoaded || (!overlay.frozen && !volumeShown && !noticeShown)) return nullptr;
   for (int32_t row = 0; row < screenHeight; row++)
     std::memcpy(composedFrame + row * screenWidth, pixels + static_cast<size_t>(row) * pitch,
                 screenWidth);
@@ -113,6 +143,7 @@ const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
                 (screenHeight - heightOf(pausedWordPicture)) / 2);
   }
   if (volumeShown) drawVolume();
+  if (noticeShown) drawNotice();
   return composedFrame;
 }
 
@@ -158,6 +189,12 @@ bool overlayTurn(bool inPlay) {
   const bool pause = pressed(&overlay.pauseKey);
   const bool help = pressed(&overlay.helpKey);
   const bool focusLost = takeFocusLoss();
+  char report[screenshotReportSize];
+  if (takeScreenshotReport(report)) {
+    std::memcpy(overlay.notice, noticeLead, sizeof noticeLead - 1);
+    std::memcpy(overlay.notice + sizeof noticeLead - 1, report, screenshotReportSize);
+    overlay.noticeShownUntil = flipCount() + noticeShownFlips;
+  }
   if (pressed(&overlay.muteKey)) {
     overlay.muted = !overlay.muted;
     applyVolume();

@@ -1,5 +1,6 @@
-// Where the overlay pictures lie on "help.BMP": the help page, the "PAUSED" word and the volume
-// display. The generator draws them there and the game shows them from there.
+// Where the overlay pictures lie on "help.BMP": the help page, the "PAUSED" word, the volume
+// display and the lettering of notices. The generator draws them there and the game shows them from
+// there.
 #pragma once
 
 #include <cstdint>
@@ -19,3 +20,15 @@ constexpr OverlayPicture mutedLabelPicture{320, 470, 440, 496};
 // One step of the volume bar, lit and unlit; the bar shows ten of them side by side.
 constexpr OverlayPicture volumeOnPicture{450, 440, 460, 462};
 constexpr OverlayPicture volumeOffPicture{462, 440, 472, 462};
+// The lettering of notices (where a screenshot went): the printable characters from ' ' to '~',
+// each a light letter on a dark cell, noticeCellsPerRow cells to a row from the picture's corner.
+constexpr OverlayPicture noticeLettersPicture{472, 440, 598, 500};
+constexpr int32_t noticeCellWidth = 6;
+constexpr int32_t noticeCellHeight = 12;
+constexpr int32_t noticeCellsPerRow = 21;
+constexpr char noticeFirstLetter = ' ';
+constexpr char noticeLastLetter = '~';
+static_assert((noticeLastLetter - noticeFirstLetter + noticeCellsPerRow) / noticeCellsPerRow *
+                      noticeCellHeight <=
+                  noticeLettersPicture.bottom - noticeLettersPicture.top,
+              "the notice letters fit their picture");

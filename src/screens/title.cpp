@@ -37,6 +37,17 @@ struct TitleState {
 
 TitleState title;
 
+// Return and the left button act as Space does, under Space's one latch.
+bool confirmDown() {
+  return isKeyDown(keySpace) || isKeyDown(keyReturn) || isKeyDown(keyLeftButton);
+}
+
+bool takeConfirm() {
+  if (!confirmDown() || title.spaceLatch != 0) return false;
+  title.spaceLatch = 1;
+  return true;
+}
+
 void playSlot(SoundBuffer* slot) {
   if (slot) playSoundBuffer(slot, 0, 0, 0);
 }
@@ -122,7 +133,7 @@ void titleFrame() {
       title.pulse = 0;
       title.state = titlePrompt;
     }
-    if (takeKeyPress(keySpace, title.spaceLatch)) {
+    if (takeConfirm()) {
       title.pulse = 0;
       title.state = titlePrompt;
     }
@@ -131,7 +142,7 @@ void titleFrame() {
     drawBackdrop();
     drawBlended(promptRect, 225, 336, title.pulse / 5);
     advancePulse();
-    if (takeKeyPress(keySpace, title.spaceLatch)) selectItem(titleStartSelected);
+    if (takeConfirm()) selectItem(titleStartSelected);
   }
   if (title.state == titleStartSelected) {
     drawBackdrop();
@@ -141,7 +152,7 @@ void titleFrame() {
     advancePulse();
     if (takeKeyPress(keyUp, title.upLatch)) selectItem(titleQuitSelected);
     if (takeKeyPress(keyDown, title.downLatch)) selectItem(titleQuitSelected);
-    if (takeKeyPress(keySpace, title.spaceLatch)) {
+    if (takeConfirm()) {
       playSlot(soundSlotA);
       clearBackBuffer();
       resetTitle();
@@ -156,7 +167,7 @@ void titleFrame() {
     advancePulse();
     if (takeKeyPress(keyUp, title.upLatch)) selectItem(titleStartSelected);
     if (takeKeyPress(keyDown, title.downLatch)) selectItem(titleStartSelected);
-    if (takeKeyPress(keySpace, title.spaceLatch)) {
+    if (takeConfirm()) {
       playSlot(soundSlotA);
       clearBackBuffer();
       // The window procedure shuts the program down inside this call.
@@ -168,6 +179,6 @@ void titleFrame() {
   // A key acts once per press: its latch, set when it acts, clears at the end of a frame it is up.
   releaseKeyLatch(keyUp, title.upLatch);
   releaseKeyLatch(keyDown, title.downLatch);
-  releaseKeyLatch(keySpace, title.spaceLatch);
+  if (!confirmDown()) title.spaceLatch = 0;
   if (!closing) flip(primarySurface);
 }

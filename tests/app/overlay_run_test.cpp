@@ -12,16 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/text_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> readLines(const fs::path& path) {
   std::vector<std::string> lines;
@@ -61,7 +56,8 @@ class OverlayRunTest : public ::testing::Test {
 
   // The stage 1 solution with every event from flip `from` on moved `by` flips later.
   static std::string shiftedSolution(uint64_t from, uint64_t by) {
-    std::istringstream lines(readText(fs::path(AURA_SOURCE_DIR) / "content/solutions/stage1.txt"));
+    std::istringstream lines(
+        readTextFile(fs::path(AURA_SOURCE_DIR) / "content/solutions/stage1.txt"));
     std::string text;
     for (std::string line; std::getline(lines, line);) {
       uint64_t flip = 0;
@@ -127,7 +123,7 @@ TEST_F(OverlayRunTest, PauseHelpAndALostFocusFreezePlayAndTheRestOfTheRunFollows
                                std::to_string(flips + length) + " --trace " +
                                (dir / "replay.trace").string();
     ASSERT_EQ(std::system(replay.c_str()), 0);
-    EXPECT_EQ(readText(dir / "replay.trace"), readText(trace));
+    EXPECT_EQ(readTextFile(dir / "replay.trace"), readTextFile(trace));
   }
 }
 
@@ -137,13 +133,13 @@ TEST_F(OverlayRunTest, ATapShorterThanAFrameMovesTheTitleOn) {
                 "235 key Space down\n235 key Space up\n",
                 "taps", "--frames 300 --trace " + (dir / "taps.trace").string()),
             0);
-  const std::string trace = readText(dir / "taps.trace");
+  const std::string trace = readTextFile(dir / "taps.trace");
   EXPECT_NE(trace.find("\"scene\":\"stageStartFrame\""), std::string::npos);
 }
 
 // The mean size of the samples of a 44100 Hz stereo WAV file from second `from` to `to`.
 double loudness(const fs::path& wave, double from, double to) {
-  const std::string data = readText(wave);
+  const std::string data = readTextFile(wave);
   const size_t first = 44 + 4 * static_cast<size_t>(from * 44100);
   const size_t last = std::min(data.size(), 44 + 4 * static_cast<size_t>(to * 44100));
   double sum = 0;

@@ -245,9 +245,9 @@ TEST(Generator, TwoRunsGiveIdenticalBytesAndTheBuildsContent) {
     EXPECT_EQ(a, readAll(contentDir + "/" + name));
     ++files;
   }
-  // Pictures and icon, the overlay sheet, the editor's sheet, the desktop icons, sounds,
+  // Pictures and icon, the overlay sheet, the editor's sheet, the four desktop icons, sounds,
   // gamedata.txt and the five record files.
-  EXPECT_EQ(files, 8u + 1u + 1u + 2u + 4u + 6u);
+  EXPECT_EQ(files, 8u + 1u + 1u + 4u + 4u + 6u);
   for (const char* name :
        {"gamedata.txt", "stage.txt", "map.txt", "unit.txt", "spell.txt", "object.txt"})
     EXPECT_EQ(readAll(std::string(AURA_SOURCE_DIR) + "/content/" + name),

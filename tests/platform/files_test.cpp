@@ -161,3 +161,45 @@ TEST_F(FilesTest, PathsAreMadeAbsoluteAgainstTheWorkingDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every call of the module on a folder and a file named in UTF-8 beyond ASCII: the names reach
+// the system as they are, and the working directory comes back in UTF-8.
+TEST_F(FilesTest, NonAsciiNamesGoThroughEveryCall) {
+  const std::string folder = path("Grüße Ünïcödé 日本");
+  ASSERT_TRUE(makeDirectory(folder.c_str()));
+  const std::string file = joinPath(folder, "lösung.txt");
+  ASSERT_TRUE(writeFileReplacing(file.c_str(), "abc", 3));
+  EXPECT_TRUE(fileExists(file.c_str()));
+  EXPECT_TRUE(fileReadable(file.c_str()));
+  uint64_t size = 0;
+  EXPECT_TRUE(regularFileSize(file.c_str(), &size));
+  EXPECT_EQ(size, 3u);
+  std::string bytes;
+  EXPECT_EQ(readWholeFile(file.c_str(), &bytes), fileOk);
+  EXPECT_EQ(bytes, "abc");
+  const std::string before = workingDirectory();
+  ASSERT_TRUE(enterDirectory(folder.c_str()));
+  EXPECT_EQ(workingDirectory(), fs::canonical(folder).string());
+  EXPECT_EQ(absolutePath("lösung.txt"), fs::canonical(folder).string() + "/lösung.txt");
+  ASSERT_TRUE(enterDirectory(before.c_str()));
+  EXPECT_TRUE(fs::exists(fs::path(file)));
+}
+
+TEST(PathTest, JoinsWithOneSeparator) {
+  const struct {
+    const char* folder;
+    const char* name;
+    const char* joined;
+  } cases[] = {
+      {"shots", "shot-00001.png", "shots/shot-00001.png"},
+      {"shots/", "a.png", "shots/a.png"},
+      {"C:\\Users\\p\\", "a.png", "C:\\Users\\p\\a.png"},
+      {"C:\\Users\\p", "a.png", "C:\\Users\\p/a.png"},
+      {"", "a.png", "a.png"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joinPath(c.folder, c.name), c.joined) << c.folder;
+}
+
+}  // namespace

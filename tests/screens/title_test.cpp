@@ -96,6 +96,14 @@ TEST(Title, KeysMoveOneStepPerPress) {
        {{3, keySpace, true}, {60, keySpace, false}, {65, keySpace, true}},
        {{3, 0}, {4, 1}, {60, 1}, {65, 1}, {66, 2}},
        {66}},
+      {"Space, Return and the left button share one latch",
+       {{3, keySpace, true},
+        {10, keyReturn, true},
+        {60, keySpace, false},
+        {62, keyReturn, false},
+        {65, keyLeftButton, true}},
+       {{3, 0}, {4, 1}, {61, 1}, {63, 1}, {65, 1}, {66, 2}},
+       {66}},
       {"Up and Down before the menu do nothing",
        {{2, keyUp, true}, {45, keyDown, true}, {50, keyUp, false}, {51, keyDown, false}},
        {{3, 0}, {46, 1}, {55, 1}},
@@ -147,6 +155,18 @@ TEST(Title, SpaceOnTheStartItemStartsTheGameWithABlackFrame) {
         {4, keySpace, false},
         {5, keySpace, true},
         {5, keyUp, true}}},
+      {"Return",
+       {{1, keyReturn, true},
+        {2, keyReturn, false},
+        {3, keyReturn, true},
+        {4, keyReturn, false},
+        {5, keyReturn, true}}},
+      {"Space, Return and a click",
+       {{1, keySpace, true},
+        {2, keySpace, false},
+        {3, keyReturn, true},
+        {4, keyReturn, false},
+        {5, keyLeftButton, true}}},
   };
   std::string content = makeScreenContent();
   for (const auto& c : cases) {
@@ -167,8 +187,7 @@ TEST(Title, SpaceOnTheStartItemStartsTheGameWithABlackFrame) {
     EXPECT_EQ(surfaceSlotA, nullptr);
     EXPECT_EQ(soundSlotA, nullptr);
     EXPECT_EQ(soundSlotB, nullptr);
-    inputKeyEvent(keySpace, false);
-    inputKeyEvent(keyUp, false);
+    for (int32_t key : {keySpace, keyUp, keyReturn, keyLeftButton}) inputKeyEvent(key, false);
     clearFlips();
     enterTitle();
     titleFrame();

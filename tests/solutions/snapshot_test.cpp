@@ -23,28 +23,22 @@
 #include "play/play.h"
 #include "scene/scene.h"
 #include "stage/stage.h"
+#include "tests/support/text_file.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // The first flip of the last stretch of play of `stage` in the game's own run of the script.
 uint64_t playStart(const std::string& script, int32_t stage) {
   const fs::path trace =
       fs::temp_directory_path() / ("aura-snapshot-" + std::to_string(getpid()) + ".trace");
-  const std::string command = std::string(AURA_BINARY_DIR) + "/aura-tactics --headless --content " +
+  const std::string command = std::string(AURA_GAME_PATH) + " --headless --content " +
                               AURA_CONTENT_DIR + " --input " + script + " --frames 4000 --trace " +
                               trace.string() + " > /dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  std::istringstream lines(readText(trace));
+  std::istringstream lines(readTextFile(trace));
   fs::remove(trace);
   const std::string inPlay = "\"scene\":\"playFrame\",\"stage\":" + std::to_string(stage) + ",";
   uint64_t start = 0;
@@ -138,7 +132,7 @@ TEST_P(SnapshotTest, RestoringTheWorldReplaysTheSameFlips) {
   const std::string path = std::string(AURA_SOURCE_DIR) + "/content/solutions/stage" +
                            std::to_string(stage + 1) + ".txt";
   std::string error;
-  ASSERT_TRUE(parseInputScript(readText(path), &script, &error)) << error;
+  ASSERT_TRUE(parseInputScript(readTextFile(path), &script, &error)) << error;
   start = playStart(path, stage);
   ASSERT_GT(start, 0u) << "no play of stage " << stage + 1;
 

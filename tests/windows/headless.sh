@@ -70,17 +70,22 @@ else
   fail "alpha.dat not replaced as on Linux"
 fi
 
-# The zip as a player unpacks it: the game started in its folder finds the content there.
+# The zip as a player unpacks it: "Aura Tactics\" with the program, its content subfolder and
+# README.txt, nothing of Linux; the game started in its folder finds the content by itself.
 zip="$root/build-win/aura-tactics-windows.zip"
 if [ -f "$zip" ]; then
   unzip -q "$zip" -d "$work/unpacked"
-  (cd "$work/unpacked/aura-tactics" && win --headless --seed 1 --frames 400 --trace "$work/zip.trace")
+  folder="$work/unpacked/Aura Tactics"
+  cp "$exe" "$folder/aura-tactics.exe"  # this build's (the zip may be older than the last rebuild)
+  layout=$(ls "$work/unpacked"; ls "$folder"; ls "$folder/content" | grep -e '\.png$' -e '^alpha')
+  (cd "$folder" && "$wine" "$folder/aura-tactics.exe" --headless --seed 1 --frames 400 \
+    --trace "$work/zip.trace")
   "$native" --headless --content "$content" --seed 1 --frames 400 --trace "$work/linux-zip.trace"
-  if [ -f "$work/unpacked/aura-tactics/README.txt" ] && [ -s "$work/zip.trace" ] &&
-    cmp -s "$work/zip.trace" "$work/linux-zip.trace"; then
-    pass "the unpacked zip runs from its own folder"
+  if [ "$(echo $layout)" = "Aura Tactics README.txt aura-tactics.exe content" ] &&
+    [ -s "$work/zip.trace" ] && cmp -s "$work/zip.trace" "$work/linux-zip.trace"; then
+    pass "the unpacked zip (Aura Tactics\\ with the program, content\\ and README.txt) runs from its own folder"
   else
-    fail "the unpacked zip does not run as the native game"
+    fail "the unpacked zip is not laid out as a Windows game's or does not run as the native game"
   fi
 fi
 

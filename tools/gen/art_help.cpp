@@ -163,12 +163,31 @@ bool drawOverlayWords(Canvas* canvas) {
   return fitted;
 }
 
+// The notice lettering: every printable character, light on a dark cell, so a line of cells is a
+// legible band over any picture.
+bool drawNoticeLetters(Canvas* canvas) {
+  const uint8_t plate = shade(rampVoid, 1);
+  const uint8_t ink = shade(rampGrey, 15);
+  for (char letter = noticeFirstLetter; letter <= noticeLastLetter; ++letter) {
+    const int32_t cell = letter - noticeFirstLetter;
+    const int32_t left = noticeLettersPicture.left + cell % noticeCellsPerRow * noticeCellWidth;
+    const int32_t top = noticeLettersPicture.top + cell / noticeCellsPerRow * noticeCellHeight;
+    TextMask mask;
+    if (!renderCell(fontMono, letter, 10, noticeCellWidth, noticeCellHeight, 9, &mask))
+      return false;
+    for (int32_t y = 0; y < noticeCellHeight; ++y)
+      for (int32_t x = 0; x < noticeCellWidth; ++x)
+        putPixel(canvas, left + x, top + y, maskAt(mask, x, y) ? ink : plate);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool writeOverlaySheet(const std::string& folder, const Colour* palette, std::string* fault) {
   Canvas canvas;
   makeCanvas(&canvas, overlaySheetWidth, overlaySheetHeight, transparentIndex);
-  if (!drawHelpPage(&canvas) || !drawOverlayWords(&canvas)) {
+  if (!drawHelpPage(&canvas) || !drawOverlayWords(&canvas) || !drawNoticeLetters(&canvas)) {
     *fault = "a line of the help page does not fit its place";
     return false;
   }

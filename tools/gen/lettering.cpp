@@ -11,7 +11,7 @@ namespace {
 FT_Library library = nullptr;
 FT_Face faces[fontCount] = {};
 const char* const fontFiles[fontCount] = {"DejaVuSans-Bold.ttf", "DejaVuSansCondensed-Bold.ttf",
-                                          "DejaVuSerif-Bold.ttf"};
+                                          "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf"};
 
 }  // namespace
 
@@ -96,6 +96,35 @@ bool renderText(Font font, const char* text, int32_t pixelWidth, int32_t pixelHe
     for (int32_t x = 0; x < mask->width; ++x)
       mask->ink[static_cast<size_t>(y * mask->width + x)] =
           cover[static_cast<size_t>((y + minY) * canvasWidth + x + minX)] >= 128 ? 1 : 0;
+  return true;
+}
+
+bool renderCell(Font font, char letter, int32_t pixelHeight, int32_t width, int32_t height,
+                int32_t baseline, TextMask* mask) {
+  FT_Face face = faces[font];
+  if (!face || pixelHeight < 1 || width < 1 || height < 1) return false;
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) return false;
+  mask->width = width;
+  mask->height = height;
+  mask->pixelWidth = 0;
+  mask->pixelHeight = pixelHeight;
+  mask->ink.assign(static_cast<size_t>(width * height), 0);
+  const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<unsigned char>(letter));
+  // Hinted for one-bit output: strokes land on whole pixels even in a small cell.
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_MONO) != 0) return false;
+  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) return false;
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  const int32_t advance = static_cast<int32_t>(face->glyph->advance.x / 64);
+  const int32_t left = (width - advance) / 2 + face->glyph->bitmap_left;
+  const int32_t top = baseline - face->glyph->bitmap_top;
+  for (uint32_t row = 0; row < bitmap.rows; ++row)
+    for (uint32_t column = 0; column < bitmap.width; ++column) {
+      const int32_t x = left + static_cast<int32_t>(column);
+      const int32_t y = top + static_cast<int32_t>(row);
+      if (x < 0 || y < 0 || x >= width || y >= height) continue;
+      const uint8_t bits = bitmap.buffer[row * static_cast<uint32_t>(bitmap.pitch) + column / 8];
+      if (bits & (0x80 >> (column % 8))) mask->ink[static_cast<size_t>(y * width + x)] = 1;
+    }
   return true;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum Font : int32_t { fontBold, fontCondensed, fontSerif, fontCount };
+enum Font : int32_t { fontBold, fontCondensed, fontSerif, fontMono, fontCount };
 
 // One bit per pixel, tight around the ink.
 struct TextMask {
@@ -26,6 +26,10 @@ bool renderText(Font font, const char* text, int32_t pixelWidth, int32_t pixelHe
 // the width is squeezed (down to minRatio of the height) or widened (up to maxRatio) to fit.
 bool fitText(Font font, const char* text, int32_t maxWidth, int32_t maxHeight, double minRatio,
              double maxRatio, TextMask* mask);
+// One character in a cell of width x height whose pen line lies baseline pixels from the top,
+// centred on its advance: a mask of exactly the cell's size (empty for a blank).
+bool renderCell(Font font, char letter, int32_t pixelHeight, int32_t width, int32_t height,
+                int32_t baseline, TextMask* mask);
 inline bool maskAt(const TextMask& mask, int32_t x, int32_t y) {
   return x >= 0 && y >= 0 && x < mask.width && y < mask.height &&
          mask.ink[static_cast<size_t>(y * mask.width + x)] != 0;

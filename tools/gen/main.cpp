@@ -1,5 +1,6 @@
 // aura-gen: writes every picture and sound of the game and copies the stage files beside them.
 // Usage: aura-gen --out DIR --stages DIR [--fonts DIR]
+//        aura-gen --windows-icon FILE   (the Windows executable's icon file)
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -78,20 +79,32 @@ bool copyStages(const std::string& from, const std::string& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, stages, fonts = "/usr/share/fonts/truetype/dejavu";
+  std::string out, stages, fonts = "/usr/share/fonts/truetype/dejavu", windowsIcon;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--out") == 0)
+    if (std::strcmp(argv[i], "--windows-icon") == 0)
+      windowsIcon = argv[i + 1];
+    else if (std::strcmp(argv[i], "--out") == 0)
       out = argv[i + 1];
     else if (std::strcmp(argv[i], "--stages") == 0)
       stages = argv[i + 1];
     else if (std::strcmp(argv[i], "--fonts") == 0)
       fonts = argv[i + 1];
   }
+  std::string fault;
+  // The Windows build's icon file alone: the picture needs no font.
+  if (!windowsIcon.empty()) {
+    Colour palette[256];
+    buildPalette(palette);
+    if (writeWindowsIcon(windowsIcon, palette, &fault)) return 0;
+    std::fprintf(stderr, "aura-gen: %s\n", fault.c_str());
+    return 1;
+  }
   if (out.empty()) {
-    std::fprintf(stderr, "usage: aura-gen --out DIR [--stages DIR] [--fonts DIR]\n");
+    std::fprintf(stderr,
+                 "usage: aura-gen --out DIR [--stages DIR] [--fonts DIR]\n"
+                 "       aura-gen --windows-icon FILE\n");
     return 2;
   }
-  std::string fault;
   if (!checkLayout(&fault)) {
     std::fprintf(stderr, "aura-gen: layout: %s\n", fault.c_str());
     return 1;

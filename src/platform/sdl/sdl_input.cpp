@@ -1,0 +1,133 @@
+// The SDL2 backend's input driver: SDL's key, mouse and window events turned into input state
+// and window messages; Alt+Enter and F12 go to the display, never to the game.
+#include "platform/input.h"
+#include "platform/playback.h"
+#include "platform/sdl/sdl_drivers.h"
+#include "platform/window.h"
+#include "platform/window_picture.h"
+
+int32_t virtualKeyOf(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_ESCAPE:
+      return keyEscape;
+    case SDLK_SPACE:
+      return keySpace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return keyReturn;
+    case SDLK_LEFT:
+      return keyLeft;
+    case SDLK_UP:
+      return keyUp;
+    case SDLK_RIGHT:
+      return keyRight;
+    case SDLK_DOWN:
+      return keyDown;
+    case SDLK_TAB:
+      return keyTab;
+    case SDLK_DELETE:
+      return keyDelete;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return keyShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return keyControl;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return keyAlt;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return keyMinus;
+    // The key that shows "+" shifted ("=" on many layouts), and the keypad's.
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      return keyPlus;
+    default:
+      break;
+  }
+  if (code >= SDLK_F1 && code <= SDLK_F12) return keyF1 + static_cast<int32_t>(code - SDLK_F1);
+  if (code >= SDLK_0 && code <= SDLK_9) return key0 + static_cast<int32_t>(code - SDLK_0);
+  if (code >= SDLK_a && code <= SDLK_z) return keyA + static_cast<int32_t>(code - SDLK_a);
+  return -1;
+}
+
+void SdlInput::pumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+}
+
+void SdlInput::waitForEvents(uint32_t milliseconds) {
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
+}
+
+void SdlInput::handle(const SDL_Event& event) {
+  // While a recording plays, the game's input comes from it; quitting still works.
+  const bool replaying = playbackActive();
+  switch (event.type) {
+    case SDL_QUIT:
+      postWindowMessage(messageClose, 0);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          display_.focusChanged(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          display_.focusChanged(false);
+          if (settings_.pauseOnFocusLoss && !replaying) postWindowMessage(messageKillFocus, 0);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          display_.sizeChanged();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          display_.exposed();
+          break;
+        default:
+          break;
+      }
+      display_.applyConfinement();
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const int32_t key = virtualKeyOf(event.key.keysym.sym);
+      const bool down = event.type == SDL_KEYDOWN;
+      switch (programKey(key, (event.key.keysym.mod & KMOD_ALT) != 0)) {
+        case ProgramKey::switchFullScreen:
+          if (down && !event.key.repeat) display_.switchFullScreen();
+          return;
+        case ProgramKey::screenshot:
+          if (down && !event.key.repeat) display_.screenshot();
+          return;
+        case ProgramKey::none:
+          break;
+      }
+      if (key < 0 || (replaying && key != keyEscape)) break;
+      if (!(down && event.key.repeat)) inputKeyEvent(key, down);
+      if (down) postWindowMessage(messageKeyDown, static_cast<uintptr_t>(key));
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (replaying) break;
+      // A warp is reported until the server's own motion event for it has arrived.
+      if (!display_.warpPending()) {
+        const Point point = display_.gamePoint(event.motion.x, event.motion.y);
+        inputMouseMotion(point.x, point.y);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (replaying) break;
+      const int32_t key = event.button.button == SDL_BUTTON_LEFT    ? keyLeftButton
+                          : event.button.button == SDL_BUTTON_RIGHT ? keyRightButton
+                                                                    : -1;
+      if (key >= 0) inputKeyEvent(key, event.type == SDL_MOUSEBUTTONDOWN);
+      const Point point = display_.gamePoint(event.button.x, event.button.y);
+      inputMouseMotion(point.x, point.y);
+      break;
+    }
+    default:
+      break;
+  }
+}

@@ -1,0 +1,59 @@
+// The picture's place in a window, the mapping of points both ways and the program's own keys.
+#include "platform/window_picture.h"
+
+#include <algorithm>
+
+#include "platform/display.h"
+#include "platform/keys.h"
+
+Rect fitPicture(int32_t width, int32_t height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const int32_t scale = std::min(width / screenWidth, height / screenHeight);
+  int32_t shownWidth, shownHeight;
+  if (scale >= 1) {
+    shownWidth = screenWidth * scale;
+    shownHeight = screenHeight * scale;
+  } else if (static_cast<int64_t>(width) * screenHeight <=
+             static_cast<int64_t>(height) * screenWidth) {
+    shownWidth = std::max(width, 1);
+    shownHeight = std::max(width * screenHeight / screenWidth, 1);
+  } else {
+    shownHeight = std::max(height, 1);
+    shownWidth = std::max(height * screenWidth / screenHeight, 1);
+  }
+  const int32_t left = std::max(0, (width - shownWidth) / 2);
+  const int32_t top = std::max(0, (height - shownHeight) / 2);
+  return Rect{left, top, left + shownWidth, top + shownHeight};
+}
+
+Point gamePointAt(const Rect& picture, double x, double y) {
+  const double width = picture.right - picture.left, height = picture.bottom - picture.top;
+  const double px = (x - picture.left) * screenWidth / width;
+  const double py = (y - picture.top) * screenHeight / height;
+  auto clamp = [](double v, int32_t high) {
+    return v < 0 ? 0 : v >= high ? high - 1 : static_cast<int32_t>(v);
+  };
+  return Point{clamp(px, screenWidth), clamp(py, screenHeight)};
+}
+
+double areaXOf(const Rect& picture, double gameX) {
+  return picture.left + gameX * (picture.right - picture.left) / screenWidth;
+}
+
+double areaYOf(const Rect& picture, double gameY) {
+  return picture.top + gameY * (picture.bottom - picture.top) / screenHeight;
+}
+
+Rect areaRectOf(const Rect& picture, const Rect& game) {
+  return Rect{static_cast<int32_t>(areaXOf(picture, game.left)),
+              static_cast<int32_t>(areaYOf(picture, game.top)),
+              static_cast<int32_t>(areaXOf(picture, game.right)),
+              static_cast<int32_t>(areaYOf(picture, game.bottom))};
+}
+
+ProgramKey programKey(int32_t key, bool alt) {
+  if (key == keyReturn && alt) return ProgramKey::switchFullScreen;
+  if (key == keyF12) return ProgramKey::screenshot;
+  return ProgramKey::none;
+}

@@ -1,0 +1,100 @@
+// The picture's place in a window of any size (whole scales, and shrunk below 1x with the
+// limiting side filled exactly), the mapping of window points to game pixels and back, and the
+// program's own keys.
+#include "platform/window_picture.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/display.h"
+#include "platform/keys.h"
+
+namespace {
+
+struct FitCase {
+  int32_t width, height;
+  Rect picture;
+};
+
+TEST(WindowPictureTest, FitsTheLargestWholeScaleOrShrinksKeepingTheShape) {
+  const FitCase cases[] = {
+      {640, 480, {0, 0, 640, 480}},
+      {1280, 960, {0, 0, 1280, 960}},
+      {1300, 970, {10, 5, 1290, 965}},      // centred, odd margins rounded down
+      {1920, 1080, {320, 60, 1600, 1020}},  // the height limits the scale
+      {1279, 2000, {319, 760, 959, 1240}},  // one pixel short of scale 2
+      {639, 480, {0, 0, 639, 479}},         // width limits: 639 * 3/4 rounded down
+      {640, 479, {1, 0, 639, 479}},         // height limits: 479 * 4/3 rounded down
+      {600, 100, {233, 0, 366, 100}},       // every row used, not 99 of them
+      {100, 479, {0, 202, 100, 277}},
+      {1000, 300, {300, 0, 700, 300}},  // wide enough for 1x but too low
+      {1, 1, {0, 0, 1, 1}},             // never an empty picture
+      {0, 0, {0, 0, 1, 1}},
+      {-5, 20, {0, 9, 1, 10}},
+  };
+  for (const FitCase& c : cases) {
+    const Rect got = fitPicture(c.width, c.height);
+    EXPECT_EQ(
+        (std::vector<int32_t>{got.left, got.top, got.right, got.bottom}),
+        (std::vector<int32_t>{c.picture.left, c.picture.top, c.picture.right, c.picture.bottom}))
+        << c.width << " x " << c.height;
+  }
+}
+
+TEST(WindowPictureTest, EveryGamePixelsCentreMapsBackToItself) {
+  for (const auto& [width, height] :
+       {std::pair{640, 480}, {1300, 970}, {1920, 1080}, {639, 480}, {600, 100}, {3000, 481}}) {
+    const Rect picture = fitPicture(width, height);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < screenHeight; y += 7)
+      for (int32_t x = 0; x < screenWidth; x += 3) {
+        // Only where the picture has a window pixel for each game pixel is the way back exact.
+        if (picture.right - picture.left < screenWidth) continue;
+        const Point back = gamePointAt(picture, static_cast<int32_t>(areaXOf(picture, x + 0.5)),
+                                       static_cast<int32_t>(areaYOf(picture, y + 0.5)));
+        wrong += back.x != x || back.y != y;
+      }
+    EXPECT_EQ(wrong, 0) << width << " x " << height;
+  }
+}
+
+TEST(WindowPictureTest, PointsBesideThePictureGiveTheNearestEdgePixel) {
+  const Rect picture = fitPicture(1920, 1080);  // 320, 60 to 1600, 1020 at scale 2
+  const struct {
+    double x, y;
+    Point game;
+  } cases[] = {
+      {320, 60, {0, 0}},        {321.9, 61.9, {0, 0}},    {322, 62, {1, 1}},
+      {1599, 1019, {639, 479}}, {1600, 1020, {639, 479}}, {0, 0, {0, 0}},
+      {-40, 2000, {0, 479}},    {5000, 500, {639, 220}},
+  };
+  for (const auto& c : cases) {
+    const Point got = gamePointAt(picture, c.x, c.y);
+    EXPECT_EQ(got.x, c.game.x) << c.x << ", " << c.y;
+    EXPECT_EQ(got.y, c.game.y) << c.x << ", " << c.y;
+  }
+  // The play field's confinement at scale 2, in window pixels.
+  const Rect field = areaRectOf(picture, Rect{0, 0, 540, 480});
+  EXPECT_EQ(field.left, 320);
+  EXPECT_EQ(field.top, 60);
+  EXPECT_EQ(field.right, 1400);
+  EXPECT_EQ(field.bottom, 1020);
+}
+
+TEST(WindowPictureTest, OnlyAltEnterAndF12BelongToTheProgram) {
+  const struct {
+    int32_t key;
+    bool alt;
+    ProgramKey expected;
+  } cases[] = {
+      {keyReturn, true, ProgramKey::switchFullScreen},
+      {keyReturn, false, ProgramKey::none},
+      {keyF12, false, ProgramKey::screenshot},
+      {keyF12, true, ProgramKey::screenshot},
+      {keyF1 + 10, false, ProgramKey::none},
+      {keySpace, true, ProgramKey::none},
+      {-1, true, ProgramKey::none},
+  };
+  for (const auto& c : cases) EXPECT_EQ(programKey(c.key, c.alt), c.expected) << c.key;
+}
+
+}  // namespace

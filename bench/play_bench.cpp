@@ -129,8 +129,9 @@ bool startContentStage(benchmark::State& state, int32_t stage) {
 }
 
 // Runs frames of a content stage in cycles of ten seconds from its start; a stage that ends is
-// entered again outside the timing. With noPixels the back buffer is absent, so every blit and
-// fill returns before touching a pixel and only the rules and the drawing's decisions remain.
+// entered again outside the timing. With noPixels the back buffer is absent: the frame leaves out
+// the routines that only draw, and the blits of those that also animate return before touching a
+// pixel, so only the rules remain.
 void contentStageFrames(benchmark::State& state, bool noPixels) {
   const int32_t stage = static_cast<int32_t>(state.range(0));
   if (!startContentStage(state, stage)) return;

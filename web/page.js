@@ -17,13 +17,15 @@
     window.auraMessage = text;
   }
 
-  // The canvas at the largest whole multiple of 640 x 480 that fits (at least 1).
+  // The canvas at the largest whole multiple of 640 x 480 that fits; on a screen smaller than
+  // that (a phone), as large as fits, its pixels kept sharp.
   function fit() {
     var stage = document.getElementById('stage');
-    var scale = Math.max(1, Math.floor(Math.min(stage.clientWidth / 640, stage.clientHeight / 480)));
+    var fits = Math.min(stage.clientWidth / 640, stage.clientHeight / 480);
+    var scale = fits >= 1 ? Math.floor(fits) : Math.max(0.1, fits);
     var ratio = window.devicePixelRatio || 1;
     // Whole device pixels per game pixel, whatever the page's zoom.
-    var cssScale = Math.max(1, Math.round(scale * ratio)) / ratio;
+    var cssScale = fits >= 1 ? Math.max(1, Math.round(scale * ratio)) / ratio : scale;
     canvas.style.width = 640 * cssScale + 'px';
     canvas.style.height = 480 * cssScale + 'px';
   }

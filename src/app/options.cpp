@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/script.h"
+#include "platform/workers.h"
 
 Options options;
 
@@ -66,6 +67,10 @@ const OptionHelp optionHelp[] = {
      "screens' stage 2); one past the last adds a stage"},
     {"--render-stage N FILE", "draw the whole map of stage N as a PNG"},
     {"--render-shrink K", "with --render-stage: a picture K times smaller"},
+    {"--solve N", "search for input that clears stage N (0-based); needs --out"},
+    {"--seconds S", "with --solve: the time the search may take (default 60)"},
+    {"--threads T", "with --solve: worker processes (default: one per core)"},
+    {"--out FILE", "with --solve: where the solution script goes"},
     {"--help", "this list"},
     {"--version", "the program's version"},
 };
@@ -172,6 +177,18 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       options.dump = true;
       options.dumpIndex = static_cast<int32_t>(number);
+    } else if (arg == "--solve") {
+      if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
+      options.solve = true;
+      options.solveIndex = static_cast<int32_t>(number);
+    } else if (arg == "--seconds") {
+      if (!value(&text) || !parseDecimal(text, 86400, &number) || number < 1) return bad(text);
+      options.solveSeconds = static_cast<double>(number);
+    } else if (arg == "--threads") {
+      if (!value(&text) || !parseDecimal(text, maxWorkers, &number) || number < 1) return bad(text);
+      options.solveThreads = static_cast<int32_t>(number);
+    } else if (arg == "--out") {
+      if (!value(&options.solveOut)) return bad("");
     } else if (arg == "--edit") {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       options.edit = true;
@@ -191,6 +208,7 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
   if (options.window && options.fullScreen) return refuse("--window and --fullscreen conflict");
   if (!options.replayPath.empty() && !options.inputPath.empty())
     return refuse("--replay and --input conflict");
+  if (options.solve && options.solveOut.empty()) return refuse("--solve needs --out FILE");
   return true;
 }
 
@@ -210,4 +228,5 @@ void makePathsAbsolute() {
   options.recordPath = absolutePath(options.recordPath);
   options.replayPath = absolutePath(options.replayPath);
   options.renderPath = absolutePath(options.renderPath);
+  options.solveOut = absolutePath(options.solveOut);
 }

@@ -30,6 +30,11 @@ struct Options {
   int32_t renderIndex = 0;
   std::string renderPath;
   int32_t renderShrink = 1;
+  bool solve = false;  // --solve N: search for input that clears stage solveIndex
+  int32_t solveIndex = 0;
+  double solveSeconds = 60;  // --seconds S: the search's time
+  int32_t solveThreads = 0;  // --threads T: worker processes (0: every core)
+  std::string solveOut;      // --out FILE: the solution script
   std::string programPath;   // how the program was started (argv[0]), for the tools' own children
   std::string startDirectory = ".";  // the working directory when the program started
   bool help = false;                 // --help: the options, one line each

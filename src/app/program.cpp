@@ -9,6 +9,7 @@
 #include "app/content_tools.h"
 #include "app/options.h"
 #include "app/run_loop.h"
+#include "app/solve_tool.h"
 #include "editor/save_guard.h"
 #include "platform/backend.h"
 #include "platform/files.h"
@@ -87,6 +88,7 @@ int runProgram(int argc, char** argv) {
   // A stage save that a crash interrupted lands (or goes) before anything reads the stages.
   finishInterruptedSaves();
   if (contentToolAsked()) return runContentTool();
+  if (options.solve) return runSolver();
   if (options.edit && installedContent) {
     // Until the editor can save into a stage pack of the user's own, it leaves them alone.
     std::fprintf(stderr,

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "app/device_settings.h"
 #include "app/options.h"
 #include "app/scenes.h"
 #include "app/settings.h"
 #include "editor/editor.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/device_input.h"
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -56,6 +58,10 @@ void writeTraceLine() {
 void frameBoundary() {
   const uint64_t flips = flipCount();
   if (flips > 0) recordFlip(flips);
+  const bool menu = currentScene == sceneRoutine(SceneId::titleFrame) ||
+                    currentScene == sceneRoutine(SceneId::endingFrame);
+  setPointerScreen(menu ? PointerScreen::menu : PointerScreen::field);
+  inputDevicesFrame();
   applyPlayback(flips);
   if (flips == 0) return;
   writeTraceLine();
@@ -88,6 +94,7 @@ void readSettings() {
   if (headlessRun()) return;
   settingsFile = settingsPath();
   startSettings = loadSettings(settingsFile);
+  applyDeviceSettings(startSettings.keys, startSettings.pad);
 }
 
 bool startChosenBackend() {

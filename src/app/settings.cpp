@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "app/device_settings.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -70,7 +71,8 @@ void makeFolders(const std::string& path) {
 
 bool operator==(const Settings& a, const Settings& b) {
   return a.fullScreen == b.fullScreen && a.scale == b.scale && a.volume == b.volume &&
-         a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss;
+         a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss &&
+         sameDeviceSettings(a.keys, a.pad, b.keys, b.pad);
 }
 
 Settings parseSettings(const std::string& text, const std::string& name,
@@ -80,6 +82,7 @@ Settings parseSettings(const std::string& text, const std::string& name,
   // A byte-order mark at the start is not part of the first name.
   std::istringstream lines(text.compare(0, 3, "\xef\xbb\xbf") == 0 ? text.substr(3) : text);
   int32_t lineNumber = 0;
+  std::string section;  // "" before the first [section] line
   for (std::string line; std::getline(lines, line);) {
     lineNumber++;
     const size_t hash = line.find('#');
@@ -89,6 +92,11 @@ Settings parseSettings(const std::string& text, const std::string& name,
     auto warn = [&](const std::string& what) {
       if (warnings) warnings->push_back(name + ":" + std::to_string(lineNumber) + ": " + what);
     };
+    if (line.front() == '[' && line.back() == ']') {
+      section = trimmed(line.substr(1, line.size() - 2));
+      if (section != "keys" && section != "pad") warn("unknown section [" + section + "]");
+      continue;
+    }
     const size_t equals = line.find('=');
     if (equals == std::string::npos) {
       warn("expected \"name = value\", found \"" + line + "\"");
@@ -96,7 +104,12 @@ Settings parseSettings(const std::string& text, const std::string& name,
     }
     const std::string key = trimmed(line.substr(0, equals));
     const std::string value = trimmed(line.substr(equals + 1));
-    if (key == "display") {
+    std::string reason;
+    if (!section.empty()) {
+      if (section != "keys" && section != "pad") continue;  // reported at its heading
+      if (!readSectionSetting(section, key, value, &settings.keys, &settings.pad, &reason))
+        warn(reason);
+    } else if (key == "display") {
       if (value == "fullscreen" || value == "window") {
         settings.fullScreen = value == "fullscreen";
       } else {
@@ -146,6 +159,7 @@ std::string formatSettings(const Settings& settings) {
   text += "volume = " + std::to_string(settings.volume) + "\n";
   text += std::string("mute = ") + yesNo(settings.muted) + "\n";
   text += std::string("pause_on_focus_loss = ") + yesNo(settings.pauseOnFocusLoss) + "\n";
+  text += formatDeviceSections(settings.keys, settings.pad);
   return text;
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_bindings.h"
+#include "platform/pad_mapping.h"
+
 constexpr int32_t maxWindowScale = 16;
 constexpr int32_t volumeStep = 10;  // Minus and Plus move the master volume by this many percent
 
@@ -16,6 +19,8 @@ struct Settings {
   int32_t volume = 100;  // master volume in percent
   bool muted = false;
   bool pauseOnFocusLoss = true;
+  KeyBindings keys = defaultKeyBindings();  // the [keys] section
+  PadSettings pad = defaultPadSettings();   // the [pad] section
 };
 
 bool operator==(const Settings& a, const Settings& b);

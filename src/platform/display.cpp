@@ -25,6 +25,7 @@ PaletteEntry blackPalette[256];
 FlipHook flipHook = nullptr;
 PresentFilter presentFilter = nullptr;
 uint64_t flipsPresented = 0;
+bool framesShown = true;
 
 struct SurfaceBlock {
   Surface surface;
@@ -192,6 +193,7 @@ int32_t flip(Surface* primary) {
   Surface* back = primary->backBuffer;
   std::swap(primary->pixels, back->pixels);
   flipsPresented++;
+  if (!framesShown) return displayOk;
   if (DisplayDriver* display = displayDriver()) {
     const uint8_t* shown = presentFilter ? presentFilter(primary->pixels, primary->pitch) : nullptr;
     display->present(shown ? shown : primary->pixels, shown ? screenWidth : primary->pitch,
@@ -264,4 +266,12 @@ void setFlipHook(FlipHook hook) {
 
 uint64_t flipCount() {
   return flipsPresented;
+}
+
+void showFrames(bool shown) {
+  framesShown = shown;
+}
+
+void setFlipCount(uint64_t flips) {
+  flipsPresented = flips;
 }

@@ -106,3 +106,7 @@ void setPresentFilter(PresentFilter filter);
 using FlipHook = void (*)();
 void setFlipHook(FlipHook hook);
 uint64_t flipCount();
+// A search that simulates play: while frames are not shown a flip swaps and counts, but no display
+// driver presents it and no flip hook runs; the flip count is put back with the state it belongs to.
+void showFrames(bool shown);
+void setFlipCount(uint64_t flips);

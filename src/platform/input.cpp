@@ -1,6 +1,8 @@
 // Input state fed by the backends: key bits, the cursor, its confinement and its show counter.
 #include "platform/input.h"
 
+#include <cstring>
+
 #include "platform/backend.h"
 #include "platform/display.h"
 
@@ -165,6 +167,30 @@ void inputReset() {
 bool cursorConfined(Rect* rect) {
   if (confined && rect) *rect = confinement;
   return confined;
+}
+
+void saveInput(InputSnapshot* snapshot) {
+  std::memcpy(snapshot->keyIsDown, keyIsDown, sizeof keyIsDown);
+  std::memcpy(snapshot->keyPressedSinceQuery, keyPressedSinceQuery, sizeof keyPressedSinceQuery);
+  std::memcpy(snapshot->pressedAtFlip, pressedAtFlip, sizeof pressedAtFlip);
+  std::memcpy(snapshot->tapped, tapped, sizeof tapped);
+  std::memcpy(snapshot->tappedAtFlip, tappedAtFlip, sizeof tappedAtFlip);
+  std::memcpy(snapshot->pressCount, pressCount, sizeof pressCount);
+  snapshot->cursor = cursorPosition;
+  snapshot->confined = confined;
+  snapshot->confinement = confinement;
+}
+
+void restoreInput(const InputSnapshot& snapshot) {
+  std::memcpy(keyIsDown, snapshot.keyIsDown, sizeof keyIsDown);
+  std::memcpy(keyPressedSinceQuery, snapshot.keyPressedSinceQuery, sizeof keyPressedSinceQuery);
+  std::memcpy(pressedAtFlip, snapshot.pressedAtFlip, sizeof pressedAtFlip);
+  std::memcpy(tapped, snapshot.tapped, sizeof tapped);
+  std::memcpy(tappedAtFlip, snapshot.tappedAtFlip, sizeof tappedAtFlip);
+  std::memcpy(pressCount, snapshot.pressCount, sizeof pressCount);
+  cursorPosition = snapshot.cursor;
+  confined = snapshot.confined;
+  confinement = snapshot.confinement;
 }
 
 void setInputSink(const InputSink* listener) {

@@ -60,6 +60,22 @@ void inputFocusLost();
 bool takeFocusLoss();
 bool cursorConfined(Rect* rect);
 
+// The whole input state (key bits, presses, taps, the cursor and its confinement), saved and put
+// back by a search that tries input and goes back to try other input.
+struct InputSnapshot {
+  bool keyIsDown[keyCount];
+  bool keyPressedSinceQuery[keyCount];
+  uint64_t pressedAtFlip[keyCount];
+  bool tapped[keyCount];
+  uint64_t tappedAtFlip[keyCount];
+  uint32_t pressCount[keyCount];
+  Point cursor;
+  bool confined;
+  Rect confinement;
+};
+void saveInput(InputSnapshot* snapshot);
+void restoreInput(const InputSnapshot& snapshot);
+
 // Hears the input as the game is given it: the recorder listens here. Every routine must be set.
 struct InputSink {
   void (*key)(int32_t key, bool down);

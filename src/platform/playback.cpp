@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/device_input.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
@@ -56,6 +57,21 @@ void applyPlayback(uint64_t presentedFlips) {
         break;
       case ScriptEvent::focusLossEvent:
         postWindowMessage(messageKillFocus, 0);
+        break;
+      case ScriptEvent::touchDownEvent:
+        fingerDown(event.key, event.x, event.y);
+        break;
+      case ScriptEvent::touchMoveEvent:
+        fingerMove(event.key, event.x, event.y);
+        break;
+      case ScriptEvent::touchUpEvent:
+        fingerUp(event.key);
+        break;
+      case ScriptEvent::padButtonChange:
+        padButtonEvent(event.key, event.down);
+        break;
+      case ScriptEvent::padAxisChange:
+        padAxisEvent(event.key, event.x);
         break;
     }
   }

@@ -1,5 +1,5 @@
 // The format of input scripts and recordings, read and written: one event per line,
-// "<flip> key|mouse|button|close|focus|clock ...", and a "seed <n>" line in recordings.
+// "<flip> key|mouse|button|close|focus|clock|touch|pad ...", and a "seed <n>" line in recordings.
 #include "platform/script.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "platform/key_names.h"
 #include "platform/keys.h"
+#include "platform/pad_mapping.h"
 
 namespace {
 
@@ -23,6 +24,35 @@ bool parseDirection(const std::string& word, bool* down) {
   if (word == "down") return *down = true, true;
   if (word == "up") return *down = false, true;
   return false;
+}
+
+// A pad axis value from -1 to 1 with up to five decimals, as -32767 to 32767.
+bool parseAxisValue(const std::string& word, int32_t* value) {
+  const bool negative = !word.empty() && word[0] == '-';
+  const std::string digits = negative ? word.substr(1) : word;
+  const size_t point = digits.find('.');
+  uint64_t whole = 0, fraction = 0;
+  if (!parseDecimal(digits.substr(0, point), 1, &whole)) return false;
+  if (point != std::string::npos) {
+    std::string decimals = digits.substr(point + 1);
+    if (decimals.size() > 5 || !parseDecimal(decimals, 99999, &fraction)) return false;
+    decimals.resize(5, '0');
+    parseDecimal(decimals, 99999, &fraction);
+  }
+  const uint64_t parts = whole * 100000 + fraction;  // hundred-thousandths
+  if (parts > 100000) return false;
+  const int32_t scaled = static_cast<int32_t>((parts * padAxisLimit + 50000) / 100000);
+  *value = negative ? -scaled : scaled;
+  return true;
+}
+
+// The value as five decimals that read back to the same value.
+void formatAxisValue(int32_t value, char* text, size_t size) {
+  const uint64_t magnitude = static_cast<uint64_t>(value < 0 ? -int64_t{value} : value);
+  const uint64_t parts = (magnitude * 100000 + padAxisLimit / 2) / padAxisLimit;
+  std::snprintf(text, size, "%s%llu.%05llu", value < 0 ? "-" : "",
+                static_cast<unsigned long long>(parts / 100000),
+                static_cast<unsigned long long>(parts % 100000));
 }
 
 }  // namespace
@@ -75,6 +105,23 @@ bool parseInputScript(const std::string& text, ParsedScript* script, std::string
         ok = w.size() == 4 && (w[2] == "left" || w[2] == "right") &&
              parseDirection(w[3], &event.down);
         event.key = w.size() > 2 && w[2] == "right" ? keyRightButton : keyLeftButton;
+      } else if (ok && w[1] == "touch" && w.size() >= 4) {
+        uint64_t id = 0;
+        ok = parseDecimal(w[3], 1000000, &id);
+        event.key = static_cast<int32_t>(id);
+        if (w[2] == "down" || w[2] == "move") {
+          event.type = w[2] == "down" ? ScriptEvent::touchDownEvent : ScriptEvent::touchMoveEvent;
+          ok = ok && w.size() == 6 && parseInt(w[4], &event.x) && parseInt(w[5], &event.y);
+        } else {
+          event.type = ScriptEvent::touchUpEvent;
+          ok = ok && w[2] == "up" && w.size() == 4;
+        }
+      } else if (ok && w[1] == "pad" && w.size() == 5 && w[2] == "button") {
+        event.type = ScriptEvent::padButtonChange;
+        ok = padButtonByName(w[3], &event.key) && parseDirection(w[4], &event.down);
+      } else if (ok && w[1] == "pad" && w.size() == 5 && w[2] == "axis") {
+        event.type = ScriptEvent::padAxisChange;
+        ok = padAxisByName(w[3], &event.key) && parseAxisValue(w[4], &event.x);
       } else if (ok && w[1] == "close") {
         event.type = ScriptEvent::closeEvent;
         ok = w.size() == 2;
@@ -144,6 +191,27 @@ bool formatScriptEvent(const ScriptEvent& event, char* line, size_t size) {
     case ScriptEvent::focusLossEvent:
       std::snprintf(line, size, "%llu focus lost\n", flip);
       return true;
+    case ScriptEvent::touchDownEvent:
+    case ScriptEvent::touchMoveEvent:
+      std::snprintf(line, size, "%llu touch %s %d %d %d\n", flip,
+                    event.type == ScriptEvent::touchDownEvent ? "down" : "move", event.key, event.x,
+                    event.y);
+      return true;
+    case ScriptEvent::touchUpEvent:
+      std::snprintf(line, size, "%llu touch up %d\n", flip, event.key);
+      return true;
+    case ScriptEvent::padButtonChange:
+      if (!padButtonName(event.key)) return false;
+      std::snprintf(line, size, "%llu pad button %s %s\n", flip, padButtonName(event.key),
+                    direction);
+      return true;
+    case ScriptEvent::padAxisChange: {
+      if (!padAxisName(event.key)) return false;
+      char value[16];
+      formatAxisValue(event.x, value, sizeof value);
+      std::snprintf(line, size, "%llu pad axis %s %s\n", flip, padAxisName(event.key), value);
+      return true;
+    }
   }
   return false;
 }

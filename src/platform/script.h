@@ -12,10 +12,22 @@ constexpr size_t maxScriptSize = 64 * 1024 * 1024;
 // One scripted input event, applied after flip `flip` has been presented (0: before the first).
 struct ScriptEvent {
   uint64_t flip;
-  enum Type { keyEvent, mouseEvent, buttonEvent, closeEvent, clockEvent, focusLossEvent } type;
-  int32_t key;  // virtual key (key and button events)
+  enum Type {
+    keyEvent,
+    mouseEvent,
+    buttonEvent,
+    closeEvent,
+    clockEvent,
+    focusLossEvent,
+    touchDownEvent,  // the devices' events go through their mapping (device_input.h)
+    touchMoveEvent,
+    touchUpEvent,
+    padButtonChange,
+    padAxisChange,
+  } type;
+  int32_t key;  // virtual key (key and button events); finger id; pad button or axis
   bool down;
-  int32_t x, y;    // mouse events
+  int32_t x, y;    // mouse and touch events; x is a pad axis's value, -32767 to 32767
   uint32_t clock;  // clock events: the millisecond reading from this flip on
 };
 

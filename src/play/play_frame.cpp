@@ -65,9 +65,11 @@ void drawHealerReaches() {
   }
 }
 
-void drawSidePanel() {
-  colorFill(backBuffer, &panelStrip, panelColor);
+// The play clock ticks here too, drawn or not.
+void drawSidePanel(bool drawn) {
+  if (drawn) colorFill(backBuffer, &panelStrip, panelColor);
   tickPlayClock();
+  if (!drawn) return;
   drawPlayClock();
   drawUnitList();
   drawSpellList(currentSpell);
@@ -142,28 +144,32 @@ void testStageJumpKeys() {
 
 }  // namespace
 
+// Without a back buffer (a search's frames, never shown) the routines that only draw are left
+// out; those that draw and also move play on (unit and object animation, the auras' places, the
+// play clock) run either way, so the frame's state is the same.
 void playFrame() {
-  drawMap();
+  const bool drawn = backBuffer != nullptr;
+  if (drawn) drawMap();
   Point cursor{0, 0};
   getCursorPos(&cursor);
   moveIdleUnits();
   healUnits();
   blastUnits();
   blastObjects();
-  drawDeadUnits();
+  if (drawn) drawDeadUnits();
   drawLiveUnits();
-  drawHealerReaches();
+  if (drawn) drawHealerReaches();
   runObjectPass();
   clearIdleAuras();
   runAuraPass();
   combineAuras();
-  drawBlasts();
+  if (drawn) drawBlasts();
   scrollView();
   readButtonsAndSpellKeys(cursor.x, cursor.y);
-  drawSidePanel();
+  drawSidePanel(drawn);
   markHoveredUnit(static_cast<int32_t>(int64_t{cursor.x} + scrollX),
                   static_cast<int32_t>(int64_t{cursor.y} + scrollY));
-  drawCursor(cursor.x, cursor.y);
+  if (drawn) drawCursor(cursor.x, cursor.y);
   testEndOfStage();
   testStageJumpKeys();
   flip(primarySurface);

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/pad_mapping.h"
 #include "platform/playback.h"
 #include "platform/recorder.h"
 #include "platform/script.h"
@@ -34,6 +35,14 @@ TEST(ScriptFormat, EachEventIsOneLineThatReadsBackAsTheSameEvent) {
   ScriptEvent mouse{0, ScriptEvent::mouseEvent, 0, false, -5, 479, 0};
   ScriptEvent close{9, ScriptEvent::closeEvent, 0, false, 0, 0, 0};
   ScriptEvent clock{4294967296, ScriptEvent::clockEvent, 0, false, 0, 0, 4294967295u};
+  ScriptEvent touchDown{7, ScriptEvent::touchDownEvent, 3, false, -20, 500, 0};
+  ScriptEvent touchMove{8, ScriptEvent::touchMoveEvent, 0, false, 100, 0, 0};
+  ScriptEvent touchUp{9, ScriptEvent::touchUpEvent, 1000000, false, 0, 0, 0};
+  ScriptEvent padPress{10, ScriptEvent::padButtonChange, padLeftShoulder, true, 0, 0, 0};
+  ScriptEvent padRelease{10, ScriptEvent::padButtonChange, padDpadRight, false, 0, 0, 0};
+  ScriptEvent padFull{11, ScriptEvent::padAxisChange, padRightY, false, -32767, 0, 0};
+  ScriptEvent padSome{11, ScriptEvent::padAxisChange, padLeftX, false, 1, 0, 0};
+  ScriptEvent padHalf{11, ScriptEvent::padAxisChange, padLeftY, false, 16384, 0, 0};
   const struct {
     ScriptEvent event;
     const char* line;
@@ -45,6 +54,14 @@ TEST(ScriptFormat, EachEventIsOneLineThatReadsBackAsTheSameEvent) {
       {mouse, "0 mouse -5 479\n"},
       {close, "9 close\n"},
       {clock, "4294967296 clock 4294967295\n"},
+      {touchDown, "7 touch down 3 -20 500\n"},
+      {touchMove, "8 touch move 0 100 0\n"},
+      {touchUp, "9 touch up 1000000\n"},
+      {padPress, "10 pad button leftshoulder down\n"},
+      {padRelease, "10 pad button dpright up\n"},
+      {padFull, "11 pad axis righty -1.00000\n"},
+      {padSome, "11 pad axis leftx 0.00003\n"},
+      {padHalf, "11 pad axis lefty 0.50002\n"},
   };
   for (const auto& c : cases) {
     char line[96];
@@ -67,6 +84,24 @@ TEST(ScriptFormat, EachEventIsOneLineThatReadsBackAsTheSameEvent) {
   EXPECT_FALSE(formatScriptEvent(key(1, 200, true), line, sizeof line));  // no name
   formatSeedLine(4000000000u, line, sizeof line);
   EXPECT_STREQ(line, "seed 4000000000\n");
+}
+
+TEST(ScriptFormat, DeviceLinesThatCannotBeReadAreErrors) {
+  for (const char* line :
+       {"1 touch down 1 5", "1 touch move x 1 2", "1 touch up 1 2", "1 touch left 1",
+        "1 pad button z down", "1 pad button a held", "1 pad axis leftx 1.5",
+        "1 pad axis leftx -1.000001", "1 pad axis leftx .5", "1 pad axis a 0",
+        "1 pad stick leftx 0", "1 touch up -1"}) {
+    ParsedScript parsed;
+    std::string error;
+    EXPECT_FALSE(parseInputScript(line, &parsed, &error)) << line;
+    EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
+  }
+  ParsedScript parsed;
+  std::string error;
+  ASSERT_TRUE(parseInputScript("1 pad axis lefty -0.5\n2 pad axis leftx 1\n", &parsed, &error));
+  EXPECT_EQ(parsed.events[0].x, -16384);
+  EXPECT_EQ(parsed.events[1].x, 32767);
 }
 
 intptr_t quietWindow(Window*, uint32_t, uintptr_t, intptr_t) {

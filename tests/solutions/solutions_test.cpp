@@ -88,17 +88,32 @@ bool anyFailure(const std::vector<SceneRun>& runs) {
   return false;
 }
 
-// Plays one script to its flip budget and returns the scene runs of its trace.
-std::vector<SceneRun> playScript(const std::string& script, int flips) {
-  const fs::path trace = fs::temp_directory_path() /
-                         ("aura-solution-" + std::to_string(getpid()) + "-" + script + ".json");
+std::string readText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Runs the game headless on a script (`--input PATH` or `--replay PATH`, with more options);
+// the trace goes to `trace`.
+void runHeadless(const std::string& scriptOption, int flips, const fs::path& trace,
+                 const std::string& more = "") {
   const std::string command = std::string(AURA_GAME_PATH) + " --headless --seed " +
                               std::to_string(solutionSeed) + " --content " + AURA_CONTENT_DIR +
-                              " --input " + AURA_SOURCE_DIR + "/content/solutions/" + script +
-                              " --frames " + std::to_string(flips) + " --trace " + trace.string() +
-                              " > /dev/null 2>&1";
+                              " " + scriptOption + " --frames " + std::to_string(flips) +
+                              " --trace " + trace.string() + " " + more + " > /dev/null 2>&1";
   const int status = std::system(command.c_str());
   EXPECT_EQ(status, 0) << command;
+}
+
+fs::path scratch(const std::string& name) {
+  return fs::temp_directory_path() / ("aura-solution-" + std::to_string(getpid()) + "-" + name);
+}
+
+// Plays one script to its flip budget and returns the scene runs of its trace.
+std::vector<SceneRun> playScript(const std::string& script, int flips) {
+  const fs::path trace = scratch(script + ".json");
+  runHeadless("--input " + std::string(AURA_SOURCE_DIR) + "/content/solutions/" + script, flips,
+              trace);
   std::vector<SceneRun> runs = sceneRuns(trace);
   fs::remove(trace);
   return runs;
@@ -132,6 +147,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StageSolution>& info) {
       return "stage" + std::to_string(info.param.stage + 1);
     });
+
+// The first stage played with a finger and with a gamepad (tests/solutions/devices): each clears
+// the stage, and the recording made of it, which holds the game's own inputs only, replays to the
+// same trace.
+class DeviceSolutionTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DeviceSolutionTest, ClearsTheFirstStageAndItsRecordingReplaysTheSameTrace) {
+  const std::string name = GetParam();
+  const std::string script = std::string(AURA_SOURCE_DIR) + "/tests/solutions/devices/" + name;
+  const fs::path trace = scratch(name + ".json"), replayed = scratch(name + "-replay.json");
+  const fs::path recording = scratch(name + ".rec");
+  runHeadless("--input " + script, 1100, trace, "--record " + recording.string());
+  const std::vector<SceneRun> runs = sceneRuns(trace);
+  EXPECT_GE(findClearAfterPlay(runs, 0, 0), 0) << describe(runs);
+  EXPECT_FALSE(anyFailure(runs)) << describe(runs);
+
+  const std::string recorded = readText(recording);
+  EXPECT_EQ(recorded.find(" touch "), std::string::npos);
+  EXPECT_EQ(recorded.find(" pad "), std::string::npos);
+  runHeadless("--replay " + recording.string(), 1100, replayed);
+  EXPECT_EQ(readText(trace), readText(replayed));
+  for (const fs::path& path : {trace, replayed, recording}) fs::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceSolutionTest,
+                         ::testing::Values("stage1-touch.txt", "stage1-pad.txt"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param).substr(7, 3) == "tou" ? "touch" : "pad";
+                         });
 
 TEST(FullGameSolution, ClearsEveryStageInTurnAndComesBackToTheTeamLogo) {
   const std::vector<SceneRun> runs = playScript("full-game.txt", 8600);

@@ -8,7 +8,8 @@ set -u
 
 # Long enough for the whole-game script to go round every stage to the ending.
 stages=$("$native" --headless --content "$content" --check | grep -c '^stage')
-for script in "$root"/content/solutions/*.txt; do
+# The solutions, and the first stage played by touch and by pad through the shared mapping.
+for script in "$root"/content/solutions/*.txt "$root"/tests/solutions/devices/*.txt; do
   name=$(basename "$script" .txt)
   "$native" --headless --content "$content" --seed 1 --input "$script" --frames 9000 \
     --trace "$work/linux-$name.trace"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/device_input.h"
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr uint64_t microsPerSecond = 1000000;
 constexpr uint64_t refreshRate = 60;
-constexpr uint64_t spinMicros = 1000;  // one idle turn of the main loop
 
 class HeadlessBackend : public DisplayDriver,
                         public InputDriver,
@@ -48,13 +48,10 @@ class HeadlessBackend : public DisplayDriver,
       }
     }
     // Wait for the next refresh of a 60 Hz display.
-    uint64_t tick = now_ * refreshRate / microsPerSecond + 1;
-    uint64_t next = tick * microsPerSecond / refreshRate;
-    while (next <= now_) next = ++tick * microsPerSecond / refreshRate;
-    advance(next - now_);
+    advance(headlessNextRefresh(now_) - now_);
   }
 
-  void pumpEvents() override { advance(spinMicros); }
+  void pumpEvents() override { advance(headlessTurnMicros); }
 
   uint32_t milliseconds() override { return static_cast<uint32_t>(now_ / 1000); }
   void sleep(uint32_t milliseconds) override { advance(uint64_t{milliseconds} * 1000); }
@@ -132,6 +129,7 @@ void installHeadlessBackend(const HeadlessOptions& options) {
   installBackend(Backend{});
   headless = std::make_unique<HeadlessBackend>(options);
   inputReset();
+  resetInputDevices();
   HeadlessBackend* all = headless.get();
   installBackend(Backend{"headless", all, all, all, all, nullptr});
 }
@@ -182,4 +180,15 @@ void startHeadlessDevices(const HeadlessOptions& options) {
 void stopHeadlessDevices() {
   releaseDevices();
   stop();
+}
+
+uint64_t headlessNextRefresh(uint64_t now) {
+  uint64_t tick = now * refreshRate / microsPerSecond + 1;
+  uint64_t next = tick * microsPerSecond / refreshRate;
+  while (next <= now) next = ++tick * microsPerSecond / refreshRate;
+  return next;
+}
+
+uint64_t headlessClockMicros() {
+  return headless ? headless->now_ : 0;
 }

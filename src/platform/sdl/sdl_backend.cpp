@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/sdl_drivers.h"
 
 namespace {
@@ -18,6 +19,7 @@ struct SdlDrivers {
   ~SdlDrivers() {
     sound.closeOutput();
     display.closeWindow();
+    closeSdlDevices();
     SDL_Quit();
   }
   SdlDisplay display;
@@ -56,6 +58,7 @@ bool start(const BackendSettings& settings) {
   stop();
   if (!startVideo()) return false;
   sdl = new SdlDrivers(settings);
+  openSdlDevices();
   installBackend(Backend{"sdl", &sdl->display, &sdl->input, &sdl->clock, &sdl->sound, nullptr});
   return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/bitmap_file.h"
 #include "platform/present.h"
 #include "platform/screenshot.h"
+#include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/sdl_drivers.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_full_screen.h"
@@ -130,8 +131,24 @@ void SdlDisplay::closeWindow() {
   window_ = nullptr;
 }
 
+SDL_Rect SdlDisplay::pictureArea() const {
+  return sdlRect(picture_);
+}
+
+void SdlDisplay::windowPixels(int* width, int* height) const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  *width = static_cast<int>(w * pixelsPerPoint_);
+  *height = static_cast<int>(h * pixelsPerPoint_);
+}
+
 void SdlDisplay::present(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) {
   if (!window_) return;
+  advanceVirtualPad();
+  // The long press's sign goes over the window, so a frame under it is drawn again each time.
+  signDots_ = longPressDots(sdlRect(picture_), dots_);
+  if (signDots_ > 0 || signShown_) redraw_ = clearSurface_ = true;
+  signShown_ = signDots_ > 0;
   // A frame the window already shows is not drawn again (the title changes its picture only
   // every few frames); the flip still waits for its refresh.
   bool same = !redraw_ && std::memcmp(palette, lastPalette_, sizeof lastPalette_) == 0;
@@ -165,6 +182,11 @@ void SdlDisplay::present(const uint8_t* pixels, int32_t pitch, const PaletteEntr
   const SDL_Rect to = sdlRect(picture_);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+  if (signDots_ > 0) {
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+    SDL_RenderFillRects(renderer_, dots_, signDots_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  }
   SDL_RenderPresent(renderer_);
   waitForRefresh();
 }
@@ -271,6 +293,8 @@ void SdlDisplay::presentToSurface(const uint8_t* pixels, int32_t pitch) {
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (signDots_ > 0)
+    SDL_FillRects(surface, dots_, signDots_, SDL_MapRGB(surface->format, 255, 255, 255));
   SDL_UpdateWindowSurface(window_);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/sdl/sdl_devices.h"
 
 class SdlDisplay : public DisplayDriver {
  public:
@@ -33,6 +34,9 @@ class SdlDisplay : public DisplayDriver {
   void switchFullScreen();
   void screenshot() const;
   bool warpPending() const { return !SDL_TICKS_PASSED(SDL_GetTicks(), ignoreMotionUntil_); }
+  // Where the picture lies in the window's pixels, and the window's size in pixels (for fingers).
+  SDL_Rect pictureArea() const;
+  void windowPixels(int* width, int* height) const;
 
  private:
   void placePicture();
@@ -64,6 +68,10 @@ class SdlDisplay : public DisplayDriver {
   bool focused_ = true;
   Rect confinement_{0, 0, 0, 0};
   uint8_t shown_[screenWidth * screenHeight] = {};
+  // The long press's sign, drawn over the window after the picture.
+  SDL_Rect dots_[maxSignDots];
+  int signDots_ = 0;
+  bool signShown_ = false;
 };
 
 class SdlInput : public InputDriver {

@@ -1,7 +1,9 @@
 // The SDL2 backend's input driver: SDL's key, mouse and window events turned into input state
 // and window messages; Alt+Enter and F12 go to the display, never to the game.
+#include "platform/device_input.h"
 #include "platform/input.h"
 #include "platform/playback.h"
+#include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/sdl_drivers.h"
 #include "platform/window.h"
 #include "platform/window_picture.h"
@@ -65,6 +67,9 @@ void SdlInput::waitForEvents(uint32_t milliseconds) {
 void SdlInput::handle(const SDL_Event& event) {
   // While a recording plays, the game's input comes from it; quitting still works.
   const bool replaying = playbackActive();
+  int width = 0, height = 0;
+  display_.windowPixels(&width, &height);
+  if (handleSdlDeviceEvent(event, display_.pictureArea(), width, height, replaying)) return;
   switch (event.type) {
     case SDL_QUIT:
       postWindowMessage(messageClose, 0);
@@ -91,7 +96,9 @@ void SdlInput::handle(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const int32_t key = virtualKeyOf(event.key.keysym.sym);
+      // By the key's place, so bound keys sit where they are on every layout.
+      int32_t key = placedKey(event.key.keysym.scancode);
+      if (key < 0) key = virtualKeyOf(event.key.keysym.sym);
       const bool down = event.type == SDL_KEYDOWN;
       switch (programKey(key, (event.key.keysym.mod & KMOD_ALT) != 0)) {
         case ProgramKey::switchFullScreen:
@@ -104,8 +111,7 @@ void SdlInput::handle(const SDL_Event& event) {
           break;
       }
       if (key < 0 || (replaying && key != keyEscape)) break;
-      if (!(down && event.key.repeat)) inputKeyEvent(key, down);
-      if (down) postWindowMessage(messageKeyDown, static_cast<uintptr_t>(key));
+      keyboardKey(key, down, down && event.key.repeat);
       break;
     }
     case SDL_MOUSEMOTION:

@@ -19,6 +19,7 @@
 #include "platform/playback.h"
 #include "platform/present.h"
 #include "platform/sound_device.h"
+#include "platform/web/web_devices.h"
 #include "platform/window.h"
 
 // The page's side, in src/platform/web/library.js.
@@ -293,6 +294,7 @@ class WebBackend : public DisplayDriver,
           break;
       }
     }
+    takePageDeviceEvents();
   }
 
   uint32_t milliseconds() override {

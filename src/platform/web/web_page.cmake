@@ -38,7 +38,7 @@ target_link_options(aura-tactics-node PRIVATE ${aura_web_common_links} -sENVIRON
 set_target_properties(aura-tactics-node PROPERTIES LINK_DEPENDS ${aura_web_library} SUFFIX ".js")
 
 # The page: our own files, the solution scripts (for replays in the page) and the icon.
-set(aura_page_files index.html page.js page.css)
+set(aura_page_files index.html page.js page.css devices.js)
 set(aura_page_outputs)
 foreach(name ${aura_page_files})
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}

@@ -8,14 +8,18 @@
 
 #include <memory>
 
+#include "platform/win32/win32_devices.h"
 #include "platform/win32/win32_drivers.h"
 
 namespace {
 
 struct Win32Drivers {
   explicit Win32Drivers(const BackendSettings& settings)
-      : display(settings), input(settings, display) {}
+      : display(settings), input(settings, display) {
+    openXInputPads();
+  }
   ~Win32Drivers() {
+    closeXInputPads();
     sound.closeOutput();
     display.closeWindow();
   }

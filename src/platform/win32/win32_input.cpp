@@ -5,9 +5,11 @@
 // After windows.h, which it builds on.
 #include <windowsx.h>
 
+#include "platform/device_input.h"
 #include "platform/input.h"
 #include "platform/key_names.h"
 #include "platform/playback.h"
+#include "platform/win32/win32_devices.h"
 #include "platform/window.h"
 #include "platform/window_picture.h"
 
@@ -30,6 +32,7 @@ int32_t gameKeyOf(WPARAM virtualKey) {
 void Win32Input::pumpEvents() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  pollXInputPads(timeGetTime(), playbackActive());
 }
 
 void Win32Input::waitForEvents(uint32_t milliseconds) {
@@ -81,7 +84,9 @@ LRESULT Win32Input::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       const bool repeat = down && (lParam & (1 << 30)) != 0;
       const bool alt = (lParam & (1 << 29)) != 0 || GetAsyncKeyState(VK_MENU) < 0;
       if (wParam == VK_F4 && alt) break;  // Alt+F4 closes the window as everywhere
-      const int32_t key = gameKeyOf(wParam);
+      // Letters and digits by their place, so bound keys sit where they are on every layout.
+      int32_t key = placedKey(static_cast<uint32_t>(lParam >> 16) & 0x1ff);
+      if (key < 0) key = gameKeyOf(wParam);
       switch (programKey(key, alt)) {
         case ProgramKey::switchFullScreen:
           if (down && !repeat) display_.switchFullScreen();
@@ -93,11 +98,8 @@ LRESULT Win32Input::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
           break;
       }
       if (key < 0 || (replaying && key != keyEscape)) return 0;
-      if (!repeat) {
-        inputKeyEvent(key, down);
-        held_[key] = down;
-      }
-      if (down) postWindowMessage(messageKeyDown, static_cast<uintptr_t>(key));
+      if (!repeat) held_[key] = down;
+      keyboardKey(key, down, repeat);
       return 0;
     }
     case WM_MOUSEMOVE:
@@ -138,6 +140,10 @@ void Win32Input::releaseHeld() {
   for (int32_t key = 0; key < keyCount; key++) {
     if (!held_[key]) continue;
     held_[key] = false;
-    inputKeyEvent(key, false);
+    if (key == keyLeftButton || key == keyRightButton) {
+      inputKeyEvent(key, false);
+    } else {
+      keyboardKey(key, false, false);
+    }
   }
 }

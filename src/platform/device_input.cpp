@@ -1,0 +1,135 @@
+// The devices' state and the one place their mapped inputs reach the game.
+#include "platform/device_input.h"
+
+#include "platform/backend.h"
+#include "platform/input.h"
+#include "platform/window.h"
+
+namespace {
+
+KeyBindings boundKeys = defaultKeyBindings();
+PadSettings boundPad = defaultPadSettings();
+KeyboardState keyboard{};
+TouchState touch;
+PadState pad;
+PointerScreen pointerScreen = PointerScreen::field;
+
+// The backend's own clock: the devices' timing is never part of a recording (which holds the
+// game's inputs), so it does not go through the recorded clock.
+uint32_t deviceClock() {
+  ClockDriver* clock = clockDriver();
+  return clock ? clock->milliseconds() : 0;
+}
+
+void give(const GameInputs& inputs) {
+  for (int32_t i = 0; i < inputs.count; i++) {
+    const GameInput& input = inputs.items[i];
+    if (input.kind == GameInput::cursorInput) {
+      inputMouseMotion(input.x, input.y);
+      continue;
+    }
+    inputKeyEvent(input.key, input.down);
+    if (input.down && input.key != keyLeftButton && input.key != keyRightButton)
+      postWindowMessage(messageKeyDown, static_cast<uintptr_t>(input.key));
+  }
+}
+
+}  // namespace
+
+void setKeyBindings(const KeyBindings& bindings) {
+  boundKeys = bindings;
+}
+
+void setPadSettings(const PadSettings& settings) {
+  boundPad = settings;
+}
+
+const KeyBindings& keyBindings() {
+  return boundKeys;
+}
+
+const PadSettings& padSettings() {
+  return boundPad;
+}
+
+void setPointerScreen(PointerScreen screen) {
+  pointerScreen = screen;
+}
+
+void keyboardKey(int32_t physicalKey, bool down, bool repeat) {
+  if (physicalKey <= 0 || physicalKey >= keyCount) return;
+  GameInputs inputs;
+  if (repeat) {
+    // The held actions' keys repeat their message only.
+    KeyboardState unchanged = keyboard;
+    unchanged.physicalDown[physicalKey] = false;
+    for (bool& held : unchanged.actionHeld) held = false;
+    translateKey(boundKeys, &unchanged, physicalKey, true, &inputs);
+    for (int32_t i = 0; i < inputs.count; i++)
+      postWindowMessage(messageKeyDown, static_cast<uintptr_t>(inputs.items[i].key));
+    return;
+  }
+  translateKey(boundKeys, &keyboard, physicalKey, down, &inputs);
+  give(inputs);
+}
+
+void fingerDown(int32_t id, int32_t x, int32_t y) {
+  GameInputs inputs;
+  touchDown(&touch, id, Point{x, y}, deviceClock(), pointerScreen, &inputs);
+  give(inputs);
+}
+
+void fingerMove(int32_t id, int32_t x, int32_t y) {
+  GameInputs inputs;
+  touchMove(&touch, id, Point{x, y}, pointerScreen, &inputs);
+  give(inputs);
+}
+
+void fingerUp(int32_t id) {
+  GameInputs inputs;
+  touchUp(&touch, id, pointerScreen, &inputs);
+  give(inputs);
+}
+
+void padButtonEvent(int32_t button, bool down) {
+  GameInputs inputs;
+  padButton(&pad, boundPad, button, down, pointerScreen, &inputs);
+  give(inputs);
+}
+
+void padAxisEvent(int32_t axis, int32_t value) {
+  GameInputs inputs;
+  padAxis(&pad, axis, value, &inputs);
+  give(inputs);
+}
+
+void padUnplugged() {
+  GameInputs inputs;
+  for (int32_t button = 0; button < padButtonCount; button++)
+    padButton(&pad, boundPad, button, false, pointerScreen, &inputs);
+  for (int32_t axis = 0; axis < padAxisCount; axis++) padAxis(&pad, axis, 0, &inputs);
+  give(inputs);
+}
+
+void inputDevicesFrame() {
+  // Nothing to do for a touch screen and a pad that were never used.
+  const bool padStill = !pad.moving && pad.axes[padLeftX] == 0 && pad.axes[padLeftY] == 0;
+  if (touch.gesture == TouchState::idle && padStill) return;
+  const uint32_t now = deviceClock();
+  GameInputs inputs;
+  touchFrame(&touch, now, pointerScreen, &inputs);
+  Point cursor;
+  getCursorPos(&cursor);
+  padFrame(&pad, boundPad, now, cursor, &inputs);
+  give(inputs);
+}
+
+bool longPressSign(Point* at, int32_t* permille) {
+  return longPressProgress(touch, deviceClock(), pointerScreen, at, permille);
+}
+
+void resetInputDevices() {
+  keyboard = KeyboardState{};
+  touch = TouchState{};
+  pad = PadState{};
+}

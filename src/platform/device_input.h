@@ -1,0 +1,44 @@
+// The touch screen, the gamepad and the bound keyboard keys as the backends and input scripts
+// deliver them: each event goes through its mapping (touch_mapping, pad_mapping, key_bindings)
+// and the game is given only its own inputs (inputKeyEvent, inputMouseMotion, the key-down
+// message), which the recorder hears. With no finger, no pad and the default keys, nothing
+// here changes what the game is given.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/geometry.h"
+#include "platform/key_bindings.h"
+#include "platform/pad_mapping.h"
+#include "platform/touch_mapping.h"
+
+// The player's bindings (the settings file's [keys] and [pad] sections).
+void setKeyBindings(const KeyBindings& bindings);
+void setPadSettings(const PadSettings& settings);
+const KeyBindings& keyBindings();
+const PadSettings& padSettings();
+
+// What a tap and the A button mean now; the program sets it at each frame boundary.
+void setPointerScreen(PointerScreen screen);
+
+// A keyboard key at its place (the key a US keyboard has there); a repeat only posts the key-down
+// message again. The game is given the keys of the actions bound to it.
+void keyboardKey(int32_t physicalKey, bool down, bool repeat);
+
+// Fingers in game pixels (possibly outside the picture); ids are the system's.
+void fingerDown(int32_t id, int32_t x, int32_t y);
+void fingerMove(int32_t id, int32_t x, int32_t y);
+void fingerUp(int32_t id);
+// Pad events; axis values from -32767 to 32767. A pad that is unplugged lets go of everything.
+void padButtonEvent(int32_t button, bool down);
+void padAxisEvent(int32_t axis, int32_t value);
+void padUnplugged();
+
+// Once at each frame boundary, before the events of the next frame: the long press, a drag's
+// cursor, the scroll and the stick's cursor motion.
+void inputDevicesFrame();
+// The long press filling on the play field, for the backend's sign: where and how far (0 to
+// 1000). False when there is none.
+bool longPressSign(Point* at, int32_t* permille);
+// Forgets the fingers and the pad (a backend starting afresh); keeps the bindings.
+void resetInputDevices();

@@ -1,0 +1,84 @@
+// XInput pads and key places for the Windows backend.
+#include "platform/win32/win32_devices.h"
+
+#include <windows.h>
+#include <xinput.h>
+
+#include "platform/device_input.h"
+#include "platform/keys.h"
+#include "platform/xinput_mapping.h"
+
+namespace {
+
+using GetState = DWORD(WINAPI*)(DWORD, XINPUT_STATE*);
+HMODULE library = nullptr;
+GetState getState = nullptr;
+constexpr DWORD padSlots = 4;
+constexpr uint32_t lookAgainMilliseconds = 2000;
+XInputReading readings[padSlots] = {};
+uint32_t lookAgainAt[padSlots] = {};
+
+// Scan codes of a US keyboard's rows: 1 to 0, Q to P, A to L, Z to M.
+struct Row {
+  uint32_t first;
+  const char* keys;
+};
+constexpr Row rows[] = {
+    {0x02, "1234567890"}, {0x10, "QWERTYUIOP"}, {0x1E, "ASDFGHJKL"}, {0x2C, "ZXCVBNM"}};
+
+}  // namespace
+
+void openXInputPads() {
+  for (const char* name : {"xinput1_4.dll", "xinput1_3.dll", "xinput9_1_0.dll"}) {
+    library = LoadLibraryA(name);
+    if (library) break;
+  }
+  if (!library) return;
+  getState = reinterpret_cast<GetState>(
+      reinterpret_cast<void*>(GetProcAddress(library, "XInputGetState")));
+  for (DWORD slot = 0; slot < padSlots; slot++) {
+    readings[slot] = XInputReading{};
+    lookAgainAt[slot] = 0;
+  }
+}
+
+void closeXInputPads() {
+  getState = nullptr;
+  if (library) FreeLibrary(library);
+  library = nullptr;
+}
+
+void pollXInputPads(uint32_t now, bool replaying) {
+  if (!getState) return;
+  for (DWORD slot = 0; slot < padSlots; slot++) {
+    // Asking for a pad that is not there is slow; it is looked for again now and then.
+    if (!readings[slot].connected && static_cast<int32_t>(now - lookAgainAt[slot]) < 0) continue;
+    XINPUT_STATE state{};
+    XInputReading reading{};
+    if (getState(slot, &state) == ERROR_SUCCESS) {
+      const XINPUT_GAMEPAD& pad = state.Gamepad;
+      reading = XInputReading{true,         pad.wButtons, pad.bLeftTrigger, pad.bRightTrigger,
+                              pad.sThumbLX, pad.sThumbLY, pad.sThumbRX,     pad.sThumbRY};
+    } else {
+      lookAgainAt[slot] = now + lookAgainMilliseconds;
+    }
+    PadChange changes[maxPadChanges];
+    const int32_t count = xinputChanges(readings[slot], reading, changes);
+    readings[slot] = reading;
+    if (replaying) continue;
+    for (int32_t i = 0; i < count; i++) {
+      if (changes[i].kind == PadChange::button)
+        padButtonEvent(changes[i].index, changes[i].value != 0);
+      else
+        padAxisEvent(changes[i].index, changes[i].value);
+    }
+  }
+}
+
+int32_t placedKey(uint32_t scanCode) {
+  for (const Row& row : rows) {
+    for (uint32_t i = 0; row.keys[i]; i++)
+      if (scanCode == row.first + i) return row.keys[i];
+  }
+  return -1;
+}

@@ -1,0 +1,551 @@
+// The solver's search: a beam of partial plans, each a chain of moves a player could make, grown
+// by random tries from the best ones and ranked by how near they bring the goal's end.
+#include "solver/solver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/devices.h"
+#include "platform/display.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "platform/keys.h"
+#include "play/play.h"
+#include "scene/scene.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int32_t eventsPerStep = 40;
+constexpr int32_t stepRoom = 1 << 16;  // steps kept before the search starts again from the root
+constexpr int32_t scrollMargin = 40;   // how far inside the view a point to click must lie
+constexpr int32_t viewCentreX = 270;
+constexpr int32_t viewCentreY = 240;
+constexpr int32_t longestScroll = 600;  // frames one scroll may take
+constexpr double cleared = 1e12;
+constexpr double failed = -1e12;
+
+// One input event of a plan, as small as it can be kept.
+struct PlanEvent {
+  uint32_t flip;
+  uint8_t type;  // ScriptEvent::keyEvent, buttonEvent or mouseEvent
+  uint8_t key;
+  uint8_t down;
+  int16_t x, y;
+};
+
+// One move of a plan: its events, and the move before it (-1: the first).
+struct PlanStep {
+  int32_t parent;
+  int32_t count;
+  PlanEvent events[eventsPerStep];
+};
+
+// Everything play reads that a move changes: the world, the input, the flip count, the clock.
+struct SimState {
+  WorldState world;
+  InputSnapshot input;
+  uint64_t flip;
+  uint64_t clock;
+};
+
+struct Node {
+  SimState state;
+  int32_t step;
+  double score;
+  uint64_t frames;
+};
+
+// The search's running state (one search per process).
+struct Search {
+  std::unique_ptr<PlanStep[]> steps;
+  int32_t stepsUsed = 0;
+  PlanStep* recording = nullptr;  // the step the current move writes to
+  bool overflow = false;
+  uint64_t clock = 0;  // the virtual clock, in microseconds
+  int32_t messages = 0;  // key-down messages the loop takes before the next frame
+  uint64_t startFlip = 0;
+  uint64_t simulated = 0;
+  uint32_t random = 1;
+};
+
+Search search;
+
+// Steps over open tiles from each tile to the goal's tile (8 ways, no corner cut), or unknown: the
+// way round walls that the search's distances and its moves along the way follow.
+constexpr int32_t unknownDistance = 1 << 30;
+int32_t goalDistance[mapRows * mapColumns];
+int32_t distanceQueue[mapRows * mapColumns];
+
+bool openTile(int32_t row, int32_t column) {
+  return !tileSolid(tileAt(row, column));
+}
+
+void measureGoalDistances(const Actor* goal) {
+  for (int32_t& distance : goalDistance) distance = unknownDistance;
+  if (!goal || !(goal->x >= 0 && goal->y >= 0)) return;
+  const int32_t row = static_cast<int32_t>(goal->y) / tileSize;
+  const int32_t column = static_cast<int32_t>(goal->x) / tileSize;
+  if (row < 0 || row >= mapRows || column < 0 || column >= mapColumns) return;
+  int32_t head = 0, tail = 0;
+  goalDistance[row * mapColumns + column] = 0;
+  distanceQueue[tail++] = row * mapColumns + column;
+  while (head < tail) {
+    const int32_t cell = distanceQueue[head++];
+    const int32_t r = cell / mapColumns, c = cell % mapColumns;
+    for (int32_t dr = -1; dr <= 1; dr++) {
+      for (int32_t dc = -1; dc <= 1; dc++) {
+        if ((dr == 0 && dc == 0) || !openTile(r + dr, c + dc)) continue;
+        if (dr != 0 && dc != 0 && (!openTile(r + dr, c) || !openTile(r, c + dc))) continue;
+        const int32_t next = (r + dr) * mapColumns + (c + dc);
+        if (goalDistance[next] != unknownDistance) continue;
+        goalDistance[next] = goalDistance[cell] + 1;
+        distanceQueue[tail++] = next;
+      }
+    }
+  }
+}
+
+int32_t distanceAt(double x, double y) {
+  if (!(x >= 0 && y >= 0 && x < mapColumns * tileSize && y < mapRows * tileSize))
+    return unknownDistance;
+  return goalDistance[static_cast<int32_t>(y) / tileSize * mapColumns +
+                      static_cast<int32_t>(x) / tileSize];
+}
+
+// A point some tiles further along the way to the goal from (x, y), near a tile's centre.
+bool alongTheWay(double x, double y, int32_t steps, double* toX, double* toY) {
+  if (distanceAt(x, y) == unknownDistance) return false;
+  int32_t r = static_cast<int32_t>(y) / tileSize, c = static_cast<int32_t>(x) / tileSize;
+  for (int32_t s = 0; s < steps; s++) {
+    int32_t bestR = r, bestC = c, best = goalDistance[r * mapColumns + c];
+    for (int32_t dr = -1; dr <= 1; dr++) {
+      for (int32_t dc = -1; dc <= 1; dc++) {
+        const int32_t nr = r + dr, nc = c + dc;
+        if (nr < 0 || nr >= mapRows || nc < 0 || nc >= mapColumns) continue;
+        if (goalDistance[nr * mapColumns + nc] < best) {
+          best = goalDistance[nr * mapColumns + nc];
+          bestR = nr;
+          bestC = nc;
+        }
+      }
+    }
+    if (bestR == r && bestC == c) break;
+    r = bestR;
+    c = bestC;
+  }
+  *toX = c * tileSize + tileSize / 2;
+  *toY = r * tileSize + tileSize / 2;
+  return true;
+}
+
+uint32_t draw(uint32_t below) {
+  // xorshift: the search's own choices, apart from the game's generator.
+  search.random ^= search.random << 13;
+  search.random ^= search.random >> 17;
+  search.random ^= search.random << 5;
+  return below ? search.random % below : 0;
+}
+
+double drawReal(double low, double high) {
+  return low + (high - low) * (draw(1u << 20) / double(1u << 20));
+}
+
+bool playing() {
+  return currentScene == playFrame;
+}
+
+void record(uint8_t type, uint8_t key, bool down, int32_t x, int32_t y) {
+  PlanStep* step = search.recording;
+  if (step->count >= eventsPerStep) {
+    search.overflow = true;
+    return;
+  }
+  step->events[step->count++] = PlanEvent{static_cast<uint32_t>(flipCount()), type, key,
+                                          static_cast<uint8_t>(down), static_cast<int16_t>(x),
+                                          static_cast<int16_t>(y)};
+}
+
+// What playback does with a key or button event, and the message a key-down posts.
+void press(int32_t key, bool down) {
+  const bool button = key == keyLeftButton || key == keyRightButton;
+  record(button ? ScriptEvent::buttonEvent : ScriptEvent::keyEvent, static_cast<uint8_t>(key),
+         down, 0, 0);
+  inputKeyEvent(key, down);
+  if (!button && down) search.messages++;
+}
+
+void moveMouse(int32_t x, int32_t y) {
+  x = std::clamp(x, 0, playField.right - 1);
+  y = std::clamp(y, 0, playField.bottom - 1);
+  record(ScriptEvent::mouseEvent, 0, false, x, y);
+  inputMouseMotion(x, y);
+}
+
+// One play frame as the headless game runs it: a turn of the loop for each waiting message and
+// one more, the frame, then the flip to the next refresh (counted, not shown).
+void stepFrame() {
+  search.clock += headlessTurnMicros * static_cast<uint64_t>(1 + search.messages);
+  search.messages = 0;
+  replayClock(true, static_cast<uint32_t>(search.clock / 1000));
+  playFrame();
+  search.clock = headlessNextRefresh(search.clock);
+  search.simulated++;
+}
+
+void waitFrames(int32_t frames) {
+  for (int32_t i = 0; i < frames && playing(); i++) stepFrame();
+}
+
+void saveState(SimState* state) {
+  state->world = world;
+  saveInput(&state->input);
+  state->flip = flipCount();
+  state->clock = search.clock;
+}
+
+void restoreState(const SimState& state) {
+  world = state.world;
+  restoreInput(state.input);
+  setFlipCount(state.flip);
+  search.clock = state.clock;
+  search.messages = 0;
+  currentScene = playFrame;
+}
+
+bool onScreen(double x, double y) {
+  const double sx = x - scrollX, sy = y - scrollY;
+  return sx >= scrollMargin && sx < playField.right - scrollMargin && sy >= scrollMargin &&
+         sy < playField.bottom - scrollMargin;
+}
+
+// Holds the arrow keys until the view shows the point (or can scroll no further).
+void scrollToShow(double x, double y) {
+  if (onScreen(x, y)) return;
+  const int32_t wantX = std::clamp(static_cast<int32_t>(x) - viewCentreX, 0, std::max(scrollMaxX, 0));
+  const int32_t wantY = std::clamp(static_cast<int32_t>(y) - viewCentreY, 0, std::max(scrollMaxY, 0));
+  const int32_t horizontal = wantX > scrollX + 6 ? keyRight : wantX < scrollX - 6 ? keyLeft : 0;
+  const int32_t vertical = wantY > scrollY + 6 ? keyDown : wantY < scrollY - 6 ? keyUp : 0;
+  if (horizontal) press(horizontal, true);
+  if (vertical) press(vertical, true);
+  bool movingX = horizontal != 0, movingY = vertical != 0;
+  for (int32_t frame = 0; frame < longestScroll && (movingX || movingY) && playing(); frame++) {
+    const int32_t beforeX = scrollX, beforeY = scrollY;
+    stepFrame();
+    if (movingX && (std::abs(wantX - scrollX) <= 6 || scrollX == beforeX)) {
+      press(horizontal, false);
+      movingX = false;
+    }
+    if (movingY && (std::abs(wantY - scrollY) <= 6 || scrollY == beforeY)) {
+      press(vertical, false);
+      movingY = false;
+    }
+  }
+  if (movingX) press(horizontal, false);
+  if (movingY) press(vertical, false);
+}
+
+void pointAt(double x, double y) {
+  moveMouse(static_cast<int32_t>(x) - scrollX, static_cast<int32_t>(y) - scrollY);
+}
+
+// Select the unit with the left button and let go over the target: the unit walks there.
+void sendUnit(int32_t index, double x, double y) {
+  scrollToShow(units[index].x, units[index].y);
+  if (!playing()) return;
+  pointAt(units[index].x, units[index].y);
+  press(keyLeftButton, true);
+  stepFrame();
+  if (!playing()) return;
+  scrollToShow(x, y);
+  if (!playing()) return;
+  pointAt(x, y);
+  press(keyLeftButton, false);
+  stepFrame();
+}
+
+void chooseSpell(int32_t spell) {
+  for (int32_t turn = 0; turn < spellCount && currentSpell != spell && playing(); turn++) {
+    press(keyZ, true);
+    stepFrame();
+    press(keyZ, false);
+    stepFrame();
+  }
+}
+
+void castOn(int32_t index, int32_t spell) {
+  chooseSpell(spell);
+  if (!playing()) return;
+  scrollToShow(units[index].x, units[index].y);
+  if (!playing()) return;
+  pointAt(units[index].x, units[index].y);
+  press(keyRightButton, true);
+  stepFrame();
+  press(keyRightButton, false);
+  stepFrame();
+}
+
+const Actor* goalObject() {
+  for (int32_t i = 0; i < maxObjects && objects[i].state != objectEmpty; i++) {
+    if (objects[i].kind == kindGoal && objects[i].state != objectDestroyed) return &objects[i];
+  }
+  return nullptr;
+}
+
+bool isCarrier(const Actor& unit) {
+  return unit.kind >= kindStriker && unit.kind <= kindScout;
+}
+
+bool canMove(const Actor& unit) {
+  return unit.state >= unitNormal && unit.state != unitTaken;
+}
+
+// How far a carrier stands from a place where its grown aura reaches the goal's centre without
+// its body touching the goal (box distances, as the game measures them).
+double bandDistance(const Actor& unit, const Actor& goal) {
+  static constexpr int32_t grownReach[3] = {65, 85, 45};
+  double chebyshev = std::max(std::abs(unit.x - goal.x), std::abs(unit.y - goal.y));
+  // Far off, the way round the walls counts rather than the straight line.
+  const int32_t steps = distanceAt(unit.x, unit.y);
+  if (steps != unknownDistance && steps > 4) {
+    chebyshev = std::max(chebyshev, steps * double(tileSize));
+  }
+  const double nearest = goal.box.right + unit.box.right + 2;
+  const double farthest = grownReach[unit.kind - kindStriker] + 10;
+  if (chebyshev < nearest) return nearest - chebyshev;
+  if (chebyshev > farthest) return chebyshev - farthest;
+  return 0;
+}
+
+// A point a move may aim at: round the goal, round another object, or near the unit itself.
+void choosePoint(const Actor& unit, double* x, double* y) {
+  const Actor* goal = goalObject();
+  const uint32_t kind = draw(100);
+  const double angle = drawReal(0, 6.283185307179586);
+  double cx = unit.x, cy = unit.y, radius = drawReal(20, 160);
+  if (goal && kind < 30 && distanceAt(unit.x, unit.y) > 3) {
+    double x0 = 0, y0 = 0;
+    if (alongTheWay(unit.x, unit.y, 2 + static_cast<int32_t>(draw(8)), &x0, &y0)) {
+      *x = x0 + drawReal(-8, 8);
+      *y = y0 + drawReal(-8, 8);
+      return;
+    }
+  }
+  if (goal && kind < 60) {
+    cx = goal->x;
+    cy = goal->y;
+    radius = isCarrier(unit) ? drawReal(45, 95) : drawReal(90, 200);
+  } else if (kind < 80) {
+    const int32_t index = static_cast<int32_t>(draw(static_cast<uint32_t>(std::max(objectCount, 1))));
+    if (objects[index].state == objectActive) {
+      cx = objects[index].x;
+      cy = objects[index].y;
+      radius = drawReal(30, 90);
+    }
+  }
+  // The angle's sine and cosine from the committed tables: the same choices on every machine.
+  const int32_t degree = static_cast<int32_t>(angle * 180 / 3.141592) % 360;
+  *x = std::clamp(cx + radius * cosTable[degree], 5.0, mapColumns * tileSize - 5.0);
+  *y = std::clamp(cy - radius * sinTable[degree], 5.0, mapRows * tileSize - 5.0);
+}
+
+int32_t pickUnit(bool carriersOnly, bool chargeable) {
+  int32_t found[maxUnits];
+  int32_t count = 0;
+  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
+    const Actor& unit = units[i];
+    if (!canMove(unit)) continue;
+    if (chargeable && unit.state != unitNormal) continue;
+    if ((carriersOnly || chargeable) && !isCarrier(unit)) continue;
+    found[count++] = i;
+  }
+  return count ? found[draw(static_cast<uint32_t>(count))] : -1;
+}
+
+// One random move, then a short wait.
+void tryMove() {
+  const uint32_t choice = draw(100);
+  if (choice < 50) {
+    const int32_t index = pickUnit(draw(10) < 8, false);
+    if (index >= 0) {
+      double x = 0, y = 0;
+      choosePoint(units[index], &x, &y);
+      sendUnit(index, x, y);
+    }
+  } else if (choice < 78) {
+    int32_t spells[spellCount];
+    int32_t count = 0;
+    for (int32_t s = 0; s < spellCount; s++) {
+      if (spellStocks[s].remaining > 0) spells[count++] = s;
+    }
+    const int32_t index = pickUnit(true, true);
+    if (count > 0 && index >= 0) castOn(index, spells[draw(static_cast<uint32_t>(count))]);
+  } else {
+    waitFrames(20 + static_cast<int32_t>(draw(100)));
+  }
+  waitFrames(static_cast<int32_t>(draw(30)));
+}
+
+void collectEvents(int32_t step, std::vector<ScriptEvent>* events) {
+  std::vector<int32_t> chain;
+  for (int32_t s = step; s >= 0; s = search.steps[s].parent) chain.push_back(s);
+  events->clear();
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const PlanStep& planStep = search.steps[*it];
+    for (int32_t e = 0; e < planStep.count; e++) {
+      const PlanEvent& from = planStep.events[e];
+      ScriptEvent event{};
+      event.flip = from.flip;
+      event.type = static_cast<ScriptEvent::Type>(from.type);
+      event.key = from.key;
+      event.down = from.down != 0;
+      event.x = from.x;
+      event.y = from.y;
+      events->push_back(event);
+    }
+  }
+}
+
+}  // namespace
+
+double scoreWorld(uint64_t framesPlayed) {
+  if (stageResult == stageCleared) return cleared;
+  if (!playing() || stageResult == stageFailed) return failed;
+  double score = -0.05 * static_cast<double>(framesPlayed);
+  const Actor* goal = goalObject();
+  if (goal) {
+    score -= 40.0 * std::max(goal->hp, 0);
+    if (goal->state == objectBreaking) score += 20000;
+    double bands[2] = {1e9, 1e9};
+    int32_t chargedNear = 0;
+    for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
+      const Actor& unit = units[i];
+      if (!isCarrier(unit) || !canMove(unit) || unit.state == unitCaught) continue;
+      const double band = bandDistance(unit, *goal);
+      if (band < bands[0]) {
+        bands[1] = bands[0];
+        bands[0] = band;
+      } else if (band < bands[1]) {
+        bands[1] = band;
+      }
+      if (unit.state >= unitSpell0 && band < 8) chargedNear++;
+    }
+    for (double band : bands) score -= std::min(band, 3000.0);
+    score += 300.0 * std::min(chargedNear, 2);
+  }
+  for (int32_t i = 0; i < maxObjects && objects[i].state != objectEmpty; i++) {
+    const Actor& object = objects[i];
+    if (object.kind == kindGoal) continue;
+    if (object.state == objectActive) score -= 0.5 * std::clamp(object.hp, 0, 600);
+  }
+  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
+    const int8_t state = units[i].state;
+    if (state == unitDead || state == unitLost || state == unitTaken) score -= 400;
+    if (state == unitCaught) score -= 150;
+  }
+  for (const SpellStock& stock : spellStocks) score += 5.0 * stock.remaining;
+  return score;
+}
+
+bool searchStage(const SearchStart& start, const SearchSettings& settings,
+                 SearchProgress* progress, std::vector<ScriptEvent>* events) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(settings.seconds * 1000));
+  const int32_t width = std::max(settings.beamWidth, 1);
+  const int32_t branching = std::max(settings.branching, 1);
+  search = Search{};
+  search.steps.reset(new PlanStep[stepRoom]);
+  search.random = settings.seed * 2654435761u + 1u;
+  search.startFlip = start.flip;
+  search.clock = start.clockMicros;
+  // Frames are simulated, never shown: no backend presents them and no frame hook runs.
+  showFrames(false);
+  Surface* const screen = backBuffer;
+  backBuffer = nullptr;
+
+  std::unique_ptr<Node[]> beam(new Node[width]);
+  std::unique_ptr<Node[]> children(new Node[width * branching]);
+  std::unique_ptr<int32_t[]> order(new int32_t[width * branching]);
+  measureGoalDistances(goalObject());
+  static Node root;
+  root = Node{};
+  saveState(&root.state);
+  root.step = -1;
+  root.score = scoreWorld(0);
+  int32_t beamSize = 0;
+  bool found = false;
+  // A beam whose best plan has not improved for a while starts again from the root.
+  double bestSinceRestart = failed;
+  int32_t depthsWithoutGain = 0;
+  constexpr int32_t patience = 12;
+
+  while (!found && Clock::now() < deadline) {
+    if (beamSize == 0 || search.stepsUsed + width * branching > stepRoom ||
+        depthsWithoutGain > patience) {
+      bestSinceRestart = failed;
+      depthsWithoutGain = 0;
+      // Start again from the stage's first flip with fresh choices.
+      search.stepsUsed = 0;
+      beam[0] = root;
+      beamSize = 1;
+    }
+    int32_t childCount = 0;
+    const int32_t tries = beamSize == 1 ? width * branching : branching;
+    for (int32_t b = 0; b < beamSize && !found; b++) {
+      for (int32_t t = 0; t < tries && !found; t++) {
+        restoreState(beam[b].state);
+        const int32_t stepIndex = search.stepsUsed++;
+        PlanStep& step = search.steps[stepIndex];
+        step.parent = beam[b].step;
+        step.count = 0;
+        search.recording = &step;
+        search.overflow = false;
+        tryMove();
+        const uint64_t frames = flipCount() - start.flip;
+        const double score = search.overflow ? failed : scoreWorld(frames);
+        if (score >= cleared) {
+          collectEvents(stepIndex, events);
+          found = true;
+          break;
+        }
+        if (score <= failed || childCount >= width * branching) continue;
+        Node& child = children[childCount++];
+        saveState(&child.state);
+        child.step = stepIndex;
+        child.score = score + drawReal(0, 1);  // ties broken at random
+        child.frames = frames;
+      }
+    }
+    // The best tries form the next beam.
+    for (int32_t i = 0; i < childCount; i++) order[i] = i;
+    std::sort(order.get(), order.get() + childCount,
+              [&](int32_t a, int32_t b) { return children[a].score > children[b].score; });
+    beamSize = std::min(childCount, width);
+    for (int32_t i = 0; i < beamSize; i++) beam[i] = children[order[i]];
+    if (beamSize > 0 && beam[0].score > bestSinceRestart + 1) {
+      bestSinceRestart = beam[0].score;
+      depthsWithoutGain = 0;
+    } else {
+      depthsWithoutGain++;
+    }
+    if (progress) {
+      progress->states.store(search.simulated);
+      if (beamSize > 0) {
+        progress->bestScore.store(static_cast<int64_t>(beam[0].score));
+        progress->bestFrame.store(static_cast<uint32_t>(beam[0].frames));
+      }
+    }
+  }
+  backBuffer = screen;
+  showFrames(true);
+  replayClock(false, 0);
+  if (progress) {
+    progress->states.store(search.simulated);
+    progress->finished.store(found ? 1 : 2);
+  }
+  return found;
+}

@@ -4,7 +4,7 @@
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
   libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core xvfb xdotool x11-apps imagemagick
-  python3 libx11-dev desktop-file-utils x11-utils openbox lintian appstream dpkg-dev file)
+  python3 libx11-dev desktop-file-utils x11-utils openbox lintian appstream dpkg-dev file strace)
 
 ensure_packages() {
   local missing=()

@@ -52,12 +52,14 @@ const OptionHelp optionHelp[] = {
     {"--frames N", "(headless) end after N flips"},
     {"--seed N", "seed the random generator with N"},
     {"--trace FILE", "one JSON line per flip: scene, stage, clock and the world in play"},
-    {"--screenshot-at N[,N...]", "(headless) write the frame of each listed flip as a PNG"},
+    {"--screenshot-at N[,N...]",
+     "(headless) write the frame of each listed flip (from 1) as a PNG; a failure ends the run"},
     {"--screenshot-dir DIR",
      "where screenshots go (default: F12 the pictures folder, headless the start folder)"},
     {"--audio-out FILE", "(headless) write the mixed sound as a WAV file"},
     {"--record FILE", "record the run (seed, input, clock readings) as a replayable script"},
-    {"--replay FILE", "play a recording back; the trace matches the recorded run"},
+    {"--replay FILE",
+     "play a recording back; the trace matches the recorded run, which goes on past its end"},
     {"--check", "check the content's configuration and stage files"},
     {"--pack FILE", "play (or check, dump, edit) the stages of a stage pack"},
     {"--make-pack DIR FILE", "pack the stages of content folder DIR into the stage pack FILE"},
@@ -153,6 +155,8 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       std::stringstream list(text);
       for (std::string item; std::getline(list, item, ',');) {
         if (!parseDecimal(item, UINT64_MAX / 2, &number)) return bad(text);
+        // Flip 0 is the window opening: nothing has been presented yet.
+        if (number == 0) return refuse("--screenshot-at counts flips from 1 (the first frame)");
         options.screenshotFlips.push_back(number);
       }
     } else if (arg == "--screenshot-dir") {

@@ -13,6 +13,7 @@
 #include "app/run_loop.h"
 #include "app/run_record.h"
 #include "app/solve_tool.h"
+#include "editor/save_guard.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -89,6 +90,8 @@ int runProgram(int argc, char** argv) {
   if (options.makePack) return makePackTool();
   if (options.runs) return listBestRuns();
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
+  // A stage save that a crash interrupted lands (or goes) before anything reads the stages.
+  finishInterruptedSaves();
   // A pack's stage data stands in for the content folder's; its pictures and sounds stay.
   if (!mountOptionPack()) return 1;
   if (contentToolAsked()) return runContentTool();

@@ -3,6 +3,7 @@
 #include "app/run_loop.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/best_runs.h"
@@ -55,6 +56,8 @@ void writeTraceLine() {
                playSeconds);
   if (runningScene == playFrame) writePlayTrace(traceFile);
   std::fputs("}\n", traceFile);
+  // A run that is killed keeps every flip it wrote.
+  std::fflush(traceFile);
 }
 
 // The frame boundary, once when the window has opened (flip 0) and then after every flip: the
@@ -80,8 +83,13 @@ bool readScript() {
   const std::string& path = options.replayPath.empty() ? options.inputPath : options.replayPath;
   if (path.empty()) return true;
   std::string text, error;
-  if (readWholeFile(path.c_str(), &text) != fileOk) {
-    std::fprintf(stderr, "aura-tactics: cannot read %s\n", path.c_str());
+  int failure = 0;
+  const FileResult read = readFileCapped(path.c_str(), maxScriptSize, &text, &failure);
+  if (read != fileOk) {
+    const char* reason = read == fileNotRegular ? "not a regular file"
+                         : read == fileOverCap  ? "larger than 64 MiB"
+                                                : std::strerror(failure);
+    std::fprintf(stderr, "aura-tactics: cannot read %s: %s\n", path.c_str(), reason);
     return false;
   }
   if (!parseInputScript(text, &script, &error, !options.replayPath.empty())) {
@@ -137,6 +145,8 @@ bool startGame() {
       std::fprintf(stderr, "aura-tactics: cannot write the trace %s\n", options.tracePath.c_str());
       return false;
     }
+    // Room for the longest line: each flip's line reaches the file whole, at its flush.
+    std::setvbuf(traceFile, nullptr, _IOFBF, 1 << 16);
   }
   if (!readScript()) return false;
   // A recording that had a pack dropped onto its window starts on the content folder and takes

@@ -2,6 +2,8 @@
 #include "app/settings.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "app/device_settings.h"
@@ -36,6 +38,24 @@ bool readWhole(const std::string& value, int32_t low, int32_t high, int32_t* out
   return true;
 }
 
+// A file that exists but could not be read at the start: never overwritten.
+std::string unreadPath;
+
+// A warning as it may go to a terminal: bytes that do not print as "\xNN".
+std::string printable(const std::string& text) {
+  std::string shown;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f) {
+      shown += static_cast<char>(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
 const char* yesNo(bool value) {
   return value ? "yes" : "no";
 }
@@ -59,7 +79,8 @@ Settings parseSettings(const std::string& text, const std::string& name,
                        std::vector<std::string>* warnings) {
   Settings settings;
   const Settings defaults;
-  std::istringstream lines(text);
+  // A byte-order mark at the start is not part of the first name.
+  std::istringstream lines(text.compare(0, 3, "\xef\xbb\xbf") == 0 ? text.substr(3) : text);
   int32_t lineNumber = 0;
   std::string section;  // "" before the first [section] line
   for (std::string line; std::getline(lines, line);) {
@@ -194,16 +215,35 @@ std::string picturesFolder(const std::string& startFolder) {
 
 Settings loadSettings(const std::string& path) {
   std::string text;
-  if (path.empty() || readWholeFile(path.c_str(), &text) != fileOk) return Settings{};
+  int error = 0;
+  const FileResult read =
+      path.empty() ? fileNotFound : readFileCapped(path.c_str(), maxSettingsSize, &text, &error);
+  if (read == fileNotFound) return Settings{};
+  if (read != fileOk) {
+    const std::string reason =
+        read == fileNotRegular ? "not a regular file"
+        : read == fileOverCap  ? "larger than " + std::to_string(maxSettingsSize / 1024) + " KiB"
+                               : std::strerror(error);
+    std::fprintf(stderr,
+                 "aura-tactics: warning: cannot read the settings %s (%s): using the defaults and "
+                 "leaving the file as it is\n",
+                 printable(path).c_str(), reason.c_str());
+    unreadPath = path;
+    return Settings{};
+  }
   std::vector<std::string> warnings;
   Settings settings = parseSettings(text, path, &warnings);
-  for (const std::string& warning : warnings)
-    std::fprintf(stderr, "aura-tactics: %s\n", warning.c_str());
+  for (size_t i = 0; i < warnings.size() && i < maxSettingsWarnings; i++)
+    std::fprintf(stderr, "aura-tactics: %s\n", printable(warnings[i]).c_str());
+  if (warnings.size() > maxSettingsWarnings)
+    std::fprintf(stderr, "aura-tactics: %s: %zu more warnings\n", printable(path).c_str(),
+                 warnings.size() - maxSettingsWarnings);
   return settings;
 }
 
 bool saveSettings(const std::string& path, const Settings& settings) {
   if (path.empty()) return false;
+  if (path == unreadPath) return true;
   makeFolders(path);
   const std::string text = formatSettings(settings);
   return writeFileReplacing(path.c_str(), text.data(), text.size());

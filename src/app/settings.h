@@ -2,6 +2,7 @@
 // read at start-up (the command line overrides it) and written back when the game changed them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,7 +43,17 @@ std::string picturesFolder(const std::string& startFolder);
 std::string choosePicturesFolder(const std::string& variable, const std::string& toolAnswer,
                                  const std::string& home, bool homePicturesExists,
                                  const std::string& startFolder);
-// Reads the file; a file that is missing gives the defaults without a word. Warnings go to stderr.
+
+// The largest settings file read, and the warnings printed of one (then their count).
+constexpr size_t maxSettingsSize = 64 * 1024;
+constexpr size_t maxSettingsWarnings = 10;
+
+// Reads the file; a file that is missing gives the defaults without a word. Warnings go to stderr,
+// the first maxSettingsWarnings of them, bytes that do not print escaped. A file that is there
+// but cannot be read (no permission, not a regular file, above maxSettingsSize) is reported, gives
+// the defaults and is never written by saveSettings.
 Settings loadSettings(const std::string& path);
-// Writes the file by a temporary file and a rename (creating its folder); false on failure.
+// Writes the file by a temporary file and a rename (creating its folder; a symbolic link is
+// written through to its target); false on failure. True without writing for a file that
+// loadSettings could not read.
 bool saveSettings(const std::string& path, const Settings& settings);

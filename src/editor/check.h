@@ -6,10 +6,7 @@
 #include <cstdint>
 
 #include "editor/document.h"
-
-// The time limits a stage may have: at least one second, at most what the play clock shows.
-constexpr int32_t shortestTimeLimit = 1;
-constexpr int32_t longestTimeLimit = 99 * 60 + 59;
+#include "stage/limits.h"
 
 enum ProblemKind : int32_t {
   problemNone,

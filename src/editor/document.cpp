@@ -89,6 +89,7 @@ bool loadDocument(int32_t index, StageDocument* document, ContentText* content, 
       formatFault(&reader, message, messageSize);
       return false;
     }
+    content->texts[f] = text;
     StageFileText& around = content->files[f];
     around.before = text.substr(0, start);
     around.after = text.substr(end);

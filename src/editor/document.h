@@ -36,7 +36,8 @@ struct ContentText {
   int32_t stageIndex;
   bool newStage;
   StageFileText files[stageFileCount];
-  std::string configuration;  // "gamedata.txt" as it was read
+  std::string configuration;          // "gamedata.txt" as it was read
+  std::string texts[stageFileCount];  // each stage file as it was read (or last saved)
 };
 
 // Reads stage index of the content in the current directory (the configuration must have been

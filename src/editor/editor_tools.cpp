@@ -1,12 +1,14 @@
 // The tools: painting, picking, placing, moving and erasing on the map, and the panel's buttons,
 // palette, kinds, numbers and small map.
+#include <algorithm>
+#include <cstdint>
+
 #include "editor/editor_state.h"
 #include "world/world.h"
 
 namespace {
 
 constexpr int32_t timeStep = 10;
-constexpr int32_t largestCharge = 99;
 
 // The centre of the tile under a world coordinate.
 double tileCentre(double at) {
@@ -27,7 +29,9 @@ bool entryUnder(double x, double y, ActorList* list, int32_t* index) {
 }
 
 void changeValue(int32_t* value, int32_t step, int32_t low, int32_t high) {
-  const int32_t next = clampValue(*value + step, low, high);
+  // In 64 bits: a stage file may hold any 32-bit value.
+  const int32_t next = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{*value} + step, int64_t{low}, int64_t{high}));
   if (next == *value) return;
   *value = next;
   commitEdit();
@@ -169,6 +173,6 @@ void pressOnPanel(int32_t x, int32_t y) {
     pressRowButtons(x, &editor.document.timeLimit, step, shortestTimeLimit, longestTimeLimit);
   } else if (y >= spellRowTop && y < spellRowTop + spellCount * spellRowHeight) {
     int32_t* stock = &editor.document.spells[(y - spellRowTop) / spellRowHeight];
-    pressRowButtons(x, stock, 1, 0, largestCharge);
+    pressRowButtons(x, stock, 1, 0, largestSpellStock);
   }
 }

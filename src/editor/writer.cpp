@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "editor/check.h"
+#include "editor/save_guard.h"
 #include "pack/pack.h"
 #include "platform/files.h"
 #include "stage/text_reader.h"
@@ -139,6 +140,13 @@ bool saveDocument(const StageDocument& document, ContentText* content, char* mes
     std::snprintf(message, messageSize, "not saved: %s", found.text);
     return false;
   }
+  // Under the folder's lock, over what is on disk now: other stages changed meanwhile stay. A
+  // stage pack is one file, replaced whole.
+  Pack* pack = mountedPackForEditing();
+  SaveLock lock;
+  if (!pack &&
+      (!lock.take(message, messageSize) || !takeChangesFromDisk(content, message, messageSize)))
+    return false;
   std::string texts[stageFileCount];
   for (int32_t f = 0; f < stageFileCount; f++) {
     texts[f] = fileText(document, *content, static_cast<StageFile>(f));
@@ -165,7 +173,8 @@ bool saveDocument(const StageDocument& document, ContentText* content, char* mes
   names[stageFileCount] = "gamedata.txt";
   bodies[stageFileCount] = &configuration;
   const int32_t fileCount = content->newStage ? stageFileCount + 1 : stageFileCount;
-  if (Pack* pack = mountedPackForEditing()) {
+  char landed[300] = "";
+  if (pack) {
     // A stage pack is saved whole: the new pack replaces the file in one rename.
     Pack changed = *pack;
     for (int32_t f = 0; f < fileCount; f++) putPackEntry(&changed, names[f], *bodies[f]);
@@ -176,31 +185,17 @@ bool saveDocument(const StageDocument& document, ContentText* content, char* mes
       return false;
     }
     *pack = std::move(changed);
-  } else {
-    for (int32_t f = 0; f < fileCount; f++) {
-      int error = 0;
-      if (!writeTemporary(names[f].c_str(), bodies[f]->data(), bodies[f]->size(), &error)) {
-        std::snprintf(message, messageSize, "cannot write %s.tmp: %s", names[f].c_str(),
-                      std::strerror(error));
-        for (int32_t g = 0; g < f; g++) discardTemporary(names[g].c_str());
-        return false;
-      }
-    }
-    for (int32_t f = 0; f < fileCount; f++) {
-      int error = 0;
-      if (!replaceWithTemporary(names[f].c_str(), &error)) {
-        std::snprintf(message, messageSize, "cannot replace %s: %s", names[f].c_str(),
-                      std::strerror(error));
-        for (int32_t g = f; g < fileCount; g++) discardTemporary(names[g].c_str());
-        return false;
-      }
-    }
+  } else if (!landFiles(names, bodies, fileCount, landed, sizeof landed)) {
+    std::snprintf(message, messageSize, "%s", landed);
+    return false;
   }
+  for (int32_t f = 0; f < stageFileCount; f++) content->texts[f] = texts[f];
   if (content->newStage) {
     content->configuration = configuration;
     content->newStage = false;
     stageCount++;
   }
-  std::snprintf(message, messageSize, "saved stage %d", content->stageIndex + 1);
+  std::snprintf(message, messageSize, landed[0] ? "saved stage %d, %s" : "saved stage %d%s",
+                content->stageIndex + 1, landed);
   return true;
 }

@@ -10,6 +10,7 @@ namespace {
 
 bool replaying = false;
 uint32_t replayedReading = 0;
+uint32_t offset = 0;  // added to the backend's reading after a recording's readings ran out
 bool idleRequested = false;
 uint32_t idleDue = 0;
 const auto processStart = std::chrono::steady_clock::now();
@@ -20,7 +21,7 @@ uint32_t millisecondClock() {
   uint32_t reading = replayedReading;
   if (!replaying) {
     ClockDriver* clock = clockDriver();
-    reading = clock ? clock->milliseconds() : 0;
+    reading = (clock ? clock->milliseconds() : 0) + offset;
   }
   if (const InputSink* sink = inputSink()) sink->clockReading(reading);
   return reading;
@@ -29,6 +30,14 @@ uint32_t millisecondClock() {
 void replayClock(bool replay, uint32_t reading) {
   replaying = replay;
   replayedReading = reading;
+  offset = 0;
+}
+
+void continueClockFrom(uint32_t reading) {
+  ClockDriver* clock = clockDriver();
+  replaying = false;
+  // Unsigned: the difference wraps as the readings do.
+  offset = reading - (clock ? clock->milliseconds() : 0);
 }
 
 void idleUntil(uint32_t due) {
@@ -42,7 +51,7 @@ uint32_t idleMilliseconds() {
   ClockDriver* clock = clockDriver();
   if (replaying || !clock) return 0;
   // Unsigned difference: a wrap is harmless, and a time already past is no wait at all.
-  const uint32_t left = idleDue - clock->milliseconds();
+  const uint32_t left = idleDue - (clock->milliseconds() + offset);
   return left <= 1000 ? left : 0;
 }
 

@@ -8,6 +8,9 @@
 uint32_t millisecondClock();
 // While a recording plays, the clock reads as the recording says (set by playback).
 void replayClock(bool replaying, uint32_t reading);
+// When a recording's readings have run out: the backend's clock goes on from reading, without a
+// jump (replayClock resets it to the backend's own reading).
+void continueClockFrom(uint32_t reading);
 
 // A paced scene that has nothing to draw before the clock reads `due` says so; the main loop may
 // then wait until that time or the next event. idleMilliseconds gives the time left to wait and

@@ -1,15 +1,33 @@
-// File access through the C library and std::filesystem; the one place with an operating
-// system's differences. Paths are UTF-8 everywhere in the game: on Windows they become UTF-16
-// here and go to the wide-character calls (_wfopen, std::filesystem's wide paths), since the
-// narrow ones read them in the ANSI code page; Windows renames over an existing file only
-// through std::filesystem.
+// File access through the C library, the system's file calls and std::filesystem; the one place
+// with an operating system's differences. Paths are UTF-8 everywhere in the game: on Windows they
+// become UTF-16 here and go to the wide-character calls (_wfopen, _wopen, std::filesystem's wide
+// paths), since the narrow ones read them in the ANSI code page; Windows renames over an existing
+// file only through std::filesystem, and has its own names for open, sync and lock.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/locking.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "platform/system.h"
 
@@ -44,8 +62,20 @@ void removeFile(const std::string& path) {
   fs::remove(systemPath(path.c_str()), ignored);
 }
 
+// The test hook of injectRenameFailures.
+int32_t renamesSoFar = 0;
+int32_t failingFirst = 0;
+int32_t failingCount = 0;
+int failingError = 0;
+
 // Renames from over to, replacing to if it exists.
 bool replaceFile(const std::string& from, const char* to, int* error) {
+  renamesSoFar++;
+  if (failingCount > 0 && renamesSoFar >= failingFirst &&
+      renamesSoFar < failingFirst + failingCount) {
+    if (error) *error = failingError;
+    return false;
+  }
 #ifdef _WIN32
   std::error_code failed;
   fs::rename(systemPath(from.c_str()), systemPath(to), failed);
@@ -57,6 +87,250 @@ bool replaceFile(const std::string& from, const char* to, int* error) {
   return false;
 #endif
 }
+
+#ifdef _WIN32
+int processId() {
+  return _getpid();
+}
+int openForReading(const char* path) {
+  return _wopen(systemPath(path).c_str(), _O_RDONLY | _O_BINARY);
+}
+int readSome(int handle, char* buffer, size_t size) {
+  return _read(handle, buffer, static_cast<unsigned>(size));
+}
+int writeSome(int handle, const char* data, size_t size) {
+  return _write(handle, data, static_cast<unsigned>(size));
+}
+int syncHandle(int handle) {
+  return _commit(handle);
+}
+int closeHandle(int handle) {
+  return _close(handle);
+}
+// Folders are not synced on Windows: a rename there is written through by the system.
+void syncFolder(const std::string&) {}
+bool processEnded(int pid) {
+  return pid == processId();
+}
+#else
+int processId() {
+  return static_cast<int>(getpid());
+}
+int openForReading(const char* path) {
+  // Without waiting for a writer of a FIFO: the file's kind is looked at once it is open.
+  return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+int readSome(int handle, char* buffer, size_t size) {
+  ssize_t got;
+  do got = ::read(handle, buffer, size);
+  while (got < 0 && errno == EINTR);
+  return static_cast<int>(got);
+}
+int writeSome(int handle, const char* data, size_t size) {
+  ssize_t put;
+  do put = ::write(handle, data, size);
+  while (put < 0 && errno == EINTR);
+  return static_cast<int>(put);
+}
+int syncHandle(int handle) {
+  return ::fsync(handle);
+}
+int closeHandle(int handle) {
+  return ::close(handle);
+}
+// Syncs a folder so that the renames in it survive a power loss; a file system that cannot sync
+// a folder has nothing to do there.
+void syncFolder(const std::string& folder) {
+  const int handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return;
+  ::fsync(handle);
+  ::close(handle);
+}
+bool processEnded(int pid) {
+  return pid == processId() || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+#endif
+
+std::string folderOf(const std::string& path) {
+  return utf8Path(systemPath(path.c_str()).parent_path());
+}
+
+// The file a write of path replaces: path itself, or the end of its chain of symbolic links. A
+// folder, a device or a chain that does not end is refused.
+bool resolveTarget(const std::string& path, std::string* target, int* error) {
+  fs::path at = systemPath(path.c_str());
+  for (int32_t hops = 0; hops < 40; hops++) {
+    std::error_code failed;
+    const fs::file_status status = fs::symlink_status(at, failed);
+    const fs::file_type type = status.type();
+    if (type == fs::file_type::not_found || type == fs::file_type::regular) {
+      *target = utf8Path(at);
+      return true;
+    }
+    if (failed) {
+      *error = failed.value();
+      return false;
+    }
+    if (type != fs::file_type::symlink) {
+      *error = type == fs::file_type::directory ? EISDIR : EINVAL;
+      return false;
+    }
+    const fs::path link = fs::read_symlink(at, failed);
+    if (failed) {
+      *error = failed.value();
+      return false;
+    }
+    at = link.is_absolute() ? link : at.parent_path() / link;
+  }
+  *error = ELOOP;
+  return false;
+}
+
+constexpr const char* temporaryMark = ".aura-";
+constexpr const char* temporaryEnd = ".tmp";
+int32_t temporarySerial = 0;
+
+// The process id in the name of one of our temporary files ("NAME.aura-PID-N.tmp"), or -1.
+int temporaryOwner(const std::string& name) {
+  const size_t end = name.size() >= 4 ? name.size() - 4 : 0;
+  if (end == 0 || name.compare(end, 4, temporaryEnd) != 0) return -1;
+  const size_t mark = name.rfind(temporaryMark, end);
+  if (mark == std::string::npos || mark == 0) return -1;
+  const size_t digits = mark + std::strlen(temporaryMark);
+  const size_t dash = name.find('-', digits);
+  if (dash == std::string::npos || dash == digits || dash + 1 >= end || dash - digits > 9)
+    return -1;
+  int pid = 0;
+  for (size_t i = digits; i < end; i++) {
+    if (i == dash) continue;
+    if (name[i] < '0' || name[i] > '9') return -1;
+    if (i < dash) pid = pid * 10 + (name[i] - '0');
+  }
+  return pid;
+}
+
+// Creates a temporary file of a unique name beside target, exclusively and never through a
+// symbolic link, with the permissions (and, where allowed, the owner) of the file it replaces.
+int createTemporary(const std::string& target, std::string* path, int* error) {
+#ifdef _WIN32
+  for (int32_t attempt = 0; attempt < 100; attempt++) {
+    *path = target + temporaryMark + std::to_string(processId()) + "-" +
+            std::to_string(++temporarySerial) + temporaryEnd;
+    const int handle = _wopen(systemPath(path->c_str()).c_str(),
+                              _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (handle >= 0) return handle;
+    if (errno != EEXIST) break;
+  }
+#else
+  struct stat old;
+  const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  for (int32_t attempt = 0; attempt < 100; attempt++) {
+    *path = target + temporaryMark + std::to_string(processId()) + "-" +
+            std::to_string(++temporarySerial) + temporaryEnd;
+    const int handle = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              replacing ? 0600 : 0666);
+    if (handle >= 0) {
+      if (replacing) {
+        if (::fchown(handle, old.st_uid, old.st_gid) != 0) {
+          // Another user's file keeps its mode; its owner becomes ours, as an editor's would.
+        }
+        ::fchmod(handle, old.st_mode & 07777);
+      }
+      return handle;
+    }
+    if (errno != EEXIST) break;
+  }
+#endif
+  *error = errno;
+  path->clear();
+  return -1;
+}
+
+// Writes the bytes into a new temporary file beside target and syncs it; on failure removes it.
+bool writeTemporaryFile(const std::string& target, const void* data, size_t size,
+                        std::string* temporary, int* error) {
+  const int handle = createTemporary(target, temporary, error);
+  if (handle < 0) return false;
+  const char* bytes = static_cast<const char*>(data);
+  bool written = true;
+  for (size_t done = 0; done < size && written;) {
+    const size_t piece = std::min<size_t>(size - done, size_t{1} << 30);
+    const int put = writeSome(handle, bytes + done, piece);
+    if (put <= 0) {
+      *error = put < 0 ? errno : ENOSPC;
+      written = false;
+    } else {
+      done += static_cast<size_t>(put);
+    }
+  }
+  if (written && syncHandle(handle) != 0) *error = errno, written = false;
+  if (closeHandle(handle) != 0 && written) *error = errno, written = false;
+  if (!written) removeFile(*temporary);
+  return written;
+}
+
+bool pathExists(const std::string& path) {
+  std::error_code failed;
+  const fs::file_status status = fs::symlink_status(systemPath(path.c_str()), failed);
+  return status.type() != fs::file_type::not_found && status.type() != fs::file_type::none;
+}
+
+// One rename of a journal: the temporary file over its target.
+struct JournalEntry {
+  std::string temporary;
+  std::string target;
+};
+
+constexpr const char* journalHeader = "aura-tactics file set\n";
+constexpr const char* journalEnd = "end\n";
+
+std::string journalText(const std::vector<JournalEntry>& entries) {
+  std::string text = journalHeader;
+  for (const JournalEntry& entry : entries) text += entry.temporary + '\t' + entry.target + '\n';
+  return text + journalEnd;
+}
+
+// The entries of a journal's text; false when it is not whole.
+bool parseJournal(const std::string& text, std::vector<JournalEntry>* entries) {
+  entries->clear();
+  const size_t headerSize = std::strlen(journalHeader);
+  if (text.compare(0, headerSize, journalHeader) != 0) return false;
+  size_t at = headerSize;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) return false;
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line + "\n" == journalEnd) return at == text.size();
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos || tab == 0 || tab + 1 == line.size()) return false;
+    entries->push_back(JournalEntry{line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return false;
+}
+
+// Runs the renames of a journal that have not run yet: a temporary file that is gone has been
+// renamed. On failure names the target and the reason.
+bool runJournal(const std::vector<JournalEntry>& entries, std::string* failedPath, int* error) {
+  for (const JournalEntry& entry : entries) {
+    if (!pathExists(entry.temporary)) continue;
+    if (!replaceFile(entry.temporary, entry.target.c_str(), error)) {
+      *failedPath = entry.target;
+      return false;
+    }
+  }
+  std::vector<std::string> folders;
+  for (const JournalEntry& entry : entries) {
+    const std::string folder = folderOf(entry.target);
+    bool seen = false;
+    for (const std::string& known : folders) seen = seen || known == folder;
+    if (!seen) folders.push_back(folder);
+  }
+  for (const std::string& folder : folders) syncFolder(folder);
+  return true;
+}
+
+constexpr size_t journalCap = 1 << 20;
 
 }  // namespace
 
@@ -87,37 +361,217 @@ FileResult readWholeFile(const char* path, std::string* bytes) {
   return failed ? fileReadFailed : fileOk;
 }
 
-bool writeTemporary(const char* path, const void* data, size_t size, int* error) {
-  const std::string temporary = std::string(path) + ".tmp";
-  std::FILE* file = openStream(temporary.c_str(), "wb");
-  if (!file) {
-    if (error) *error = errno;
-    return false;
+FileResult readFileCapped(const char* path, size_t cap, std::string* bytes, int* error) {
+  bytes->clear();
+  const int handle = path ? openForReading(path) : -1;
+  if (handle < 0) {
+    if (error) *error = path ? errno : ENOENT;
+    return path && errno != ENOENT && errno != ENOTDIR ? fileUnreadable : fileNotFound;
   }
-  bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-  int failure = errno;
-  if (std::fflush(file) != 0) written = false, failure = errno;
-  if (std::fclose(file) != 0) written = false, failure = errno;
-  if (!written) {
-    removeFile(temporary);
-    if (error) *error = failure;
+#ifdef _WIN32
+  struct _stat64 status;
+  const bool regular = _fstat64(handle, &status) == 0 && (status.st_mode & _S_IFREG) != 0;
+#else
+  struct stat status;
+  const bool regular = ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
+  if (regular) ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+#endif
+  if (!regular) {
+    closeHandle(handle);
+    return fileNotRegular;
   }
-  return written;
-}
-
-bool replaceWithTemporary(const char* path, int* error) {
-  return replaceFile(std::string(path) + ".tmp", path, error);
-}
-
-void discardTemporary(const char* path) {
-  removeFile(std::string(path) + ".tmp");
+  FileResult result = fileOk;
+  char chunk[65536];
+  for (;;) {
+    const int got = readSome(handle, chunk, sizeof chunk);
+    if (got < 0) {
+      if (error) *error = errno;
+      result = fileReadFailed;
+      break;
+    }
+    if (got == 0) break;
+    if (bytes->size() + static_cast<size_t>(got) > cap) {
+      result = fileOverCap;
+      break;
+    }
+    bytes->append(chunk, static_cast<size_t>(got));
+  }
+  closeHandle(handle);
+  if (result != fileOk) bytes->clear();
+  return result;
 }
 
 bool writeFileReplacing(const char* path, const void* data, size_t size, int* error) {
-  if (!writeTemporary(path, data, size, error)) return false;
-  if (replaceWithTemporary(path, error)) return true;
-  discardTemporary(path);
+  int failure = 0;
+  std::string target, temporary;
+  bool written = path && resolveTarget(path, &target, &failure) &&
+                 writeTemporaryFile(target, data, size, &temporary, &failure);
+  if (written && !replaceFile(temporary, target.c_str(), &failure)) {
+    removeFile(temporary);
+    written = false;
+  }
+  if (written) syncFolder(folderOf(target));
+  if (!written && error) *error = failure;
+  return written;
+}
+
+bool replaceFileSet(const char* journalPath, const FileChange* changes, int32_t count,
+                    FileSetFailure* failure) {
+  std::vector<JournalEntry> entries;
+  auto fail = [&](const std::string& path, int error) {
+    for (const JournalEntry& entry : entries) removeFile(entry.temporary);
+    failure->path = path;
+    failure->error = error;
+    failure->decided = false;
+    return false;
+  };
+  for (int32_t i = 0; i < count; i++) {
+    JournalEntry entry;
+    int error = 0;
+    if (!resolveTarget(changes[i].path, &entry.target, &error)) return fail(changes[i].path, error);
+    // The journal is lines of text: a name with a line break or a tab cannot be listed.
+    if (entry.target.find_first_of("\t\n") != std::string::npos)
+      return fail(changes[i].path, EINVAL);
+    if (!writeTemporaryFile(entry.target, changes[i].data, changes[i].size, &entry.temporary,
+                            &error))
+      return fail(changes[i].path, error);
+    entries.push_back(entry);
+  }
+  // The journal lands by a rename of its own: from then on the set is decided.
+  const std::string text = journalText(entries);
+  std::string journalTemporary;
+  int error = 0;
+  if (!writeTemporaryFile(journalPath, text.data(), text.size(), &journalTemporary, &error))
+    return fail(journalPath, error);
+  if (!replaceFile(journalTemporary, journalPath, &error)) {
+    removeFile(journalTemporary);
+    return fail(journalPath, error);
+  }
+  syncFolder(folderOf(journalPath));
+  std::string failedPath;
+  if (!runJournal(entries, &failedPath, &error) && !runJournal(entries, &failedPath, &error)) {
+    failure->path = failedPath;
+    failure->error = error;
+    failure->decided = true;
+    return false;
+  }
+  removeFile(std::string(journalPath));
+  syncFolder(folderOf(journalPath));
+  return true;
+}
+
+bool finishFileSets(const char* journalPath, const char* lockPath, const char* folder,
+                    std::string* report) {
+  report->clear();
+  bool finished = true;
+  if (pathExists(journalPath)) {
+    FileLock lock;
+    int error = 0;
+    if (lockPath && !lockFile(lockPath, 10000, &lock, &error)) {
+      *report += std::string("cannot lock ") + lockPath + ": " + std::strerror(error) + "\n";
+      return false;
+    }
+    std::string text;
+    std::vector<JournalEntry> entries;
+    const FileResult read = readFileCapped(journalPath, journalCap, &text, &error);
+    if (read == fileNotFound) {
+      // Its writer finished while we waited for the lock.
+    } else if (read == fileOk && parseJournal(text, &entries)) {
+      std::string failedPath;
+      if (runJournal(entries, &failedPath, &error)) {
+        removeFile(std::string(journalPath));
+        syncFolder(folderOf(journalPath));
+        *report += "completed an interrupted save of " + std::to_string(entries.size()) +
+                   " files (" + journalPath + ")\n";
+      } else {
+        *report += "cannot complete the interrupted save in " + std::string(journalPath) +
+                   ": cannot replace " + failedPath + ": " + std::strerror(error) + "\n";
+        finished = false;
+      }
+    } else {
+      // A journal that is not whole never decided anything: its temporary files go with it.
+      // (One cannot be torn by our writes, which rename it into place whole.)
+      parseJournal(text, &entries);
+      for (const JournalEntry& entry : entries) removeFile(entry.temporary);
+      removeFile(std::string(journalPath));
+      *report += std::string("dropped an unfinished journal ") + journalPath + "\n";
+    }
+    unlockFile(&lock);
+  }
+  const int32_t removed = removeStaleTemporaries(folder);
+  if (removed > 0)
+    *report += "removed " + std::to_string(removed) + " temporary files of writers that ended\n";
+  return finished;
+}
+
+int32_t removeStaleTemporaries(const char* folder) {
+  std::error_code failed;
+  fs::directory_iterator entries(systemPath(folder && folder[0] ? folder : "."), failed);
+  if (failed) return 0;
+  int32_t looked = 0, removed = 0;
+  for (const fs::directory_entry& entry : entries) {
+    if (++looked > 100000) break;  // a bounded look at a folder of any size
+    const int owner = temporaryOwner(utf8Path(entry.path().filename()));
+    if (owner > 0 && processEnded(owner) && fs::remove(entry.path(), failed)) removed++;
+  }
+  return removed;
+}
+
+bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error) {
+#ifdef _WIN32
+  const int handle =
+      _wopen(systemPath(path).c_str(), _O_RDWR | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+  const int handle = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+#endif
+  if (handle < 0) {
+    if (error) *error = errno;
+    return false;
+  }
+#ifdef _WIN32
+  // The C runtime's own wait: it tries again each second, ten times.
+  if (_locking(handle, waitMilliseconds > 0 ? _LK_LOCK : _LK_NBLCK, 1) == 0) {
+    lock->handle = handle;
+    return true;
+  }
+  if (error) *error = errno == EACCES || errno == EDEADLOCK ? EWOULDBLOCK : errno;
+  closeHandle(handle);
   return false;
+#else
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  for (;;) {
+    if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
+      lock->handle = handle;
+      return true;
+    }
+    const bool busy = errno == EWOULDBLOCK || errno == EINTR;
+    if (!busy || std::chrono::steady_clock::now() >= until) {
+      if (error) *error = busy ? EWOULDBLOCK : errno;
+      closeHandle(handle);
+      return false;
+    }
+    ::usleep(5000);
+  }
+#endif
+}
+
+void unlockFile(FileLock* lock) {
+  if (lock->handle < 0) return;
+#ifdef _WIN32
+  _lseek(lock->handle, 0, SEEK_SET);
+  _locking(lock->handle, _LK_UNLCK, 1);
+#else
+  ::flock(lock->handle, LOCK_UN);
+#endif
+  closeHandle(lock->handle);
+  lock->handle = -1;
+}
+
+void injectRenameFailures(int32_t first, int32_t count, int error) {
+  renamesSoFar = 0;
+  failingFirst = first;
+  failingCount = count;
+  failingError = error;
 }
 
 std::FILE* openFile(const char* path, const char* mode) {

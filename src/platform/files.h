@@ -9,8 +9,11 @@
 
 enum FileResult : int {
   fileOk,
-  fileNotFound,  // no file, or one that cannot be opened
+  fileNotFound,  // no file, or one that cannot be opened (readFileCapped: no file only)
   fileReadFailed,
+  fileUnreadable,  // readFileCapped: a file that is there but cannot be opened
+  fileNotRegular,  // readFileCapped: a folder, a device, a FIFO ...
+  fileOverCap,     // readFileCapped: more bytes than the cap
 };
 
 // Reads the start of a file: at most capacity bytes into buffer and their count into *size;
@@ -19,16 +22,58 @@ FileResult readFileInto(const char* path, void* buffer, size_t capacity, size_t*
                         bool* more = nullptr);
 // Reads a whole file.
 FileResult readWholeFile(const char* path, std::string* bytes);
-// Writes size bytes as the file at path: into "<path>.tmp" first, then renamed over path (also
-// where the system does not rename over an existing file). On failure the old file stays, the
-// temporary file is removed and *error (if given) holds the errno of the step that failed.
+// Reads a whole regular file of at most cap bytes, never waiting on a FIFO or reading a device:
+// fileNotFound when there is no file, fileUnreadable, fileNotRegular or fileOverCap (bytes empty)
+// when it is refused; *error (if given) holds the errno of a failed open.
+FileResult readFileCapped(const char* path, size_t cap, std::string* bytes, int* error = nullptr);
+// Writes size bytes as the file at path: into a temporary file of a unique name beside it
+// ("<path>.aura-PID-N.tmp", created exclusively and never through a symbolic link, with the
+// permissions of the file it replaces), synced, renamed over path, then the folder synced. A path
+// that is a symbolic link is written through to its target; a folder or a device is refused.
+// On failure the old file stays, the temporary file is removed and *error (if given) holds the
+// errno of the step that failed.
 bool writeFileReplacing(const char* path, const void* data, size_t size, int* error = nullptr);
-// The two steps of writeFileReplacing apart, for a change of several files that must land
-// together: write each "<path>.tmp", then, once all are written, rename each over its file.
-// A failed write leaves no temporary file; discardTemporary removes one that is not wanted.
-bool writeTemporary(const char* path, const void* data, size_t size, int* error = nullptr);
-bool replaceWithTemporary(const char* path, int* error = nullptr);
-void discardTemporary(const char* path);
+
+// A change of several files that lands whole or not at all, across a crash or a power loss:
+// every temporary file is written and synced, then a journal listing the renames lands at
+// journalPath (the set is decided), then the renames run, the folders are synced and the journal
+// goes. A rename that fails once the set is decided is tried again at once; if it fails again the
+// journal stays for finishFileSets at the next start (failure->decided). Before that point a
+// failure leaves every file as it was and no temporary file.
+struct FileChange {
+  const char* path;
+  const void* data;
+  size_t size;
+};
+struct FileSetFailure {
+  std::string path;      // the file whose step failed
+  int error = 0;         // its errno
+  bool decided = false;  // the journal had landed: the set completes at the next start
+};
+bool replaceFileSet(const char* journalPath, const FileChange* changes, int32_t count,
+                    FileSetFailure* failure);
+// At start: completes the set of a journal left at journalPath by a writer that ended (waiting
+// for lockPath while another holds it; null when the caller holds it), or drops a journal that is
+// not whole with its temporary files; then removes the temporary files in folder whose writing
+// process has ended. *report gets a line for each thing done (empty when there was nothing); false
+// when a step failed.
+bool finishFileSets(const char* journalPath, const char* lockPath, const char* folder,
+                    std::string* report);
+// Removes the temporary files in folder whose writing process has ended; returns their count.
+int32_t removeStaleTemporaries(const char* folder);
+
+// An advisory lock held through a lock file until unlockFile or the process ends (a kill too).
+// Waits up to waitMilliseconds while another process holds it; false with *error otherwise
+// (EWOULDBLOCK when the wait ran out).
+struct FileLock {
+  int handle = -1;
+};
+bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error = nullptr);
+void unlockFile(FileLock* lock);
+
+// For tests: from now on, renames number first to first + count - 1 (counted from 1) fail with
+// error; count 0 lets every rename run.
+void injectRenameFailures(int32_t first, int32_t count, int error);
 // Opens a stream with a C library mode ("rb", "w", "wb"); null when it cannot.
 std::FILE* openFile(const char* path, const char* mode);
 bool fileReadable(const char* path);

@@ -14,6 +14,7 @@ std::vector<ScriptEvent> playing;
 size_t nextEvent = 0;
 bool active = false;
 bool clockFromScript = false;
+uint32_t lastReading = 0;
 
 }  // namespace
 
@@ -22,6 +23,7 @@ void startPlayback(const ParsedScript& script) {
   nextEvent = 0;
   active = true;
   clockFromScript = script.hasClock;
+  lastReading = 0;
   replayClock(clockFromScript, 0);
 }
 
@@ -51,7 +53,7 @@ void applyPlayback(uint64_t presentedFlips) {
         postWindowMessage(messageClose, 0);
         break;
       case ScriptEvent::clockEvent:
-        if (clockFromScript) replayClock(true, event.clock);
+        if (clockFromScript) replayClock(true, lastReading = event.clock);
         break;
       case ScriptEvent::focusLossEvent:
         postWindowMessage(messageKillFocus, 0);
@@ -76,6 +78,14 @@ void applyPlayback(uint64_t presentedFlips) {
         padAxisEvent(event.key, event.x);
         break;
     }
+  }
+  // A recording that has run out (its last reading held through the interval it names): the run
+  // goes on with the backend's clock from that reading (headless: the virtual clock), so --frames,
+  // Escape and the game's own pacing still work.
+  if (clockFromScript && nextEvent == playing.size() &&
+      (playing.empty() || playing.back().flip < presentedFlips)) {
+    continueClockFrom(lastReading);
+    clockFromScript = false;
   }
 }
 

@@ -6,7 +6,7 @@
 #include "platform/script.h"
 
 // Plays a script from flip 0; with clock events (a recording) the millisecond clock reads as the
-// recording did.
+// recording did until its events run out, then goes on from its last reading with the backend's.
 void startPlayback(const ParsedScript& script);
 void stopPlayback();
 // Applies the events of the flips presented so far: called once at each frame boundary, when the

@@ -123,6 +123,8 @@ void recordFlip(uint64_t presentedFlips) {
   }
   clockPending = mousePending = false;
   recordedFlip = presentedFlips;
+  // A run that is killed keeps every flip it recorded.
+  std::fflush(recordFile);
 }
 
 void stopRecording() {

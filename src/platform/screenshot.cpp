@@ -14,20 +14,30 @@
 
 #ifdef AURA_HAVE_LIBPNG
 
+namespace {
+
+void appendBytes(png_structp png, png_bytep data, size_t size) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + size);
+}
+
+void flushNothing(png_structp) {}
+
+}  // namespace
+
 bool writePng(const std::string& path, int32_t width, int32_t height, PngRowSource rows,
-              void* context) {
+              void* context, int* error) {
   if (width <= 0 || height <= 0) return false;
-  std::FILE* file = openFile(path.c_str(), "wb");
-  if (!file) return false;
+  // The picture is made in memory, then lands by a temporary file and a rename.
+  std::vector<uint8_t> bytes;
   std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &bytes, appendBytes, flushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -38,7 +48,7 @@ bool writePng(const std::string& path, int32_t width, int32_t height, PngRowSour
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
+  return writeFileReplacing(path.c_str(), bytes.data(), bytes.size(), error);
 }
 
 #else
@@ -65,25 +75,25 @@ void putBigEndian(std::vector<uint8_t>* out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void putChunk(std::FILE* file, const char* type, const std::vector<uint8_t>& data) {
+void putChunk(std::vector<uint8_t>* file, const char* type, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> chunk;
   putBigEndian(&chunk, static_cast<uint32_t>(data.size()));
   chunk.insert(chunk.end(), type, type + 4);
   chunk.insert(chunk.end(), data.begin(), data.end());
   uint32_t crc = crcUpdate(0xffffffffu, chunk.data() + 4, chunk.size() - 4) ^ 0xffffffffu;
   putBigEndian(&chunk, crc);
-  std::fwrite(chunk.data(), 1, chunk.size(), file);
+  file->insert(file->end(), chunk.begin(), chunk.end());
 }
 
 }  // namespace
 
 bool writePng(const std::string& path, int32_t width, int32_t height, PngRowSource rows,
-              void* context) {
+              void* context, int* error) {
   if (width <= 0 || height <= 0 || width > (1 << 20) || height > (1 << 20)) return false;
-  std::FILE* file = openFile(path.c_str(), "wb");
-  if (!file) return false;
+  // The picture is made in memory, then lands by a temporary file and a rename.
   static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  std::fwrite(signature, 1, sizeof signature, file);
+  std::vector<uint8_t> bytes(signature, signature + sizeof signature);
+  std::vector<uint8_t>* file = &bytes;
   std::vector<uint8_t> header;
   putBigEndian(&header, static_cast<uint32_t>(width));
   putBigEndian(&header, static_cast<uint32_t>(height));
@@ -116,7 +126,7 @@ bool writePng(const std::string& path, int32_t width, int32_t height, PngRowSour
   putBigEndian(&data, (b << 16) | a);
   putChunk(file, "IDAT", data);
   putChunk(file, "IEND", {});
-  return std::fclose(file) == 0;
+  return writeFileReplacing(path.c_str(), bytes.data(), bytes.size(), error);
 }
 
 #endif
@@ -140,9 +150,10 @@ void frameRow(int32_t y, uint8_t* rgb, void* context) {
 
 }  // namespace
 
-bool writeFramePng(const std::string& path, const uint8_t* pixels, const PaletteEntry* palette) {
+bool writeFramePng(const std::string& path, const uint8_t* pixels, const PaletteEntry* palette,
+                   int* error) {
   Frame frame{pixels, palette};
-  return writePng(path, screenWidth, screenHeight, frameRow, &frame);
+  return writePng(path, screenWidth, screenHeight, frameRow, &frame, error);
 }
 
 namespace {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The largest input script or recording read (a recording of an hour is about 10 MiB).
+constexpr size_t maxScriptSize = 64 * 1024 * 1024;
+
 // One scripted input event, applied after flip `flip` has been presented (0: before the first).
 struct ScriptEvent {
   uint64_t flip;

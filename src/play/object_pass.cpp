@@ -1,6 +1,8 @@
 // The object pass: draws and animates every object and runs the goal, grabbers, blocks, catchers
 // and patrollers, and the destruction of broken objects.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "combat/movement.h"
 #include "combat/walking.h"
@@ -50,9 +52,15 @@ constexpr int32_t catcherColumns = 4;
 constexpr int32_t destructionPeriod = 20;
 constexpr int32_t destructionPictureCount = 3;
 
+// A world coordinate less the scroll, in 64 bits and saturated: any scroll a stage file holds.
+int32_t onScreen(double world, int32_t scroll) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{integerPart(world)} - scroll, INT32_MIN, INT32_MAX));
+}
+
 void drawPicture(const Actor& object, Rect picture) {
-  bltClipped(backBuffer, integerPart(object.x + object.box.left) - scrollX,
-             integerPart(object.y + object.box.top) - scrollY, surfaceSlotB, picture,
+  bltClipped(backBuffer, onScreen(object.x + object.box.left, scrollX),
+             onScreen(object.y + object.box.top, scrollY), surfaceSlotB, picture,
              blitSourceColorKey | blitWait);
 }
 

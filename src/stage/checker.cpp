@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "stage/records.h"
 #include "stage/stage.h"
+#include "stage/value_warnings.h"
 #include "world/world.h"
 
 namespace {
@@ -123,7 +124,9 @@ bool checkStages(char* message, size_t messageSize, bool report) {
     // As a stage load does: the limits start from 0, the view and the charges carry over.
     record->timeLimit = 0;
     record->clearRule = 0;
+    size_t starts[stageFileCount];
     for (int32_t f = 0; f < stageFileCount; f++) {
+      starts[f] = readers[f].position;
       readStagePart(&readers[f], static_cast<StageFile>(f), record.get());
       if (readers[f].stopped) {
         formatFault(&readers[f], message, messageSize);
@@ -131,6 +134,7 @@ bool checkStages(char* message, size_t messageSize, bool report) {
       }
     }
     if (report) reportStage(*record, stage);
+    if (report) warnRefusedValues(stage, readers, starts);
   }
   return true;
 }

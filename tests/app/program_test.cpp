@@ -1,10 +1,12 @@
 // The program as a whole, run as a child process in the headless backend: options, the main loop's
 // ways out, the trace, and a recording played back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -95,6 +97,65 @@ TEST_F(ProgramTest, BadOptionsAndMalformedScriptsAreRefused) {
   GameRun run = runGame(content() + " --input " + (dir / "input.txt").string());
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
+}
+
+TEST_F(ProgramTest, ScriptsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
+  mkfifo((dir / "fifo").c_str(), 0600);
+  for (const std::string& script : {std::string("/dev/zero"), (dir / "fifo").string()}) {
+    for (const char* option : {" --input ", " --replay "}) {
+      GameRun run = runGame(content() + option + script + " --frames 5");
+      EXPECT_EQ(run.status, 1) << script;
+      EXPECT_NE(run.output.find("cannot read " + script + ": not a regular file"),
+                std::string::npos)
+          << run.output;
+    }
+  }
+}
+
+TEST_F(ProgramTest, AScreenshotThatCannotBeWrittenEndsTheRunWithStatusOneAndLeavesNoFile) {
+  const fs::path shots = dir / "shots";
+  fs::create_directories(shots);
+  writeFile(dir / "a-file", "x");
+  const bool strace = std::system("strace -V > /dev/null 2>&1") == 0;
+  struct Case {
+    std::string folder;
+    std::string before;  // a command in front of the game, "" for none
+    int status;
+    std::string printed;
+  } cases[] = {
+      {shots.string(), "", 0, ""},
+      {(dir / "missing").string(), "", 1, "No such file or directory"},
+      {(dir / "a-file").string(), "", 1, "Not a directory"},
+      // A full disk: the data never reaches it.
+      {shots.string(),
+       strace ? "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=fsync:error=ENOSPC "
+              : "",
+       1, "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    if (c.printed == "No space left on device" && !strace) continue;
+    SCOPED_TRACE(c.folder + " " + c.before);
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    const std::string command = c.before + std::string(AURA_GAME_PATH) + content() +
+                                " --frames 20 --screenshot-at 5,6 --screenshot-dir " + c.folder +
+                                " > " + (dir / "out.txt").string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string printed = readFile(dir / "out.txt");
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << printed;
+    if (c.status == 0) {
+      EXPECT_TRUE(fs::exists(shots / "flip-5.png"));
+      EXPECT_EQ(std::distance(fs::directory_iterator(shots), fs::directory_iterator()), 2);
+    } else {
+      EXPECT_NE(printed.find("cannot write screenshot " + c.folder + "/flip-5.png: " + c.printed),
+                std::string::npos)
+          << printed;
+      EXPECT_TRUE(fs::is_empty(shots));
+    }
+  }
+  GameRun run = runGame(content() + " --frames 5 --screenshot-at 0");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("--screenshot-at counts flips from 1"), std::string::npos);
 }
 
 TEST_F(ProgramTest, TheBackendIsChosenByNameAndNeverByFallingBack) {

@@ -3,8 +3,11 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +91,114 @@ TEST(SettingsTest, ASavedFileReadsBackTheSameAndReplacesTheOld) {
                           fs::directory_iterator()),
             1);
   EXPECT_TRUE(loadSettings((dir / "missing.ini").string()) == Settings{});
+  fs::remove_all(dir);
+}
+
+// What loadSettings prints, and whether a later save leaves the file alone.
+struct Loaded {
+  Settings settings;
+  std::string printed;
+};
+Loaded loadPrinting(const std::string& path) {
+  testing::internal::CaptureStderr();
+  Loaded loaded{loadSettings(path), ""};
+  loaded.printed = testing::internal::GetCapturedStderr();
+  return loaded;
+}
+
+TEST(SettingsTest, AFileThatCannotBeReadIsReportedAndKeptAndALinkIsWrittenThrough) {
+  const fs::path dir = fs::temp_directory_path() / ("aura-kept-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Settings quiet;
+  quiet.volume = 40;
+  const std::string big(maxSettingsSize + 1, '#');
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& file, const std::string& big);
+    const char* printed;  // the start of the warning, "" for none
+  } cases[] = {
+      {"a folder", [](const fs::path& f, const std::string&) { fs::create_directory(f); },
+       "not a regular file"},
+      {"a FIFO", [](const fs::path& f, const std::string&) { mkfifo(f.c_str(), 0600); },
+       "not a regular file"},
+      {"a link to /dev/zero",
+       [](const fs::path& f, const std::string&) { fs::create_symlink("/dev/zero", f); },
+       "not a regular file"},
+      {"too large", [](const fs::path& f, const std::string& b) { std::ofstream(f) << b; },
+       "larger than 64 KiB"},
+  };
+  int32_t number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / ("settings-" + std::to_string(++number) + ".ini");
+    c.make(file, big);
+    const Loaded loaded = loadPrinting(file.string());
+    EXPECT_TRUE(loaded.settings == Settings{});
+    EXPECT_NE(loaded.printed.find("cannot read the settings " + file.string() + " (" + c.printed +
+                                  "): using the defaults and leaving the file as it is"),
+              std::string::npos)
+        << loaded.printed;
+    // The save at the end leaves it as it was.
+    const fs::file_type type = fs::symlink_status(file).type();
+    EXPECT_TRUE(saveSettings(file.string(), quiet));
+    EXPECT_EQ(fs::symlink_status(file).type(), type);
+    if (type == fs::file_type::regular) {
+      EXPECT_EQ(fs::file_size(file), big.size());
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "settings-2.ini"));
+  EXPECT_TRUE(fs::is_symlink(dir / "settings-3.ini"));
+
+  // A file the player may not read (the game run as another user): kept as well.
+  const fs::path locked = dir / "locked.ini";
+  std::ofstream(locked) << "volume = 40\n";
+  fs::permissions(locked, fs::perms::none);
+  fs::permissions(dir, fs::perms::all);
+  const pid_t child = fork();
+  if (child == 0) {
+    // Root reads every file: the check runs as nobody.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    const Loaded loaded = loadPrinting(locked.string());
+    const bool reported =
+        loaded.printed.find("(Permission denied): using the defaults") != std::string::npos;
+    _exit(!reported ? 1 : !saveSettings(locked.string(), quiet) ? 2 : 0);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  fs::permissions(locked, fs::perms::owner_read);
+  EXPECT_EQ(fs::file_size(locked), std::string("volume = 40\n").size());
+
+  // A link (a dotfiles folder) is written through and stays a link.
+  fs::create_directory(dir / "dotfiles");
+  std::ofstream(dir / "dotfiles" / "settings.ini") << "mute = yes\n";
+  fs::create_symlink("dotfiles/settings.ini", dir / "linked.ini");
+  EXPECT_TRUE(loadPrinting((dir / "linked.ini").string()).settings.muted);
+  ASSERT_TRUE(saveSettings((dir / "linked.ini").string(), quiet));
+  EXPECT_TRUE(fs::is_symlink(dir / "linked.ini"));
+  EXPECT_TRUE(loadPrinting((dir / "dotfiles" / "settings.ini").string()).settings == quiet);
+  fs::remove_all(dir);
+}
+
+TEST(SettingsTest, WarningsAreCappedAndEscapedAndAByteOrderMarkIsSkipped) {
+  const fs::path dir = fs::temp_directory_path() / ("aura-warn-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "settings.ini";
+  std::ofstream(file) << "\xef\xbb\xbfvolume = 40\n";
+  Loaded loaded = loadPrinting(file.string());
+  EXPECT_EQ(loaded.settings.volume, 40);
+  EXPECT_EQ(loaded.printed, "");
+  std::string noise;
+  for (int i = 0; i < 5000; i++) noise += "\x1b[2J\xff\n";
+  std::ofstream(file) << noise;
+  loaded = loadPrinting(file.string());
+  const std::string first =
+      "aura-tactics: " + file.string() + ":1: expected \"name = value\", found \"\\x1b[2J\\xff\"\n";
+  EXPECT_EQ(loaded.printed.rfind(first, 0), 0u) << loaded.printed.substr(0, 200);
+  EXPECT_EQ(std::count(loaded.printed.begin(), loaded.printed.end(), '\n'), 11);
+  EXPECT_NE(loaded.printed.find(file.string() + ": 4990 more warnings\n"), std::string::npos);
+  EXPECT_EQ(loaded.printed.find('\x1b'), std::string::npos);
   fs::remove_all(dir);
 }
 

@@ -262,7 +262,7 @@ TEST_F(EditorContent, ASaveThatCannotBeWrittenIsReportedAndTheEditStays) {
   fs::remove_all(directory);
   const std::string message = save();
   EXPECT_FALSE(saved);
-  EXPECT_EQ(message.rfind("cannot write stage.txt.tmp", 0), 0u) << message;
+  EXPECT_EQ(message.rfind("cannot write edit.lock", 0), 0u) << message;
   EXPECT_TRUE(sameDocument(document, edited));
   fs::create_directories(directory);
 }

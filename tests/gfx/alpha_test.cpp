@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "gfx/bitmap.h"
 #include "platform/devices.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "tests/gfx/alpha_reference.h"
 #include "tests/gfx/gfx_fixtures.h"
@@ -170,11 +172,12 @@ TEST_F(AlphaCacheTest, OnePaletteAlwaysWritesTheSameFile) {
 TEST_F(AlphaCacheTest, AnUnwritableCacheLeavesTheTablesInMemoryWithOneWarning) {
   const std::vector<uint8_t> built = builtTables();
   std::memset(alphaTables, 0, sizeof alphaTables);
-  // A directory in the temporary file's place makes the write fail even for a privileged user.
-  ASSERT_EQ(mkdir("alpha.dat.tmp", 0755), 0);
+  // The rename that would land the file fails, whoever the user is.
+  injectRenameFailures(1, 100, EIO);
   testing::internal::CaptureStderr();
   loadAlphaTables();
   const std::string warnings = testing::internal::GetCapturedStderr();
+  injectRenameFailures(0, 0, 0);
   EXPECT_TRUE(tablesNow() == built);
   EXPECT_FALSE(std::filesystem::exists("alpha.dat"));
   EXPECT_NE(warnings.find("alpha.dat"), std::string::npos);

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,6 +77,72 @@ TEST_F(FilesTest, AReplacingWriteTakesThePlaceOfAnOldFileOrLeavesItAlone) {
   EXPECT_TRUE(fs::is_directory(path("taken") + "/inside"));
   error = 0;
   EXPECT_FALSE(writeFileReplacing(path("no-such-dir/file").c_str(), "x", 1, &error));
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(FilesTest, ACappedReadRefusesWhatIsNotARegularFileOrIsTooLargeWithoutWaiting) {
+  ASSERT_TRUE(writeFileReplacing(path("small").c_str(), "abc", 3));
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", path("zero"));
+  fs::create_symlink("small", path("link"));
+  struct Case {
+    const char* name;
+    size_t cap;
+    FileResult result;
+    const char* bytes;
+  } cases[] = {
+      {"small", 3, fileOk, "abc"},     {"small", 2, fileOverCap, ""},
+      {"link", 3, fileOk, "abc"},      {"missing", 9, fileNotFound, ""},
+      {"fifo", 9, fileNotRegular, ""}, {"zero", 9, fileNotRegular, ""},
+      {"", 9, fileNotRegular, ""},  // the folder itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = "stale";
+    EXPECT_EQ(readFileCapped(path(c.name).c_str(), c.cap, &bytes), c.result);
+    EXPECT_EQ(bytes, c.bytes);
+  }
+}
+
+TEST_F(FilesTest, AReplacingWriteGoesThroughLinksKeepsPermissionsAndLeavesNoTemporaryFile) {
+  ASSERT_TRUE(writeFileReplacing(path("target").c_str(), "old", 3));
+  ASSERT_EQ(chmod(path("target").c_str(), 0604), 0);
+  fs::create_symlink("target", path("link"));
+  // A name someone planted where a fixed temporary name would have been.
+  ASSERT_TRUE(writeFileReplacing(path("victim").c_str(), "keep", 4));
+  fs::create_symlink("victim", path("link.tmp"));
+  ASSERT_TRUE(writeFileReplacing(path("link").c_str(), "new", 3));
+  std::string text;
+  EXPECT_EQ(readWholeFile(path("target").c_str(), &text), fileOk);
+  EXPECT_EQ(text, "new");
+  EXPECT_TRUE(fs::is_symlink(path("link")));
+  EXPECT_EQ(fs::status(path("target")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  EXPECT_EQ(readWholeFile(path("victim").c_str(), &text), fileOk);
+  EXPECT_EQ(text, "keep");
+  // Nothing else in the folder: target, link, victim, link.tmp.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+  // A rename that fails: the old file stays whole and the temporary file goes.
+  injectRenameFailures(1, 1, EIO);
+  int error = 0;
+  EXPECT_FALSE(writeFileReplacing(path("target").c_str(), "newer", 5, &error));
+  injectRenameFailures(0, 0, 0);
+  EXPECT_EQ(error, EIO);
+  EXPECT_EQ(readWholeFile(path("target").c_str(), &text), fileOk);
+  EXPECT_EQ(text, "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+}
+
+TEST_F(FilesTest, ALockIsHeldUntilItIsLetGo) {
+  FileLock first, second;
+  int error = 0;
+  ASSERT_TRUE(lockFile(path("lock").c_str(), 0, &first, &error));
+  EXPECT_FALSE(lockFile(path("lock").c_str(), 30, &second, &error));
+  EXPECT_EQ(error, EWOULDBLOCK);
+  unlockFile(&first);
+  EXPECT_TRUE(lockFile(path("lock").c_str(), 0, &second, &error));
+  unlockFile(&second);
+  EXPECT_FALSE(lockFile(path("no-such-dir/lock").c_str(), 0, &second, &error));
   EXPECT_EQ(error, ENOENT);
 }
 

@@ -444,6 +444,7 @@ TEST_F(StageFiles, CheckPrintsEachStageAndItsWarnings) {
       "time limit 300, clear rule 1\n"
       "stage 0: warning: unit 3 (kind 7) at (100, 650) stands on solid tile 71 (row 21, column "
       "3)\n"
+      "u.txt:1: stage 0: warning: unit 3 has kind 7, which is none of the kinds (0 to 4)\n"
       "stage 1: units 1 (kind 1 x1), objects 1 (kind 2 x1), spells 4 4 4 4, time limit 200, clear "
       "rule 257\n"
       "stage 1: warning: one unit is the only unit: the stage fails in its first frame\n"

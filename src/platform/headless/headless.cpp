@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/screenshot.h"
 #include "platform/sound_device.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -38,8 +39,13 @@ class HeadlessBackend : public DisplayDriver,
     if (std::find(options_.screenshotFlips.begin(), options_.screenshotFlips.end(), presented_) !=
         options_.screenshotFlips.end()) {
       std::string path = options_.screenshotDir + "/flip-" + std::to_string(presented_) + ".png";
-      if (!writeFramePng(path, frame_, framePalette_))
-        std::fprintf(stderr, "aura-tactics: warning: cannot write screenshot %s\n", path.c_str());
+      // A picture that was asked for and cannot be written ends the run with status 1.
+      int error = 0;
+      if (!writeFramePng(path, frame_, framePalette_, &error)) {
+        std::fprintf(stderr, "aura-tactics: cannot write screenshot %s: %s\n", path.c_str(),
+                     std::strerror(error));
+        postQuitMessage(1);
+      }
     }
     // Wait for the next refresh of a 60 Hz display.
     advance(headlessNextRefresh(now_) - now_);

@@ -1,0 +1,347 @@
+// Editors run by the game, killed in the middle of saves, saving beside each other, and with
+// their renames failing or held by strace: after the next start each stage is wholly one save.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/editor_state.h"
+#include "editor/save_guard.h"
+#include "editor_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An input script for the editor, flip by flip.
+class Script {
+ public:
+  void event(const std::string& text) { lines_ += std::to_string(flip_) + " " + text + "\n"; }
+  void next(int flips = 1) { flip_ += flips; }
+  void click(int x, int y) {
+    event("mouse " + std::to_string(x) + " " + std::to_string(y));
+    event("button left down");
+    next();
+    event("button left up");
+    next(2);
+  }
+  void control(const char* name) {
+    event("key Control down");
+    event(std::string("key ") + name + " down");
+    next();
+    event(std::string("key ") + name + " up");
+    event("key Control up");
+    next(2);
+  }
+  // Five edits that change the stage's record in each of its five files.
+  void editEveryFile() {
+    click(paletteArea.left + 40 % 9 * paletteCell + 5, paletteArea.top + 40 / 9 * paletteCell + 5);
+    click(200, 100);
+    click(unitKindRow.left + 1 * 20 + 10, unitKindRow.top + 10);
+    click(230, 130);
+    click(unitKindRow.left + 2 * 20 + 10, objectKindRow.top + 10);
+    click(260, 160);
+    click(plusButtonLeft + 5, timeRowTop + 5);
+    click(plusButtonLeft + 5, spellRowTop + 5);
+  }
+  // Saves, then goes back and forth between the stage as it was and as edited, saving each.
+  void saveBackAndForth(int saves) {
+    control("S");
+    for (int s = 1; s < saves; s++) {
+      for (int undo = 0; undo < 5; undo++) control(s % 2 ? "Z" : "Y");
+      control("S");
+    }
+  }
+  int flip() const { return flip_; }
+  const std::string& text() const { return lines_; }
+
+ private:
+  std::string lines_;
+  int flip_ = 2;
+};
+
+class SaveRace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/aura-race-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    directory = pattern;
+    content = directory / "content";
+    fs::copy(AURA_CONTENT_DIR, content, fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(directory); }
+
+  std::vector<std::string> command(const std::string& arguments) {
+    std::vector<std::string> words = {std::string(AURA_GAME_PATH), "--content", content.string()};
+    for (size_t at = 0; at < arguments.size();) {
+      size_t end = arguments.find(' ', at);
+      if (end == std::string::npos) end = arguments.size();
+      if (end > at) words.push_back(arguments.substr(at, end - at));
+      at = end + 1;
+    }
+    return words;
+  }
+  // Starts the game with its output into a file; returns its process.
+  pid_t start(const std::vector<std::string>& words, const fs::path& output) {
+    const pid_t child = fork();
+    if (child == 0) {
+      std::vector<char*> argv;
+      for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+      // The leak check of the sanitizer build cannot run under strace.
+      if (words[0].find("strace") != std::string::npos) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      argv.push_back(nullptr);
+      if (!freopen(output.c_str(), "w", stdout) || dup2(fileno(stdout), fileno(stderr)) < 0)
+        _exit(126);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    return child;
+  }
+  int wait(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  }
+  std::string run(const std::string& arguments) {
+    const fs::path output = directory / "output.txt";
+    status = wait(start(command(arguments), output));
+    return readText(output);
+  }
+  std::string script(const Script& script, const char* name = "script.txt") {
+    std::ofstream(directory / name) << script.text();
+    return (directory / name).string();
+  }
+  void restoreFiles() {
+    for (const char* name : stageFiles)
+      fs::copy_file(fs::path(AURA_CONTENT_DIR) / name, content / name,
+                    fs::copy_options::overwrite_existing);
+  }
+  std::string files() {
+    std::string text;
+    for (const char* name : stageFiles)
+      text += std::string(name) + ":\n" + readText(content / name);
+    return text;
+  }
+  std::string leftovers() {
+    std::string names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(content)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(".tmp") != std::string::npos || name == saveJournalName) names += name + " ";
+    }
+    return names;
+  }
+
+  fs::path directory, content;
+  int status = 0;
+};
+
+TEST_F(SaveRace, AnEditorKilledAtRandomMomentsOfItsSavesLeavesEachStageWhollyOneSave) {
+  const std::string old = files();
+  Script once;
+  once.editEveryFile();
+  once.saveBackAndForth(1);
+  std::string printed = run("--headless --edit 1 --frames " + std::to_string(once.flip() + 5) +
+                            " --input " + script(once));
+  ASSERT_NE(printed.find("editor: saved stage 2"), std::string::npos) << printed;
+  const std::string edited = files();
+  ASSERT_NE(edited, old);
+  restoreFiles();
+
+  Script many;
+  many.editEveryFile();
+  many.saveBackAndForth(8);
+  const std::vector<std::string> editor =
+      command("--headless --edit 1 --frames " + std::to_string(many.flip() + 5) + " --input " +
+              script(many));
+  // How long the whole run takes, to kill within it.
+  const auto begun = std::chrono::steady_clock::now();
+  printed = run("--headless --edit 1 --frames " + std::to_string(many.flip() + 5) + " --input " +
+                script(many));
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - begun)
+                         .count();
+  ASSERT_EQ(status, 0) << printed;
+  ASSERT_EQ(files(), old);  // an even number of saves ends as it began
+  // A save takes a millisecond or two of a run that is mostly frames: with strace, every sync and
+  // rename is slowed down, so that the kills land in the saves, between the journal and its last
+  // rename too.
+  const bool strace = std::system("strace -V > /dev/null 2>&1") == 0;
+  std::vector<std::string> slowed = {"/usr/bin/strace",
+                                     "-f",
+                                     "-o",
+                                     "/dev/null",
+                                     "-e",
+                                     "inject=fsync:delay_exit=3000",
+                                     "-e",
+                                     "inject=rename:delay_exit=3000"};
+  slowed.insert(slowed.end(), editor.begin(), editor.end());
+  int64_t wholeSlowed = whole;
+  if (strace) {
+    const auto slowBegun = std::chrono::steady_clock::now();
+    wait(start(slowed, directory / "slowed.txt"));
+    wholeSlowed = std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::steady_clock::now() - slowBegun)
+                      .count();
+    restoreFiles();
+  }
+  std::mt19937 random(23);
+  int32_t mixed = 0, asOld = 0, asEdited = 0, completed = 0, cleaned = 0;
+  for (int32_t kill = 0; kill < 200; kill++) {
+    restoreFiles();
+    const bool slow = strace;
+    const pid_t child = start(slow ? slowed : editor, directory / "killed.txt");
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(random() % ((slow ? wholeSlowed : whole) + 1)));
+    // Under strace the editor is strace's child: that is the one killed (strace would let it go),
+    // and strace ends by itself once it has collected it.
+    bool editorKilled = false;
+    if (slow) {
+      std::ifstream children("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) +
+                             "/children");
+      for (pid_t editorProcess = 0; children >> editorProcess;)
+        editorKilled = ::kill(editorProcess, SIGKILL) == 0 || editorKilled;
+    }
+    if (!editorKilled) ::kill(child, SIGKILL);
+    wait(child);
+    // The next start: the check completes an interrupted save first.
+    printed = run("--check");
+    ASSERT_EQ(status, 0) << printed;
+    if (printed.find("completed an interrupted save") != std::string::npos) completed++;
+    if (printed.find("temporary files of writers that ended") != std::string::npos) cleaned++;
+    const std::string now = files();
+    if (now == old) {
+      asOld++;
+    } else if (now == edited) {
+      asEdited++;
+    } else {
+      mixed++;
+    }
+    EXPECT_EQ(leftovers(), "") << kill;
+  }
+  EXPECT_EQ(mixed, 0);
+  std::printf(
+      "200 kills: %d left the stage as it was, %d as edited; the next start completed %d saves "
+      "and cleaned the temporary files of %d\n",
+      asOld, asEdited, completed, cleaned);
+  if (strace) {
+    EXPECT_GT(completed, 0);
+  }
+}
+
+bool haveStrace() {
+  return std::system("strace -V > /dev/null 2>&1") == 0;
+}
+
+TEST_F(SaveRace, RenamesThatFailUnderStraceLeaveTheStageWhollyOldOrWhollyNew) {
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+  const std::string old = files();
+  Script once;
+  once.editEveryFile();
+  once.saveBackAndForth(1);
+  const std::string edit = "--headless --edit 1 --frames " + std::to_string(once.flip() + 5) +
+                           " --input " + script(once);
+  run(edit);
+  const std::string edited = files();
+  struct Case {
+    const char* inject;
+    const char* printed;
+    bool landed;
+  } cases[] = {
+      // The journal's rename: nothing changed.
+      {"when=1", "editor: cannot write edit.journal: Input/output error", false},
+      // A file's rename, tried again at once.
+      {"when=3", "editor: saved stage 2\n", true},
+      // Every file's rename: the next start completes the set.
+      {"when=2+", "editor: saved stage 2, but stage.txt is replaced only at the next start", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inject);
+    restoreFiles();
+    const fs::path output = directory / "strace.txt";
+    std::vector<std::string> words = {"strace", "-f",
+                                      "-o",     "/dev/null",
+                                      "-e",     std::string("inject=rename:error=EIO:") + c.inject};
+    for (const std::string& word : command(edit)) words.push_back(word);
+    words[0] = "/usr/bin/strace";
+    EXPECT_EQ(wait(start(words, output)), 0);
+    const std::string printed = readText(output);
+    EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    const std::string check = run("--check");
+    EXPECT_EQ(status, 0) << check;
+    EXPECT_EQ(files(), c.landed ? edited : old);
+    EXPECT_EQ(leftovers(), "");
+  }
+}
+
+TEST_F(SaveRace, AnEditorWhoseRenamesAreHeldMakesTheOtherWaitAndBothSavesLand) {
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+  Script first, second;
+  first.click(plusButtonLeft + 5, timeRowTop + 5);
+  first.control("S");
+  second.next(20);
+  second.click(plusButtonLeft + 5, spellRowTop + 5);
+  second.control("S");
+  std::vector<std::string> held = {"/usr/bin/strace", "-f", "-o",
+                                   "/dev/null",       "-e", "inject=rename:delay_enter=1500000"};
+  for (const std::string& word : command("--edit 0 --frames " + std::to_string(first.flip() + 5) +
+                                         " --input " + script(first, "first.txt") + " --headless"))
+    held.push_back(word);
+  const pid_t a = start(held, directory / "first-out.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const std::string printed =
+      run("--headless --edit 1 --frames " + std::to_string(second.flip() + 5) + " --input " +
+          script(second, "second.txt"));
+  EXPECT_EQ(wait(a), 0);
+  EXPECT_NE(readText(directory / "first-out.txt").find("editor: saved stage 1"), std::string::npos);
+  EXPECT_NE(printed.find("editor: saved stage 2"), std::string::npos) << printed;
+  EXPECT_GT(fs::file_size(content / "stage.txt"), 0u);
+  const std::string check = run("--check");
+  EXPECT_EQ(status, 0) << check;
+  // Both edits are there: neither save undid the other.
+  EXPECT_NE(run("--dump-stage 0").find("\"timeLimit\":190"), std::string::npos);
+  EXPECT_NE(run("--dump-stage 1").find("\"spellStocks\":[{\"initial\":1,"), std::string::npos);
+}
+
+TEST_F(SaveRace, TwoEditorsSavingDifferentStagesAtOnceLoseNothing) {
+  Script first, second;
+  for (int32_t s = 0; s < 50; s++) {
+    first.click(plusButtonLeft + 5, timeRowTop + 5);
+    first.control("S");
+    second.click(plusButtonLeft + 5, spellRowTop + 5);
+    second.control("S");
+  }
+  const int frames = first.flip() + 5;
+  const pid_t a = start(command("--headless --edit 0 --frames " + std::to_string(frames) +
+                                " --input " + script(first, "first.txt")),
+                        directory / "first-out.txt");
+  const pid_t b = start(command("--headless --edit 1 --frames " + std::to_string(frames) +
+                                " --input " + script(second, "second.txt")),
+                        directory / "second-out.txt");
+  EXPECT_EQ(wait(a), 0);
+  EXPECT_EQ(wait(b), 0);
+  for (const char* output : {"first-out.txt", "second-out.txt"}) {
+    const std::string printed = readText(directory / output);
+    size_t saves = 0;
+    for (size_t at = printed.find("editor: saved stage"); at != std::string::npos;
+         at = printed.find("editor: saved stage", at + 1))
+      saves++;
+    EXPECT_EQ(saves, 50u) << printed;
+    EXPECT_EQ(printed.find("not saved"), std::string::npos) << printed;
+  }
+  const std::string check = run("--check");
+  EXPECT_EQ(status, 0) << check;
+  // Every save of both landed: the time limit of stage 1 and the charges of stage 2 up by 50 steps.
+  EXPECT_NE(run("--dump-stage 0").find("\"timeLimit\":680,"), std::string::npos);
+  EXPECT_NE(run("--dump-stage 1").find("\"spellStocks\":[{\"initial\":50,"), std::string::npos);
+}
+
+}  // namespace

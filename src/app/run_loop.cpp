@@ -290,7 +290,7 @@ void endGame() {
   // Headless runs (tests, tools, --verify) never touch the player's files.
   if (!headlessRun()) keepRunBests();
   setRunRecording("");
-  if (!keptRecording.empty()) discardTemporary(keptRecording.c_str());
+  if (!keptRecording.empty()) removeFile((keptRecording + ".tmp").c_str());
   keptRecording.clear();
   stopPlayback();
 }

@@ -79,6 +79,13 @@ std::string scriptText(const std::vector<ScriptEvent>& events, const std::string
   return text;
 }
 
+// A search on a stage pack's stages plays them in its children too.
+void addPack(std::vector<std::string>* arguments) {
+  if (options.packPath.empty()) return;
+  arguments->push_back("--pack");
+  arguments->push_back(options.packPath);
+}
+
 std::string temporaryBeside(const std::string& path, const char* what) {
   return path + "." + what + "-" + std::to_string(processId());
 }
@@ -91,17 +98,23 @@ bool wayInto(int32_t stage, double seconds, std::vector<ScriptEvent>* events) {
     return true;
   }
   const std::string before = temporaryBeside(options.solveOut, "before");
-  std::printf("aura-tactics: stage %d is reached through stage %d: solving that first\n",
-              stage + 1, stage);
+  std::printf("aura-tactics: stage %d is reached through stage %d: solving that first\n", stage + 1,
+              stage);
   std::fflush(stdout);
-  std::vector<std::string> arguments = {options.programPath, "--content", workingDirectory(),
-                                        "--solve", std::to_string(stage - 1), "--seconds",
-                                        std::to_string(std::max<int64_t>(1, seconds)), "--out",
+  std::vector<std::string> arguments = {options.programPath,
+                                        "--content",
+                                        workingDirectory(),
+                                        "--solve",
+                                        std::to_string(stage - 1),
+                                        "--seconds",
+                                        std::to_string(std::max<int64_t>(1, seconds)),
+                                        "--out",
                                         before};
   if (options.solveThreads > 0) {
     arguments.push_back("--threads");
     arguments.push_back(std::to_string(options.solveThreads));
   }
+  addPack(&arguments);
   const int status = runChild(arguments, false);
   std::string text, error;
   ParsedScript script;
@@ -159,10 +172,12 @@ int searchWorker(int32_t index, void* memory) {
 // its play.
 bool clearsInTheGame(const std::string& script, int32_t stage, uint64_t flips) {
   const std::string trace = temporaryBeside(options.solveOut, "trace");
-  const int status = runChild({options.programPath, "--headless", "--content", workingDirectory(),
-                               "--input", script, "--frames", std::to_string(flips), "--trace",
-                               trace},
-                              true);
+  std::vector<std::string> arguments = {
+      options.programPath, "--headless", "--content", workingDirectory(),
+      "--input",           script,       "--frames",  std::to_string(flips),
+      "--trace",           trace};
+  addPack(&arguments);
+  const int status = runChild(arguments, true);
   std::string text;
   const bool read = status == 0 && readWholeFile(trace.c_str(), &text) == fileOk;
   removeFile(trace.c_str());
@@ -217,11 +232,11 @@ int runSolver() {
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
     if (terminal || winner >= 0 || !anyRunning) {
-      std::printf("%saura-tactics: solving stage %d with %d workers: %llu states, best %lld at "
-                  "frame %u, %.1f s   ",
-                  terminal ? "\r" : "", stage + 1, running,
-                  static_cast<unsigned long long>(states), static_cast<long long>(best), bestFrame,
-                  elapsed);
+      std::printf(
+          "%saura-tactics: solving stage %d with %d workers: %llu states, best %lld at "
+          "frame %u, %.1f s   ",
+          terminal ? "\r" : "", stage + 1, running, static_cast<unsigned long long>(states),
+          static_cast<long long>(best), bestFrame, elapsed);
       std::fflush(stdout);
     }
     if (winner >= 0 || elapsed > options.solveSeconds + 10) break;
@@ -262,8 +277,9 @@ int runSolver() {
     std::fprintf(stderr, "aura-tactics: cannot write %s\n", options.solveOut.c_str());
     return 1;
   }
-  std::printf("aura-tactics: stage %d cleared in %.1f s; the solution is in %s (checked by "
-              "playing it)\n",
-              stage + 1, elapsed, options.solveOut.c_str());
+  std::printf(
+      "aura-tactics: stage %d cleared in %.1f s; the solution is in %s (checked by "
+      "playing it)\n",
+      stage + 1, elapsed, options.solveOut.c_str());
   return 0;
 }

@@ -65,7 +65,7 @@ struct Search {
   int32_t stepsUsed = 0;
   PlanStep* recording = nullptr;  // the step the current move writes to
   bool overflow = false;
-  uint64_t clock = 0;  // the virtual clock, in microseconds
+  uint64_t clock = 0;    // the virtual clock, in microseconds
   int32_t messages = 0;  // key-down messages the loop takes before the next frame
   uint64_t startFlip = 0;
   uint64_t simulated = 0;
@@ -164,16 +164,19 @@ void record(uint8_t type, uint8_t key, bool down, int32_t x, int32_t y) {
     search.overflow = true;
     return;
   }
-  step->events[step->count++] = PlanEvent{static_cast<uint32_t>(flipCount()), type, key,
-                                          static_cast<uint8_t>(down), static_cast<int16_t>(x),
+  step->events[step->count++] = PlanEvent{static_cast<uint32_t>(flipCount()),
+                                          type,
+                                          key,
+                                          static_cast<uint8_t>(down),
+                                          static_cast<int16_t>(x),
                                           static_cast<int16_t>(y)};
 }
 
 // What playback does with a key or button event, and the message a key-down posts.
 void press(int32_t key, bool down) {
   const bool button = key == keyLeftButton || key == keyRightButton;
-  record(button ? ScriptEvent::buttonEvent : ScriptEvent::keyEvent, static_cast<uint8_t>(key),
-         down, 0, 0);
+  record(button ? ScriptEvent::buttonEvent : ScriptEvent::keyEvent, static_cast<uint8_t>(key), down,
+         0, 0);
   inputKeyEvent(key, down);
   if (!button && down) search.messages++;
 }
@@ -225,8 +228,10 @@ bool onScreen(double x, double y) {
 // Holds the arrow keys until the view shows the point (or can scroll no further).
 void scrollToShow(double x, double y) {
   if (onScreen(x, y)) return;
-  const int32_t wantX = std::clamp(static_cast<int32_t>(x) - viewCentreX, 0, std::max(scrollMaxX, 0));
-  const int32_t wantY = std::clamp(static_cast<int32_t>(y) - viewCentreY, 0, std::max(scrollMaxY, 0));
+  const int32_t wantX =
+      std::clamp(static_cast<int32_t>(x) - viewCentreX, 0, std::max(scrollMaxX, 0));
+  const int32_t wantY =
+      std::clamp(static_cast<int32_t>(y) - viewCentreY, 0, std::max(scrollMaxY, 0));
   const int32_t horizontal = wantX > scrollX + 6 ? keyRight : wantX < scrollX - 6 ? keyLeft : 0;
   const int32_t vertical = wantY > scrollY + 6 ? keyDown : wantY < scrollY - 6 ? keyUp : 0;
   if (horizontal) press(horizontal, true);
@@ -320,6 +325,12 @@ double bandDistance(const Actor& unit, const Actor& goal) {
   return 0;
 }
 
+// How far along the way a move aims: mostly a few tiles (round the next corner), sometimes far
+// down a long open way.
+int32_t wayStepsToTry() {
+  return draw(10) < 7 ? 2 + static_cast<int32_t>(draw(8)) : 10 + static_cast<int32_t>(draw(31));
+}
+
 // A point a move may aim at: round the goal, round another object, or near the unit itself.
 void choosePoint(const Actor& unit, double* x, double* y) {
   const Actor* goal = goalObject();
@@ -328,7 +339,7 @@ void choosePoint(const Actor& unit, double* x, double* y) {
   double cx = unit.x, cy = unit.y, radius = drawReal(20, 160);
   if (goal && kind < 30 && distanceAt(unit.x, unit.y) > 3) {
     double x0 = 0, y0 = 0;
-    if (alongTheWay(unit.x, unit.y, 2 + static_cast<int32_t>(draw(8)), &x0, &y0)) {
+    if (alongTheWay(unit.x, unit.y, wayStepsToTry(), &x0, &y0)) {
       *x = x0 + drawReal(-8, 8);
       *y = y0 + drawReal(-8, 8);
       return;
@@ -339,7 +350,8 @@ void choosePoint(const Actor& unit, double* x, double* y) {
     cy = goal->y;
     radius = isCarrier(unit) ? drawReal(45, 95) : drawReal(90, 200);
   } else if (kind < 80) {
-    const int32_t index = static_cast<int32_t>(draw(static_cast<uint32_t>(std::max(objectCount, 1))));
+    const int32_t index =
+        static_cast<int32_t>(draw(static_cast<uint32_t>(std::max(objectCount, 1))));
     if (objects[index].state == objectActive) {
       cx = objects[index].x;
       cy = objects[index].y;
@@ -450,8 +462,8 @@ double scoreWorld(uint64_t framesPlayed) {
   return score;
 }
 
-bool searchStage(const SearchStart& start, const SearchSettings& settings,
-                 SearchProgress* progress, std::vector<ScriptEvent>* events) {
+bool searchStage(const SearchStart& start, const SearchSettings& settings, SearchProgress* progress,
+                 std::vector<ScriptEvent>* events) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(settings.seconds * 1000));

@@ -95,6 +95,17 @@ TEST_F(SolveTest, ATinyStageIsSolvedAndTheScriptClearsItWhenPlayed) {
   ASSERT_EQ(played.status, 0) << played.output;
   EXPECT_NE(readTextFile(trace).find("\"scene\":\"stageClearFrame\",\"stage\":0,"),
             std::string::npos);
+
+  // A recording of the script's run is one that --verify accepts.
+  const fs::path recording = dir_ / "run.rec";
+  ASSERT_EQ(runGame("--headless --content " + dir_.string() + " --input " + out().string() +
+                    " --frames 12000 --record " + recording.string())
+                .status,
+            0);
+  const GameRun verified =
+      runGame("--content " + dir_.string() + " --verify " + recording.string());
+  EXPECT_EQ(verified.status, 0) << verified.output;
+  EXPECT_NE(verified.output.find("\"verdict\":\"match\""), std::string::npos) << verified.output;
 }
 
 TEST_F(SolveTest, AWalledOffGoalEndsWithNoSolutionAndKeepsTheOutFile) {

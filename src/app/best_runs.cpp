@@ -27,10 +27,7 @@ bool faster(const BestRun& a, const BestRun& b) {
 }  // namespace
 
 bool makeRunsFolder(const std::string& folder) {
-  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
-       slash = folder.find('/', slash + 1))
-    makeDirectory(folder.substr(0, slash).c_str());
-  return makeDirectory(folder.c_str());
+  return makeDirectories(folder);
 }
 
 std::string runsFolder() {

@@ -61,6 +61,31 @@ bool enterContent(const char* argv0) {
   return false;
 }
 
+// The installed stages stay as they are: the editor works on the player's own stage pack in the
+// data folder, made from the installed stages the first time.
+bool editOwnPack() {
+  const std::string folder = dataFolder();
+  if (folder.empty() || !makeDirectories(folder)) {
+    std::fprintf(stderr,
+                 "aura-tactics: the installed game's stages are read-only and there is no data "
+                 "folder for a copy; copy the folder %s to one of your own and edit there with "
+                 "--content DIR --edit N\n",
+                 workingDirectory().c_str());
+    return false;
+  }
+  const std::string pack = joinPath(folder, "my-stages.zip");
+  if (!fileExists(pack.c_str())) {
+    options.makePackDir = workingDirectory();
+    options.makePackPath = pack;
+    if (makePackTool() != 0) return false;
+  }
+  std::printf("aura-tactics: the installed game's stages are read-only: editing your own copy, "
+              "%s (play it with --pack)\n",
+              shownPath(pack).c_str());
+  options.packPath = pack;
+  return mountOptionPack();
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -107,15 +132,7 @@ int runProgram(int argc, char** argv) {
     return verifyRecording();
   }
   if (options.solve) return runSolver();
-  if (options.edit && installedContent && options.packPath.empty()) {
-    // The installed stages stay as they are: the editor saves into a folder or a stage pack of
-    // the user's own.
-    std::fprintf(stderr,
-                 "aura-tactics: the installed game's stages are read-only; copy the folder %s "
-                 "to one of your own and edit there with --content DIR --edit N\n",
-                 workingDirectory().c_str());
-    return 1;
-  }
+  if (options.edit && installedContent && options.packPath.empty() && !editOwnPack()) return 1;
   if (!startGame()) return 1;
   runMainLoop(loopTurn, endGame);
   return gameExitStatus();

@@ -605,6 +605,12 @@ bool makeDirectory(const char* path) {
   return fs::is_directory(systemPath(path), ignored);
 }
 
+bool makeDirectories(const std::string& path) {
+  std::error_code ignored;
+  fs::create_directories(systemPath(path.c_str()), ignored);
+  return fs::is_directory(systemPath(path.c_str()), ignored);
+}
+
 std::string workingDirectory() {
   std::error_code failed;
   fs::path here = fs::current_path(failed);

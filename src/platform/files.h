@@ -84,6 +84,8 @@ bool fileExists(const char* path);
 bool removeFile(const char* path);
 // Makes a directory; true when it exists afterwards.
 bool makeDirectory(const char* path);
+// Makes a directory and the ones above it that are missing; true when it exists afterwards.
+bool makeDirectories(const std::string& path);
 
 // The working directory ("" when unknown), entering another one, and a path made absolute
 // against the working directory (empty and absolute paths stay as they are).

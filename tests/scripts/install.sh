@@ -38,12 +38,23 @@ env -u AURA_CONTENT "$work/prefix/games/aura-tactics" --headless --frames 300 \
 grep -q '"titleFrame"' trace.jsonl || fail "the installed game did not reach the title"
 [ ! -s run.log ] || fail "the installed game printed: $(cat run.log)"
 
-# The editor leaves the installed stages alone and says how to edit a copy.
-if env -u AURA_CONTENT "$work/prefix/games/aura-tactics" --headless --edit 0 >edit.log 2>&1; then
-  fail "the editor opened the installed stages"
-fi
-grep -q "aura-tactics: the installed game's stages are read-only" edit.log ||
-  fail "the editor's refusal of the installed stages: $(cat edit.log)"
+# The editor leaves the installed stages alone: it edits the player's own stage pack in the data
+# folder, made from them the first time, and saves there.
+mkdir -p "$work/data"
+printf '10 key Control down\n12 key S down\n14 key S up\n16 key Control up\n' > "$work/save.txt"
+before=$(md5sum "$work/prefix/share/aura-tactics/stage.txt")
+env -u AURA_CONTENT XDG_DATA_HOME="$work/data" "$work/prefix/games/aura-tactics" --headless \
+  --edit 0 --input "$work/save.txt" --frames 40 >edit.log 2>&1 ||
+  fail "the editor on the installed game's stages: $(cat edit.log)"
+grep -q "aura-tactics: the installed game's stages are read-only: editing your own copy" edit.log ||
+  fail "the editor did not say it edits the player's own copy: $(cat edit.log)"
+[ -f "$work/data/aura-tactics/my-stages.zip" ] || fail "no stage pack of the player's own"
+grep -q "saved stage 1" edit.log || fail "the editor did not save into the player's pack: $(cat edit.log)"
+[ "$(md5sum "$work/prefix/share/aura-tactics/stage.txt")" = "$before" ] ||
+  fail "the editor changed the installed stages"
+env -u AURA_CONTENT "$work/prefix/games/aura-tactics" --check \
+  --pack "$work/data/aura-tactics/my-stages.zip" >packcheck.log 2>&1 ||
+  fail "the player's own pack does not check: $(cat packcheck.log)"
 
 # Without content anywhere the game says where it looked, and ends with status 1.
 mkdir -p "$work/bare/bin"

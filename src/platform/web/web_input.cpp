@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/device_input.h"
 #include "platform/input.h"
 #include "platform/playback.h"
 #include "platform/web/page_calls.h"
@@ -80,19 +81,21 @@ int32_t virtualKey(const EmscriptenKeyboardEvent* event) {
                            : 0;
     if (number >= 1) return keyF1 + number - 1;
   }
+  // Letters by their place (a US keyboard's letter there), as on the desktop, so the defaults and
+  // bound keys sit in the same place on every layout; the character typed where no place is told.
+  const char* code = event->code;
+  if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == 0)
+    return code[3];
   if (key[0] != 0 && key[1] == 0) {
     char c = key[0];
     if (c >= 'a' && c <= 'z') return 'A' + (c - 'a');
     if (c >= 'A' && c <= 'Z') return c;
   }
-  const char* code = event->code;
   if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && code[6] == 0)
     return key0 + (code[5] - '0');
   if (std::strncmp(code, "Numpad", 6) == 0 && code[6] >= '0' && code[6] <= '9' && code[7] == 0)
     return key0 + (code[6] - '0');
   if (key[0] >= '0' && key[0] <= '9' && key[1] == 0) return key0 + (key[0] - '0');
-  if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == 0)
-    return code[3];
   return -1;
 }
 
@@ -214,8 +217,8 @@ void WebInput::pumpEvents() {
       case PageEvent::key: {
         int32_t key = event.code < 0 ? -event.code : event.code;
         if (replaying && key != keyEscape) break;
-        if (event.code > 0) inputKeyEvent(key, event.down);
-        if (event.down) postWindowMessage(messageKeyDown, static_cast<uintptr_t>(key));
+        // Through the bindings, as on the desktop: a key-down message for every press and repeat.
+        keyboardKey(key, event.down, event.code < 0);
         break;
       }
       case PageEvent::motion:

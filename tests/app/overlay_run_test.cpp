@@ -32,7 +32,7 @@ std::string withoutFlip(const std::string& line) {
   size_t end = prefix.size();
   while (end < line.size() && line[end] >= '0' && line[end] <= '9') end++;
   if (end == prefix.size() || end == line.size() || line[end] != ',') return line;
-  return "{" + line.substr(end + 1);
+  return std::string("{").append(line, end + 1);
 }
 
 class OverlayRunTest : public ::testing::Test {

@@ -183,7 +183,7 @@ TEST(PackTest, RefusesHostilePacksWithAClearMessage) {
     manyBig.push_back(big);
   }
   std::vector<RawEntry> crowd = goodEntries();
-  for (int i = 0; i < 62; i++) crowd.push_back({"e" + std::to_string(i), ""});
+  for (int i = 0; i < 62; i++) crowd.push_back({std::string("e").append(std::to_string(i)), ""});
   const std::string good = makeZip(goodEntries());
   std::string badSignature = good;
   badSignature[0] = 'Q';

@@ -352,7 +352,8 @@ TEST(XInputMapping, ReadingsBecomeTheNamedButtonsAndAxes) {
       if (!text.empty()) text += ", ";
       text += changes[i].kind == PadChange::button ? padButtonName(changes[i].index)
                                                    : padAxisName(changes[i].index);
-      text += " " + std::to_string(changes[i].value);
+      text += ' ';
+      text += std::to_string(changes[i].value);
     }
     return text;
   };

@@ -7,6 +7,7 @@ settings kept over a reload, and a second visit without the network.
 usage: tests/web/page_test.py NATIVE_BUILD_DIR WEB_BUILD_DIR"""
 import base64
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -217,7 +218,10 @@ def stage_box(driver, ratio):
     stage = driver.execute_script(
         "var r = document.getElementById('stage').getBoundingClientRect();"
         "return [r.left, r.top, r.right, r.bottom]")
-    left, top, right, bottom = (round(v * ratio) for v in stage)
+    # Inside the stage's top and bottom by a pixel: an edge at a fractional device pixel (the
+    # bar's height need not be whole) is blended with what lies beyond it.
+    left, right = round(stage[0] * ratio), round(stage[2] * ratio)
+    top, bottom = math.ceil(stage[1] * ratio) + 1, math.floor(stage[3] * ratio) - 1
     right, bottom = min(right, width), min(bottom, height)
     magenta = b"\xff\x00\xff"
     rows = []

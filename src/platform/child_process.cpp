@@ -19,6 +19,8 @@
 #include <unistd.h>
 #endif
 
+#include "platform/workers.h"
+
 #ifndef _WIN32
 
 bool startChild(const std::vector<std::string>& arguments, const std::string& outputPath,
@@ -91,14 +93,7 @@ void __cdecl runCommand(void* context) {
 bool startChild(const std::vector<std::string>& arguments, const std::string& outputPath,
                 ChildProcess* child) {
   if (arguments.empty() || !child) return false;
-  std::string command;
-  for (const std::string& argument : arguments) {
-    std::string quoted = "\"";
-    for (char c : argument) {
-      if (c != '"') quoted += c;
-    }
-    command += (command.empty() ? "" : " ") + quoted + "\"";
-  }
+  std::string command = commandLine(arguments);
   command = "\"" + command + " >\"" + outputPath + "\" 2>&1\"";
   waiting = std::make_shared<Waiting>();
   waiting->command =

@@ -46,7 +46,7 @@ bool outputIsTerminal() {
 #endif
 }
 
-int runChild(const std::vector<std::string>& arguments, bool quiet) {
+std::string commandLine(const std::vector<std::string>& arguments) {
   std::string command;
   for (const std::string& argument : arguments) {
     // Quoted whole; a quote inside is left out (no path of the game's holds one).
@@ -56,6 +56,11 @@ int runChild(const std::vector<std::string>& arguments, bool quiet) {
     }
     command += (command.empty() ? "" : " ") + quoted + "\"";
   }
+  return command;
+}
+
+int runChild(const std::vector<std::string>& arguments, bool quiet) {
+  std::string command = commandLine(arguments);
 #ifdef _WIN32
   if (quiet) command += " >NUL 2>&1";
   // cmd.exe takes the outer quotes off a command line that starts with one.

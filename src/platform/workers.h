@@ -24,6 +24,8 @@ void stopWorkers();
 int32_t coreCount();
 // This process's number.
 int64_t processId();
+// A command line for the system's shell: each argument quoted whole.
+std::string commandLine(const std::vector<std::string>& arguments);
 // Runs a program with its arguments and waits for it; quiet sends its output nowhere. Returns its
 // exit status (-1 when it could not run).
 int runChild(const std::vector<std::string>& arguments, bool quiet);

@@ -23,39 +23,12 @@
 #include "play/play.h"
 #include "scene/scene.h"
 #include "stage/stage.h"
+#include "tests/support/solution_play.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// The first flip of the last stretch of play of `stage` in the game's own run of the script.
-uint64_t playStart(const std::string& script, int32_t stage) {
-  const fs::path trace =
-      fs::temp_directory_path() / ("aura-bare-" + std::to_string(getpid()) + ".trace");
-  const std::string command = std::string(AURA_GAME_PATH) + " --headless --content " +
-                              AURA_CONTENT_DIR + " --input " + script + " --frames 4000 --trace " +
-                              trace.string() + " > /dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  std::istringstream lines(readText(trace));
-  fs::remove(trace);
-  const std::string inPlay = "\"scene\":\"playFrame\",\"stage\":" + std::to_string(stage) + ",";
-  uint64_t start = 0;
-  bool playing = false;
-  for (std::string line; std::getline(lines, line);) {
-    const bool here = line.find(inPlay) != std::string::npos;
-    if (here && !playing) start = std::strtoull(line.c_str() + 8, nullptr, 10);
-    playing = here;
-  }
-  return start;
-}
 
 std::string traceLine() {
   char* text = nullptr;
@@ -115,16 +88,11 @@ TEST_P(BareFramesTest, BareFramesLeaveTheSameWorldAsDrawnOnes) {
                            std::to_string(stage + 1) + ".txt";
   ParsedScript script;
   std::string error;
-  ASSERT_TRUE(parseInputScript(readText(path), &script, &error)) << error;
+  ASSERT_TRUE(parseInputScript(readTextFile(path), &script, &error)) << error;
   const uint64_t start = playStart(path, stage);
   ASSERT_GT(start, 0u) << "no play of stage " << stage + 1;
 
-  resetWorld();
-  seedRandom(script.seed);
-  stageIndex = stage;
-  startStage();
-  enterPlay();
-  runScene(SceneId::playFrame);  // enterPlay names the frame; nothing drawn yet
+  enterStagePlay(stage, script.seed);
   ASSERT_EQ(currentScene, playFrame);
 
   Surface* const screen = backBuffer;

@@ -31,7 +31,7 @@ const char* const toolHelp[toolCount] = {
     "click takes the map's tile",   "click places, drag moves one",
     "click places, drag moves one", "click deletes a unit or object",
 };
-constexpr const char* keyHints = "f1 help  f5 play  f6 solve";
+constexpr const char* keyHints = "f1 help  f5 play";
 
 Rect shifted(const Rect& r, int32_t x, int32_t y) {
   return Rect{r.left + x, r.top + y, r.right + x, r.bottom + y};

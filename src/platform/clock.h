@@ -18,6 +18,6 @@ void continueClockFrom(uint32_t reading);
 void idleUntil(uint32_t due);
 uint32_t idleMilliseconds();
 
-// The wall clock: milliseconds since the program started, read from the system's steady clock
-// whatever the backend (the seed of a run without --seed comes from it).
+// Milliseconds since the program started, from the system's steady clock for every backend; a
+// run without --seed takes its seed from this reading.
 uint32_t wallClockMilliseconds();

@@ -65,11 +65,8 @@ void drawHealerReaches() {
   }
 }
 
-// The play clock ticks here too, drawn or not.
-void drawSidePanel(bool drawn) {
-  if (drawn) colorFill(backBuffer, &panelStrip, panelColor);
-  tickPlayClock();
-  if (!drawn) return;
+void drawSidePanel() {
+  colorFill(backBuffer, &panelStrip, panelColor);
   drawPlayClock();
   drawUnitList();
   drawSpellList(currentSpell);
@@ -166,7 +163,9 @@ void playFrame() {
   if (drawn) drawBlasts();
   scrollView();
   readButtonsAndSpellKeys(cursor.x, cursor.y);
-  drawSidePanel(drawn);
+  // The clock is a rule of play: it ticks whether the panel is drawn or not.
+  tickPlayClock();
+  if (drawn) drawSidePanel();
   markHoveredUnit(static_cast<int32_t>(int64_t{cursor.x} + scrollX),
                   static_cast<int32_t>(int64_t{cursor.y} + scrollY));
   if (drawn) drawCursor(cursor.x, cursor.y);

@@ -55,23 +55,8 @@ FlipInput inputAfter(const std::vector<ScriptEvent>& events, uint64_t flip) {
   return input;
 }
 
-class SnapshotTest : public ::testing::TestWithParam<int32_t> {
+class SnapshotTest : public StagePlayTest {
  protected:
-  void SetUp() override {
-    previous = fs::current_path();
-    fs::current_path(AURA_CONTENT_DIR);
-    HeadlessOptions options;
-    options.captureAudio = false;
-    startHeadlessDevices(options);
-    installScenes();
-    readConfiguration();
-  }
-  void TearDown() override {
-    replayClock(false, 0);
-    stopHeadlessDevices();
-    fs::current_path(previous);
-  }
-
   // Plays frame `frame` of the stretch: the input of its flip and a clock of 60 flips a second,
   // then the play frame; returns its trace line, or "" once play has ended.
   std::string playFrameOf(uint64_t frame) {
@@ -100,7 +85,6 @@ class SnapshotTest : public ::testing::TestWithParam<int32_t> {
     return line;
   }
 
-  fs::path previous;
   ParsedScript script;
   bool cleared = false;
   uint64_t start = 0;

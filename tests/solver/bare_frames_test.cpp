@@ -62,25 +62,7 @@ void restoreFrameState(const FrameState& state) {
   setFlipCount(state.flip);
 }
 
-class BareFramesTest : public ::testing::TestWithParam<int32_t> {
- protected:
-  void SetUp() override {
-    previous = fs::current_path();
-    fs::current_path(AURA_CONTENT_DIR);
-    HeadlessOptions options;
-    options.captureAudio = false;
-    startHeadlessDevices(options);
-    installScenes();
-    readConfiguration();
-  }
-  void TearDown() override {
-    showFrames(true);
-    replayClock(false, 0);
-    stopHeadlessDevices();
-    fs::current_path(previous);
-  }
-  fs::path previous;
-};
+class BareFramesTest : public StagePlayTest {};
 
 TEST_P(BareFramesTest, BareFramesLeaveTheSameWorldAsDrawnOnes) {
   const int32_t stage = GetParam();

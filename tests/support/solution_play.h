@@ -12,8 +12,12 @@
 #include <string>
 
 #include "app/scenes.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/headless/headless.h"
 #include "play/play.h"
 #include "scene/scene.h"
+#include "stage/stage.h"
 #include "tests/support/text_file.h"
 #include "world/world.h"
 
@@ -47,3 +51,27 @@ inline void enterStagePlay(int32_t stage, uint32_t seed) {
   enterPlay();
   runScene(SceneId::playFrame);  // enterPlay names the frame; nothing drawn yet
 }
+
+// Headless devices in the built content folder, the scenes and the configuration, for a test
+// that plays each stage (its parameter); the frames shown and the clock given back afterwards.
+class StagePlayTest : public ::testing::TestWithParam<int32_t> {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(AURA_CONTENT_DIR);
+    HeadlessOptions options;
+    options.captureAudio = false;
+    startHeadlessDevices(options);
+    installScenes();
+    readConfiguration();
+  }
+  void TearDown() override {
+    showFrames(true);
+    replayClock(false, 0);
+    stopHeadlessDevices();
+    std::filesystem::current_path(previous_);
+  }
+
+ private:
+  std::filesystem::path previous_;
+};

@@ -66,20 +66,21 @@ quit above
 # through the title into play, then drag the kind-1 unit (game pixel 195, 225) to 140, 240.
 run resized --window
 xdotool windowsize "$window" 1000 700
-sleep 0.5
+# The window manager and the renderer take their time over a resize on a loaded machine.
+sleep 1.5
 for _ in $(seq 40); do
   grep -q '"playFrame"' "$work/resized.trace" && break
   press space
   sleep 0.3
 done
 grep -q '"playFrame"' "$work/resized.trace" || fail "Space did not lead into play"
-sleep 0.5
+sleep 1
 xdotool mousemove --window "$window" $((180 + 195)) $((110 + 225))
-sleep 0.15
+sleep 0.3
 xdotool mousedown 1
-sleep 0.15
+sleep 0.3
 xdotool mousemove --window "$window" $((180 + 140)) $((110 + 240))
-sleep 0.15
+sleep 0.3
 xdotool mouseup 1
 sleep 0.5
 quit resized

@@ -1,16 +1,22 @@
 // The entry point of the game in a page: the backends built in, the settings file kept in the
-// browser's storage, the program, word to the page of how the run ended (after main returns when
-// the loop runs on the page's animation frames), and the run started again for "Play again".
+// browser's storage, the program, the run that ended kept beside the best runs and the data
+// folder handed to the browser's storage, word to the page of how the run ended (after main
+// returns when the loop runs on the page's animation frames), and the run started again for
+// "Play again".
 #include <emscripten/emscripten.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/best_runs.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "app/run_loop.h"
+#include "app/run_record.h"
 #include "app/settings.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/web/web_backend.h"
 #include "platform/window.h"
 
@@ -24,8 +30,22 @@ void tellPage(int status) {
   // clang-format on
 }
 
+// The player's run that just ended, as "last.rec" in the runs folder (the page offers it for
+// download), and the data folder with it and the best runs into the browser's storage.
+void keepRuns() {
+  const std::string text = takeLastRun();
+  const std::string folder = runsFolder();
+  if (!text.empty() && !folder.empty()) {
+    const std::string path = folder + "/last.rec";
+    if (!writeFileReplacing(path.c_str(), text.data(), text.size()))
+      std::fprintf(stderr, "aura-tactics: warning: cannot keep the run in %s\n", path.c_str());
+  }
+  saveWebData();
+}
+
 void ended() {
   keepWebFile(settingsPath());
+  keepRuns();
   tellPage(gameExitStatus());
 }
 
@@ -38,6 +58,7 @@ int run() {
     whenWebLoopEnds(ended);
   } else {
     keepWebFile(settingsPath());
+    keepRuns();
     tellPage(status);
   }
   return status;

@@ -2,6 +2,8 @@
 #include "app/run_record.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/best_runs.h"
@@ -30,6 +32,7 @@ uint64_t lastFlip = 0;
 std::string hash;
 bool mismatch = false;
 std::string recordingPath;  // the recording this run writes, if any
+std::string lastRun;        // the text of the last run's recording, read by keepRunBests
 
 std::string jsonText(const std::string& text) {
   std::string out = "\"";
@@ -149,7 +152,8 @@ void finishRunRecord() {
 }
 
 void keepRunBests() {
-  if (recordingPath.empty() || cleared.empty() || hash.empty()) return;
+  lastRun.clear();
+  if (recordingPath.empty() || hash.empty()) return;
   const std::string folder = runsFolder();
   uint64_t size = 0;
   std::string text;
@@ -157,6 +161,10 @@ void keepRunBests() {
   if (folder.empty() || !regularFileSize(recordingPath.c_str(), &size) || size > 256u << 20 ||
       readWholeFile(recordingPath.c_str(), &text) != fileOk)
     return;
+  if (cleared.empty()) {
+    lastRun = std::move(text);
+    return;
+  }
   std::vector<BestRun> runs;
   for (const ClearedStage& stage : cleared) {
     BestRun run;
@@ -168,6 +176,13 @@ void keepRunBests() {
   if (!keepBestRuns(folder, hash, runs, text))
     std::fprintf(stderr, "aura-tactics: warning: cannot keep the best runs in %s\n",
                  folder.c_str());
+  lastRun = std::move(text);
+}
+
+std::string takeLastRun() {
+  std::string text = std::move(lastRun);
+  lastRun.clear();
+  return text;
 }
 
 int verifyReport(const ParsedScript& script, bool contentMatched) {

@@ -28,6 +28,9 @@ void noteDroppedContent();
 void finishRunRecord();
 // After the recording is closed: each stage cleared faster than the kept best becomes the best.
 void keepRunBests();
+// The recording text of the run keepRunBests read last (the player's own run that just ended),
+// handed over once; "" when there is none.
+std::string takeLastRun();
 // --verify: prints one JSON line about the replay of script against its result line; the exit
 // status (0 when it matches or the recording has none, 1 otherwise).
 int verifyReport(const ParsedScript& script, bool contentMatched);

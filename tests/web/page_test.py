@@ -9,6 +9,7 @@ import base64
 import json
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -19,8 +20,11 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import chromium, serve, wait_for  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
+from selenium.webdriver.common.actions.mouse_button import MouseButton  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support.ui import Select  # noqa: E402
 
 NATIVE = WEB = ""
 
@@ -340,6 +344,86 @@ class Runs(unittest.TestCase):
             page.open()
             page.wait_scene("titleFrame", 40)
             self.assertFalse(driver.execute_script("return navigator.onLine"))
+
+
+class BestRuns(unittest.TestCase):
+    """The runs kept in the browser's storage: a stage cleared by the player in the page keeps
+    its best run over a reload, and "Download a run" gives the recording, which verifies
+    natively and replays in the page as natively."""
+
+    def clear_first_stage(self, driver, page):
+        """Plays the first stage as solutions/stage1.txt does, by the mouse in real time."""
+        canvas = driver.find_element(By.ID, "canvas").rect
+        builder = ActionBuilder(driver)
+        mouse = builder.pointer_action
+
+        def to(x, y):  # game pixel (x, y) of the canvas, whatever its shown size
+            mouse.move_to_location(int(canvas["x"] + (x + 0.5) * canvas["width"] / 640),
+                                   int(canvas["y"] + (y + 0.5) * canvas["height"] / 480))
+            mouse.pause(0.1)
+
+        for (x0, y0), (x1, y1) in [((195, 225), (345, 240)), ((195, 315), (360, 340))]:
+            to(x0, y0)
+            mouse.pointer_down(MouseButton.LEFT).pause(0.1)
+            to(x1, y1)
+            mouse.pointer_up(MouseButton.LEFT).pause(0.2)
+        mouse.pause(1.5)  # both stand still
+        for x, y in [(332, 237), (348, 337)]:
+            to(x, y)
+            mouse.pointer_down(MouseButton.RIGHT).pause(0.1)
+            mouse.pointer_up(MouseButton.RIGHT).pause(0.3)
+        builder.perform()
+        page.wait_scene("stageClearFrame", 30)
+
+    def test_cleared_stage_is_kept_over_a_reload_and_downloads(self):
+        with tempfile.TemporaryDirectory() as work, serve(WEB) as base, \
+                chromium(1500, 1250) as driver:
+            driver.execute_cdp_cmd("Page.setDownloadBehavior",
+                                   {"behavior": "allow", "downloadPath": work})
+            page = PageSession(driver, base)
+            page.into_play()
+            self.assertEqual(driver.execute_script("return window.auraRunsStorage"), "kept")
+            self.clear_first_stage(driver, page)
+            page.press(Keys.ESCAPE)
+            wait_for(driver, "window.auraFinished && window.auraRunSaves >= 1", 20)
+            # A new visit lists the stage's best run (named as natively) and the run played.
+            page.open()
+            page.wait_scene("titleFrame", 40)
+            driver.find_element(By.ID, "runs").click()  # the list is made as it opens
+            names = driver.execute_script("return window.auraRunList.map(r => r.name)")
+            best = [name for name in names if re.fullmatch(r"[0-9a-f]{16}-stage-0\.rec", name)]
+            self.assertEqual(len(best), 1, names)
+            self.assertIn("last.rec", names)
+            Select(driver.find_element(By.ID, "runs")).select_by_value(str(names.index(best[0])))
+            path = os.path.join(work, best[0])
+            deadline = time.monotonic() + 10
+            while not os.path.exists(path) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            with open(path) as file:
+                recording = file.read()
+            result = re.search(r"^result flips (\d+) .* 0:\d+:\d+", recording, re.M)
+            self.assertTrue(result and re.search(r"^content [0-9a-f]{64} ", recording, re.M),
+                            recording[-300:])
+            # The native game verifies it; the page replays it flip for flip as natively.
+            run = subprocess.run([os.path.join(NATIVE, "aura-tactics"), "--content",
+                                  os.path.join(NATIVE, "content"), "--verify", path],
+                                 capture_output=True, text=True, timeout=60)
+            self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+            self.assertEqual(json.loads(run.stdout)["verdict"], "match")
+            frames = int(result.group(1))
+            trace = os.path.join(work, "trace.jsonl")
+            subprocess.run([os.path.join(NATIVE, "aura-tactics"), "--headless", "--content",
+                            os.path.join(NATIVE, "content"), "--replay", path, "--frames",
+                            str(frames), "--trace", trace], check=True, capture_output=True,
+                           timeout=120)
+            with open(trace) as file:
+                expected = file.read().splitlines()
+            served = os.path.join(WEB, "packs")
+            os.makedirs(served, exist_ok=True)
+            shutil.copy(path, os.path.join(served, "best-run.rec"))
+            page.open(f"?replay=packs/best-run.rec&frames={frames}")
+            wait_for(driver, "window.auraFinished", 120)
+            self.assertEqual(page.trace(), expected)
 
 
 def main():

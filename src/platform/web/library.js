@@ -118,6 +118,12 @@ mergeInto(LibraryManager.library, {
     } catch (e) { /* no storage: the defaults */ }
   },
 
+  // The data folder is the page's to keep (web/runs.js mounts it on IndexedDB); under Node.js
+  // there is no page and nothing to do.
+  auraSaveData: function () {
+    if (typeof Module['auraSaveData'] === 'function') Module['auraSaveData']();
+  },
+
   auraInPage: function () {
     return typeof document !== 'undefined' ? 1 : 0;
   },

@@ -32,4 +32,6 @@ void auraStepEnd();
 // storage, or back into the file system when storage holds it.
 void auraKeepFile(const char* path);
 void auraRestoreFile(const char* path);
+// The data folder (mounted by the page on its storage) written to the browser's storage.
+void auraSaveData();
 }

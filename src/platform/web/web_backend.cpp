@@ -124,3 +124,7 @@ void keepWebFile(const std::string& path) {
 void restoreWebFile(const std::string& path) {
   if (!path.empty()) auraRestoreFile(path.c_str());
 }
+
+void saveWebData() {
+  auraSaveData();
+}

@@ -15,3 +15,6 @@ void whenWebLoopEnds(void (*callback)());
 // settings file): keepWebFile copies it there, restoreWebFile puts a kept copy back.
 void keepWebFile(const std::string& path);
 void restoreWebFile(const std::string& path);
+// Hands the data folder (the best runs) to the page, which keeps its whole files in the
+// browser's storage; nothing is kept where the page has no storage.
+void saveWebData();

@@ -18,12 +18,14 @@ endforeach()
 set(aura_web_library ${CMAKE_SOURCE_DIR}/src/platform/web/library.js)
 set(aura_web_common_links -msimd128
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_RUNTIME_METHODS=['FS']" --js-library ${aura_web_library})
+  --js-library ${aura_web_library})
 
-# The game for the page: content preloaded from aura-tactics.data, turns driven by animation frames.
+# The game for the page: content preloaded from aura-tactics.data, turns driven by animation frames,
+# the data folder on IndexedDB (web/runs.js mounts it and restores it before the game starts).
 add_executable(aura-tactics ${CMAKE_SOURCE_DIR}/web/main.cpp ${AURA_BACKENDS_SOURCE})
 target_link_libraries(aura-tactics PRIVATE ${aura_web_game})
-target_link_options(aura-tactics PRIVATE ${aura_web_common_links} -sENVIRONMENT=web
+target_link_options(aura-tactics PRIVATE ${aura_web_common_links} -sENVIRONMENT=web -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
   --preload-file ${AURA_WEB_CONTENT}@/content --exclude-file "*alpha.dat")
 file(GLOB aura_web_content_files ${AURA_WEB_CONTENT}/*)
 set_target_properties(aura-tactics PROPERTIES LINK_DEPENDS "${aura_web_library};${aura_web_content_files}"
@@ -34,12 +36,12 @@ set_target_properties(aura-tactics PROPERTIES LINK_DEPENDS "${aura_web_library};
 add_executable(aura-tactics-node ${CMAKE_SOURCE_DIR}/web/main.cpp ${AURA_BACKENDS_SOURCE})
 target_link_libraries(aura-tactics-node PRIVATE ${aura_web_game})
 target_link_options(aura-tactics-node PRIVATE ${aura_web_common_links} -sENVIRONMENT=node
-  -sEXIT_RUNTIME=1 -sNODERAWFS=1)
+  "-sEXPORTED_RUNTIME_METHODS=['FS']" -sEXIT_RUNTIME=1 -sNODERAWFS=1)
 set_target_properties(aura-tactics-node PROPERTIES LINK_DEPENDS ${aura_web_library} SUFFIX ".js")
 
 # The page: our own files, the solution scripts (for replays in the page), the icons, and the list
 # of the build's files with the service worker that caches them.
-set(aura_page_files index.html page.js packs.js page.css devices.js manifest.webmanifest)
+set(aura_page_files index.html page.js packs.js runs.js page.css devices.js manifest.webmanifest)
 set(aura_page_outputs)
 foreach(name ${aura_page_files})
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}

@@ -84,6 +84,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void auraKeepSettings() {
   keepWebFile(settingsPath());
 }
 
+// The page is being hidden or left during a run: the stages cleared so far keep their runs now
+// (a tab closed during play never ends the run as a closed window does).
+extern "C" EMSCRIPTEN_KEEPALIVE void auraKeepRunsSoFar() {
+  if (!webLoopRunning()) return;
+  keepRunBestsSoFar();
+  saveWebData();
+}
+
 int main(int argc, char** argv) {
   registerCompiledBackends();
   arguments.assign(argv, argv + argc);

@@ -156,9 +156,12 @@
     } catch (e) { /* no trace asked for */ }
   }
 
-  // What the player changed is kept whenever the page may go away.
+  // What the player changed, and the stages cleared so far, are kept whenever the page may go
+  // away.
   function keepSettings() {
-    if (started) Module._auraKeepSettings();
+    if (!started) return;
+    Module._auraKeepSettings();
+    Module._auraKeepRunsSoFar();
   }
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) keepSettings();

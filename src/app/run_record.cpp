@@ -151,20 +151,19 @@ void finishRunRecord() {
   recordLine("result " + runResultText());
 }
 
-void keepRunBests() {
-  lastRun.clear();
-  if (recordingPath.empty() || hash.empty()) return;
-  const std::string folder = runsFolder();
+namespace {
+
+// The text of the recording this run writes, as far as it is written; false when there is none
+// or it cannot be read.
+bool readRunRecording(std::string* text) {
   uint64_t size = 0;
-  std::string text;
   // A recording of days of play is still far below this; a larger one is not kept.
-  if (folder.empty() || !regularFileSize(recordingPath.c_str(), &size) || size > 256u << 20 ||
-      readWholeFile(recordingPath.c_str(), &text) != fileOk)
-    return;
-  if (cleared.empty()) {
-    lastRun = std::move(text);
-    return;
-  }
+  return !recordingPath.empty() && !hash.empty() && regularFileSize(recordingPath.c_str(), &size) &&
+         size <= 256u << 20 && readWholeFile(recordingPath.c_str(), text) == fileOk;
+}
+
+// Each stage cleared so far keeps text as its best run where it is faster than the kept one.
+void keepClearedStages(const std::string& folder, const std::string& text) {
   std::vector<BestRun> runs;
   for (const ClearedStage& stage : cleared) {
     BestRun run;
@@ -176,7 +175,28 @@ void keepRunBests() {
   if (!keepBestRuns(folder, hash, runs, text))
     std::fprintf(stderr, "aura-tactics: warning: cannot keep the best runs in %s\n",
                  folder.c_str());
+}
+
+}  // namespace
+
+void keepRunBests() {
+  lastRun.clear();
+  const std::string folder = runsFolder();
+  std::string text;
+  if (folder.empty() || !readRunRecording(&text)) return;
+  if (!cleared.empty()) keepClearedStages(folder, text);
   lastRun = std::move(text);
+}
+
+void keepRunBestsSoFar() {
+  const std::string folder = runsFolder();
+  std::string text;
+  if (headlessRun() || cleared.empty() || folder.empty() || !readRunRecording(&text)) return;
+  // The recording goes on: its whole lines, closed by the result of the run up to here, which a
+  // replay of as many flips verifies.
+  text.erase(text.rfind('\n') + 1);
+  text += "result " + runResultText() + "\n";
+  keepClearedStages(folder, text);
 }
 
 std::string takeLastRun() {

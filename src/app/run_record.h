@@ -28,6 +28,9 @@ void noteDroppedContent();
 void finishRunRecord();
 // After the recording is closed: each stage cleared faster than the kept best becomes the best.
 void keepRunBests();
+// While a run goes on (the page is being hidden or left): each stage cleared so far that is faster
+// than the kept best keeps the recording up to now, with the result line of the run so far.
+void keepRunBestsSoFar();
 // The recording text of the run keepRunBests read last (the player's own run that just ended),
 // handed over once; "" when there is none.
 std::string takeLastRun();

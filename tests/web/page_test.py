@@ -2,7 +2,8 @@
 """The page around the game in a real headless Chromium, as a web player meets it: every key of
 the game and the program's keys, the browser's shortcuts left alone, a hidden page releasing keys
 and pausing, the picture fitting five screens, downloads that fail or are cut short, Play again,
-settings kept over a reload, and a second visit without the network.
+settings and runs kept over a reload, a cleared stage's best run downloaded and verified, and a
+second visit without the network.
 
 usage: tests/web/page_test.py NATIVE_BUILD_DIR WEB_BUILD_DIR"""
 import base64
@@ -333,6 +334,9 @@ class Runs(unittest.TestCase):
             page.open()
             page.wait_scene("titleFrame", 40)
             self.assertIn("volume = 80", page.stored_settings() or "")
+            # The run that Escape ended is kept in the browser's storage for "Download a run".
+            self.assertIn("last.rec", driver.execute_script(
+                "return window.auraRunList.map(r => r.name)"))
             page.press("=")
             page.open()
             page.wait_scene("titleFrame", 40)
@@ -384,16 +388,19 @@ class BestRuns(unittest.TestCase):
             page.into_play()
             self.assertEqual(driver.execute_script("return window.auraRunsStorage"), "kept")
             self.clear_first_stage(driver, page)
-            page.press(Keys.ESCAPE)
-            wait_for(driver, "window.auraFinished && window.auraRunSaves >= 1", 20)
-            # A new visit lists the stage's best run (named as natively) and the run played.
+            # The page hidden behind another tab keeps the stage's run so far; a reload during
+            # the run lists it (named as natively).
+            game = driver.current_window_handle
+            driver.switch_to.new_window("tab")
+            driver.close()
+            driver.switch_to.window(game)
+            wait_for(driver, "window.auraRunSaves >= 1", 20)
             page.open()
             page.wait_scene("titleFrame", 40)
             driver.find_element(By.ID, "runs").click()  # the list is made as it opens
             names = driver.execute_script("return window.auraRunList.map(r => r.name)")
             best = [name for name in names if re.fullmatch(r"[0-9a-f]{16}-stage-0\.rec", name)]
             self.assertEqual(len(best), 1, names)
-            self.assertIn("last.rec", names)
             Select(driver.find_element(By.ID, "runs")).select_by_value(str(names.index(best[0])))
             path = os.path.join(work, best[0])
             deadline = time.monotonic() + 10

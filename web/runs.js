@@ -23,6 +23,7 @@
   var left = {};  // paths in storage over the caps
   var restoredSize = 0, restoredFiles = 0;
   var headless = Module.arguments.indexOf('--headless') >= 0;
+  var list = document.getElementById('runs');
 
   function hasIndexedDB() {
     try {
@@ -76,12 +77,13 @@
   function restore() {
     var FS = Module.FS;
     IDBFS = FS.filesystems && FS.filesystems.IDBFS;
-    if (headless || !IDBFS || !hasIndexedDB()) return;
+    window.auraRunsStorage = state;
+    if (headless || !IDBFS || !hasIndexedDB()) return showRuns();
     try {
       FS.mkdirTree(dataFolder);
       mount = FS.mount(IDBFS, {}, dataFolder).mount;
     } catch (e) {
-      return;
+      return showRuns();
     }
     guard(FS);
     state = 'restoring';
@@ -138,8 +140,6 @@
 
   // -- "Download a run": the kept best runs (named as in the runs folder), the run just played
   // and, while one is played, the run so far.
-  var list = document.getElementById('runs');
-  if (!list) return;
 
   function fileSize(path) {
     try {
@@ -201,6 +201,7 @@
   // The list anew (as it opens, and after a restore or a save): its first line is its title.
   var shown = [], shownKey = null;
   function showRuns() {
+    if (!list) return;
     var runs = keptRuns();
     var key = JSON.stringify(runs);
     if (key === shownKey) return;  // the list the player may be choosing from stays
@@ -216,6 +217,7 @@
     shown.forEach(function (run, i) { list.add(new Option(run.label, String(i))); });
     list.selectedIndex = 0;
   }
+  if (!list) return;
   list.addEventListener('mousedown', showRuns);
   list.addEventListener('focus', showRuns);
   list.addEventListener('change', function () {

@@ -431,6 +431,23 @@ class BestRuns(unittest.TestCase):
             page.open(f"?replay=packs/best-run.rec&frames={frames}")
             wait_for(driver, "window.auraFinished", 120)
             self.assertEqual(page.trace(), expected)
+            # A browser without IndexedDB, or one that refuses it: the game plays, nothing kept.
+            for storage, source in [
+                    ("absent", "Object.defineProperty(window, 'indexedDB', {get() {"
+                               " throw new DOMException('denied', 'SecurityError'); }});"),
+                    ("refused", "IDBFactory.prototype.open = function () {"
+                                " throw new DOMException('denied', 'InvalidStateError'); };")]:
+                with self.subTest(storage=storage):
+                    added = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                                   {"source": source})
+                    page.open()
+                    page.wait_scene("titleFrame", 40)
+                    self.assertEqual(driver.execute_script(
+                        "return [window.auraRunsStorage, window.auraMessage || null,"
+                        " window.auraWarnings || null, window.auraRunList.length]"),
+                        ["off", None, None, 0])
+                    driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                           {"identifier": added["identifier"]})
 
 
 def main():

@@ -20,7 +20,6 @@
   var state = 'off';
   var mount = null;
   var IDBFS = null;
-  var left = {};  // paths in storage over the caps
   var restoredSize = 0, restoredFiles = 0;
   var headless = Module.arguments.indexOf('--headless') >= 0;
   var list = document.getElementById('runs');
@@ -34,8 +33,8 @@
   }
 
   // IDBFS mirrors the whole folder; three guards make it ours: the temporaries (the recording
-  // being written, a file on its way to its rename) never reach storage, the restore keeps to
-  // the caps, and what it left stays in storage untouched.
+  // being written, a file on its way to its rename) never reach storage, nothing is removed from
+  // it, and the restore keeps to the caps.
   function guard(FS) {
     var localSet = IDBFS.getLocalSet;
     IDBFS.getLocalSet = function (where, callback) {
@@ -48,12 +47,12 @@
         callback(error, set);
       });
     };
-    var remoteSet = IDBFS.getRemoteSet;
-    IDBFS.getRemoteSet = function (where, callback) {
-      return remoteSet(where, function (error, set) {
-        if (!error && where === mount) Object.keys(left).forEach(function (path) { delete set.entries[path]; });
-        callback(error, set);
-      });
+    // The game never removes a kept file: what this page does not hold (left over the caps, or
+    // saved by the page in another tab since) stays in storage.
+    var removeRemote = IDBFS.removeRemoteEntry;
+    IDBFS.removeRemoteEntry = function (store, path, callback) {
+      if (path.indexOf(dataFolder + '/') === 0) return callback(null);
+      return removeRemote(store, path, callback);
     };
     var storeLocal = IDBFS.storeLocalEntry;
     IDBFS.storeLocalEntry = function (path, entry, callback) {
@@ -63,7 +62,6 @@
         var size = entry.contents ? entry.contents.length : 0;
         if (/\.tmp$/.test(path) || size > maxFileSize || restoredSize + size > maxTotalSize ||
             restoredFiles >= maxFiles) {
-          left[path] = true;
           return callback(null);
         }
         restoredSize += size;

@@ -10,6 +10,7 @@ namespace {
 
 SystemRoutines installed;
 
+#ifndef __EMSCRIPTEN__
 // $NAME/aura-tactics when NAME holds an absolute path, else ~/FALLBACK/aura-tactics.
 std::string xdgFolder(const char* name, const char* fallback) {
   const char* chosen = std::getenv(name);
@@ -18,6 +19,7 @@ std::string xdgFolder(const char* name, const char* fallback) {
   if (home && home[0]) return std::string(home) + "/" + fallback + "/aura-tactics";
   return "";
 }
+#endif
 
 }  // namespace
 

@@ -158,7 +158,8 @@ def busy_minute(driver, base, seconds=60):
 
 def renderer_seconds(root):
     """Processor seconds used so far by the renderer processes (the pages) of the browser that
-    the driver process root started."""
+    the driver process root started; not the renderer of the browser's own interface
+    (--top-chrome-webui), which is no page's."""
     parents, commands, used = {}, {}, {}
     for stat in glob.glob("/proc/[0-9]*/stat"):
         try:
@@ -179,7 +180,8 @@ def renderer_seconds(root):
             pid = parents.get(pid, 0)
         return False
     return sum(used[pid] for pid, command in commands.items()
-               if b"--type=renderer" in command and ours(pid))
+               if b"--type=renderer" in command and b"--top-chrome-webui" not in command and
+               ours(pid))
 
 
 def idle_cpu(driver, base, seconds=20):

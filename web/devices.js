@@ -1,9 +1,9 @@
 // The page's fingers, gamepads and touch bar. Fingers on the canvas go to the game as touch
 // events in game pixels (the game's shared mapping makes clicks, drags, long presses and scrolls
 // of them); the ring of a long press is drawn here, over the canvas, never into the game's frame;
-// the first gamepad of navigator.getGamepads() is read every animation frame; the touch bar
-// gives a finger the keys it lacks, shown once the page has been touched and hidden again when a mouse
-// or a key is used.
+// the first gamepad of navigator.getGamepads() is read every animation frame while one is there;
+// the touch bar gives a finger the keys it lacks, shown once the page has been touched and hidden
+// again when a mouse or a key is used.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -145,13 +145,37 @@
     axes = values;
   }
 
+  // Animation frames only while there is something to follow: a pad to read, or a finger on the
+  // canvas and its ring (a frame of its own costs the browser even when nothing changes). A pad
+  // is found by its connection event, or by a look every second for browsers that show pads only
+  // to those who ask.
+  var touching = false;
+  var following = false;
   function frame() {
-    window.requestAnimationFrame(frame);
     var module = game();
     if (module) {
       readPad(module);
       drawRing(module);
     }
+    following = padIndex >= 0 || touching || !ring.hidden || !module;
+    if (following) window.requestAnimationFrame(frame);
   }
-  window.requestAnimationFrame(frame);
+  function follow() {
+    if (following) return;
+    following = true;
+    window.requestAnimationFrame(frame);
+  }
+  ['touchstart', 'touchend', 'touchcancel'].forEach(function (name) {
+    canvas.addEventListener(name, function (event) {
+      touching = event.touches.length > 0;
+      follow();
+    }, {passive: true});
+  });
+  window.addEventListener('gamepadconnected', follow);
+  setInterval(function () {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (var i = 0; pads && i < pads.length; i++)
+      if (pads[i] && pads[i].connected) follow();
+  }, 1000);
+  follow();
 })();

@@ -13,6 +13,7 @@ uint32_t replayedReading = 0;
 uint32_t offset = 0;  // added to the backend's reading after a recording's readings ran out
 bool idleRequested = false;
 uint32_t idleDue = 0;
+bool playerAwaited = false;
 const auto processStart = std::chrono::steady_clock::now();
 
 }  // namespace
@@ -53,6 +54,16 @@ uint32_t idleMilliseconds() {
   // Unsigned difference: a wrap is harmless, and a time already past is no wait at all.
   const uint32_t left = idleDue - (clock->milliseconds() + offset);
   return left <= 1000 ? left : 0;
+}
+
+void waitForPlayer() {
+  playerAwaited = true;
+}
+
+bool takeWaitForPlayer() {
+  const bool awaited = playerAwaited;
+  playerAwaited = false;
+  return awaited;
 }
 
 uint32_t wallClockMilliseconds() {

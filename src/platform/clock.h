@@ -18,6 +18,13 @@ void continueClockFrom(uint32_t reading);
 void idleUntil(uint32_t due);
 uint32_t idleMilliseconds();
 
+// Play is frozen and nothing on the screen is timed: the picture stays as it is until the player
+// does something. A backend whose idle frames cost the player's machine (the page) may then run
+// the next turn on the next input event instead of at the next slot. takeWaitForPlayer tells
+// whether the last turn said so and forgets it.
+void waitForPlayer();
+bool takeWaitForPlayer();
+
 // Milliseconds since the program started, from the system's steady clock for every backend; a
 // run without --seed takes its seed from this reading.
 uint32_t wallClockMilliseconds();

@@ -324,6 +324,14 @@ bool soundPlaying(SoundBuffer* buffer) {
   return buffer->playing;
 }
 
+bool anySoundPlaying() {
+  AudioLock lock;
+  if (!device.open) return false;
+  for (const SoundBuffer& buffer : buffers)
+    if (buffer.alive && buffer.playing) return true;
+  return false;
+}
+
 void releaseSoundBuffer(SoundBuffer* buffer) {
   if (!isAlive(buffer)) return;
   {

@@ -79,6 +79,8 @@ int32_t setSoundPan(SoundBuffer* buffer, int32_t pan);
 int32_t soundVolume(SoundBuffer* buffer);
 int32_t soundPan(SoundBuffer* buffer);
 bool soundPlaying(SoundBuffer* buffer);
+// True while the mixer has a buffer to play (the output is silent otherwise).
+bool anySoundPlaying();
 void releaseSoundBuffer(SoundBuffer* buffer);
 // False when the mixer cannot play the buffer's format (it stays loaded and silent).
 bool soundBufferAudible(SoundBuffer* buffer);

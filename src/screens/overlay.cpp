@@ -219,6 +219,9 @@ bool overlayTurn(bool inPlay) {
   setFrozen(overlay.paused || overlay.helpShown);
   if (!overlay.frozen) return false;
   presentFrozenFrame();
+  // Nothing moves until a key: only the volume and the screenshot's notice count down by flips.
+  if (flipCount() >= overlay.volumeShownUntil && flipCount() >= overlay.noticeShownUntil)
+    waitForPlayer();
   return true;
 }
 

@@ -144,19 +144,34 @@ class Keys_(unittest.TestCase):
         self.page.press(Keys.F1)
 
     # The browser keeps Ctrl, Alt and Meta keys: Ctrl+0 (its zoom reset) does not jump to the
-    # ending, 0 alone does; Ctrl+R, Ctrl+S and Ctrl+P reach no game key either.
+    # ending, 0 alone does; Ctrl+R, Ctrl+S and Ctrl+P reach no game key either. The keypad's
+    # digits are no keys of the game, as on the desktop.
     def test_browser_shortcuts_stay_the_browsers(self):
         self.page.into_play()
-        for key, modifier in [("0", Keys.CONTROL), ("p", Keys.CONTROL), ("s", Keys.CONTROL),
-                              ("0", Keys.ALT), ("0", Keys.META)]:
-            with self.subTest(key=key, modifier=modifier):
+        for key, modifiers in [("0", [Keys.CONTROL]), ("p", [Keys.CONTROL]),
+                               ("s", [Keys.CONTROL]), ("0", [Keys.ALT]), ("0", [Keys.META]),
+                               (Keys.NUMPAD0, []), (Keys.NUMPAD2, [])]:
+            with self.subTest(key=key, modifiers=modifiers):
                 seconds = self.page.last()["seconds"]
-                self.page.press(key, modifier)
+                self.page.press(key, *modifiers)
                 time.sleep(1.3)
                 self.assertEqual(self.page.last()["scene"], "playFrame")
+                self.assertEqual(self.page.last()["stage"], 0, "a stage key jumped")
                 self.assertGreater(self.page.last()["seconds"], seconds, "play stopped")
         self.page.press("0")
         self.page.wait_scene("endingFrame", 30)
+
+    # Play makes no sound: the audio is held after two seconds of silence (a running context
+    # costs the page's process as much as the game's frames), and the ending's first sound
+    # starts it again.
+    def test_silence_holds_the_audio(self):
+        self.page.into_play()
+        wait_for(self.driver, "window.auraAudioTap.silentSuspends > 0 && "
+                              "window.auraAudioTap.context.state === 'suspended'", 8)
+        self.page.press("0")
+        self.page.wait_scene("endingFrame", 30)
+        wait_for(self.driver, "window.auraAudioTap.context.state === 'running' && "
+                              "!window.auraAudioTap.silent", 10)
 
     # F12 downloads the canvas's picture as a PNG; Alt+Enter switches full screen both ways.
     def test_program_keys(self):
@@ -198,7 +213,9 @@ class Away(unittest.TestCase):
             # and goes on now.
             away = driver.execute_script("return window.auraAudioTap.blocks.length") - blocks
             self.assertLess(away, 25, "the sound ran while the page was hidden")
-            wait_for(driver, "window.auraAudioTap.context.state === 'running'", 5)
+            # Back: running again, unless the game has been silent long enough to hold it.
+            wait_for(driver, "window.auraAudioTap.context.state === 'running' || "
+                             "window.auraAudioTap.silent", 5)
             time.sleep(0.5)
             first = page.last()
             self.assertGreater(first["scroll"][0], 0, "Right did not scroll")

@@ -182,12 +182,14 @@ class Page(unittest.TestCase):
         self.assertEqual(self.driver.execute_script("return window.auraAudioTap.kind"), "worklet")
         title = self.driver.execute_script("return window.auraAudioTap.blocks")
         self.assertTrue(any(left > 0.01 for left, _ in title), "the title's sound is silent")
-        # Play itself is silent; 0 jumps to the final message and the ending, whose sound
-        # goes from side to side.
+        # Play itself is silent (zeros, or the audio held after two seconds of them); 0 jumps to
+        # the final message and the ending, whose sound goes from side to side.
         start = len(self.driver.execute_script("return window.auraAudioTap.blocks"))
         time.sleep(1.0)
         blocks = self.driver.execute_script("return window.auraAudioTap.blocks")[start:]
-        self.assertTrue(blocks and all(l == 0 and r == 0 for l, r in blocks), "play is not silent")
+        held = self.driver.execute_script("return window.auraAudioTap.silent === true")
+        self.assertTrue(blocks or held, "no audio and none held")
+        self.assertTrue(all(l == 0 and r == 0 for l, r in blocks), "play is not silent")
         self.press("0")
         self.wait_scene("endingFrame", 30)
         start = len(self.driver.execute_script("return window.auraAudioTap.blocks"))

@@ -21,6 +21,26 @@ mergeInto(LibraryManager.library, {
     hooks: function () {
       return typeof window !== 'undefined' ? window : globalThis;
     },
+    // The audio runs once the player started it, while the page is shown and has the focus, and
+    // until the mixer has been silent for silenceMs (its queue of about 90 ms played out).
+    audioStarted: false,
+    away: false,
+    silent: false,
+    silenceMs: 2000,
+    soundAt: 0,
+    updateAudio: function () {
+      var context = Aura.audio;
+      if (!context || context.state === 'closed') return;
+      var run = Aura.audioStarted && !Aura.away && !document.hidden && !Aura.silent;
+      var tap = Aura.hooks().auraAudioTap;
+      if (tap) tap.silent = Aura.silent;
+      if (run && context.state !== 'running') {
+        context.resume().catch(function () {});
+      } else if (!run && context.state === 'running') {
+        context.suspend().catch(function () {});
+        if (tap && Aura.silent) tap.silentSuspends = (tap.silentSuspends || 0) + 1;
+      }
+    },
   },
 
   auraOpenCanvas__deps: ['$Aura'],
@@ -30,7 +50,7 @@ mergeInto(LibraryManager.library, {
     if (!Aura.canvas) return;
     Aura.canvas.width = 640;
     Aura.canvas.height = 480;
-    Aura.context = Aura.canvas.getContext('2d', {alpha: false});
+    Aura.context = Aura.canvas.getContext('2d', {alpha: false, desynchronized: true});
     Aura.image = Aura.context.createImageData(640, 480);
   },
 
@@ -240,31 +260,45 @@ mergeInto(LibraryManager.library, {
     } else {
       scriptNode();
     }
-    // Started by the player's first key, click or touch; held while the page is away.
+    // Started by the player's first key, click or touch; held while the page is away, and after
+    // a while of silence (a running context costs the page's process even when it plays zeros).
     if (!Aura.audioListeners) {
       Aura.audioListeners = true;
-      var resume = function () {
+      var start = function () {
         Aura.audioStarted = true;
-        if (Aura.audio && Aura.audio.state !== 'running' && !document.hidden)
-          Aura.audio.resume();
+        Aura.away = false;  // the player is here
+        Aura.updateAudio();
       };
       ['keydown', 'mousedown', 'touchstart', 'pointerdown'].forEach(function (name) {
-        window.addEventListener(name, resume, true);
+        window.addEventListener(name, start, true);
       });
-      var away = function () {
-        if (Aura.audio && Aura.audio.state === 'running') Aura.audio.suspend();
-      };
-      var back = function () {
-        if (Aura.audio && Aura.audioStarted && !document.hidden) Aura.audio.resume();
-      };
-      window.addEventListener('blur', away);
-      window.addEventListener('focus', back);
-      document.addEventListener('visibilitychange', function () {
-        if (document.hidden) away();
-        else back();
+      window.addEventListener('blur', function () {
+        Aura.away = true;
+        Aura.updateAudio();
       });
+      window.addEventListener('focus', function () {
+        Aura.away = false;
+        Aura.updateAudio();
+      });
+      document.addEventListener('visibilitychange', Aura.updateAudio);
     }
+    Aura.soundAt = performance.now();
+    Aura.silent = false;
+    Aura.updateAudio();
     return 1;
+  },
+
+  // Whether the game's mixer had something to play after the last frame's turns.
+  auraSoundActive__deps: ['$Aura'],
+  auraSoundActive: function (active) {
+    if (!Aura.audio) return;
+    var now = performance.now();
+    if (active) Aura.soundAt = now;
+    var silent = now - Aura.soundAt >= Aura.silenceMs;
+    if (silent !== Aura.silent) {
+      Aura.silent = silent;
+      Aura.updateAudio();
+    }
   },
 
   auraCloseAudio__deps: ['$Aura'],

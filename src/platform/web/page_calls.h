@@ -28,6 +28,9 @@ void auraCollectTrace();
 // Around each animation frame's turns (the page's timings); frameTime is the frame's timestamp.
 void auraStepBegin(double frameTime);
 void auraStepEnd();
+// Whether the game's mixer has something to play after a frame's turns (the page suspends Web
+// Audio after a while of silence, and resumes it for the next sound).
+void auraSoundActive(int active);
 // The browser's storage of a file of the memory file system, by its path: copies it into
 // storage, or back into the file system when storage holds it.
 void auraKeepFile(const char* path);

@@ -8,6 +8,7 @@
 #include "platform/device_input.h"
 #include "platform/input.h"
 #include "platform/playback.h"
+#include "platform/web/web_drivers.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void push(const DeviceEvent& event) {
   if (count == capacity) return;  // a full queue drops the newest event
   queue[(head + count) % capacity] = event;
   count++;
+  PageLoop::wake();
 }
 
 }  // namespace

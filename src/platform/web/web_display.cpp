@@ -18,6 +18,21 @@ void buildCanvasLookup(const PaletteEntry* palette, uint32_t lookup[256]) {
                 (uint32_t(palette[i].green) << 8) | palette[i].red;
 }
 
+// True when the row differs from the one shown, 16 bytes at a time (the C library's memcmp goes
+// byte by byte in WebAssembly, and every unchanged frame compares the whole picture).
+bool rowDiffers(const uint8_t* shown, const uint8_t* row) {
+  typedef uint64_t Lane __attribute__((vector_size(16)));
+  static_assert(screenWidth % 64 == 0);
+  for (int32_t x = 0; x < screenWidth; x += 64) {
+    Lane a[4], b[4];
+    std::memcpy(a, shown + x, sizeof a);
+    std::memcpy(b, row + x, sizeof b);
+    const Lane differ = (a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]);
+    if ((differ[0] | differ[1]) != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CanvasPicture::CanvasPicture() {
@@ -42,7 +57,7 @@ bool CanvasPicture::show(const uint8_t* pixels, int32_t pitch, const PaletteEntr
     for (int32_t y = 0; y < screenHeight; y++) {
       const uint8_t* from = pixels + static_cast<size_t>(y) * pitch;
       uint8_t* row = indices_ + y * screenWidth;
-      if (std::memcmp(row, from, screenWidth) == 0) continue;
+      if (!rowDiffers(row, from)) continue;
       std::memcpy(row, from, screenWidth);
       uint32_t* to = rgba_ + y * screenWidth;
 #pragma GCC unroll 8

@@ -30,8 +30,10 @@ class CanvasPicture {
 // 1/60 s on a faster one); a picked frame runs turns until one flips, or ends after a few idle
 // turns (a screen waiting for its clock). While the flips change nothing on the canvas (a paused
 // game, a title between its pictures) the frames come from a timer at the slots instead: an
-// animation frame costs the browser a frame of its own even when nothing is drawn. Unpaced (the
-// headless virtual clock): turns for most of each frame, then the page draws and answers.
+// animation frame costs the browser a frame of its own even when nothing is drawn; a screen
+// waiting for its clock is woken when it is due, not at every slot before, and a frozen game
+// waiting for the player by the player's next event (or a slow timer). Unpaced (the headless
+// virtual clock): turns for most of each frame, then the page draws and answers.
 class PageLoop : public LoopDriver {
  public:
   explicit PageLoop(bool paced) : paced_(paced) {}
@@ -43,12 +45,19 @@ class PageLoop : public LoopDriver {
     changed_ = changed_ || changed;
   }
 
+  // Called by the input driver: the last turn has nothing to do for `milliseconds`.
+  void idleFor(uint32_t milliseconds);
+  // Called for every page event: a loop waiting for the player runs at the next slot.
+  static void wake();
+
   static PageLoop* running_;
   static void (*whenEnded_)();
 
  private:
   static constexpr int32_t idleTurnsPerFrame = 8;
   static constexpr double unpacedBudgetMs = 12;
+  // A loop waiting for the player still turns this often, whatever the page tells it.
+  static constexpr double playerWaitMs = 500;
 
   static int pacedFrame(double time, void*);
   static void timedFrame(void*);
@@ -62,8 +71,17 @@ class PageLoop : public LoopDriver {
   bool paced_;
   LoopTurn turn_ = nullptr;
   LoopEnd end_ = nullptr;
+  // Schedules the next timed frame at `time` (the page's clock) in place of any scheduled one.
+  void timeNextFrame(double time);
+
   bool flipped_ = false;
   bool changed_ = false;
+  bool changedBefore_ = false;     // the frame before changed the canvas too
+  bool idled_ = false;             // the last turn asked to idle until idleEnd_
+  bool playerAwaited_ = false;     // the last turn waits for the player
+  bool waitingForPlayer_ = false;  // the timer set is the slow one of a wait for the player
+  double idleEnd_ = 0;
+  long timer_ = 0;  // the scheduled timed frame, 0 when none
   FramePacing pacing_;
 };
 
@@ -88,6 +106,8 @@ class WebInput : public InputDriver {
   void attach();
   void detach();
   void pumpEvents() override;
+  // A page cannot block: the loop's next frame waits instead.
+  void waitForEvents(uint32_t milliseconds) override;
 
  private:
   bool pauseOnFocusLoss_;

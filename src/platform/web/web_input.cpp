@@ -35,6 +35,7 @@ void pushEvent(const PageEvent& event) {
   if (eventCount == eventCapacity) return;  // a full queue drops the newest event
   events[(eventHead + eventCount) % eventCapacity] = event;
   eventCount++;
+  PageLoop::wake();
 }
 
 // The keys of the game by the page's names: named keys by the key's place on the keyboard (code)
@@ -93,8 +94,8 @@ int32_t virtualKey(const EmscriptenKeyboardEvent* event) {
   }
   if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && code[6] == 0)
     return key0 + (code[5] - '0');
-  if (std::strncmp(code, "Numpad", 6) == 0 && code[6] >= '0' && code[6] <= '9' && code[7] == 0)
-    return key0 + (code[6] - '0');
+  // The keypad's digits are no keys of the game, as on the desktop (with or without Num Lock).
+  if (std::strncmp(code, "Numpad", 6) == 0) return -1;
   if (key[0] >= '0' && key[0] <= '9' && key[1] == 0) return key0 + (key[0] - '0');
   return -1;
 }
@@ -206,6 +207,10 @@ void WebInput::attach() {
 
 void WebInput::detach() {
   emscripten_html5_remove_all_event_listeners();
+}
+
+void WebInput::waitForEvents(uint32_t milliseconds) {
+  if (PageLoop::running_) PageLoop::running_->idleFor(milliseconds);
 }
 
 void WebInput::pumpEvents() {

@@ -10,13 +10,14 @@ find_program(AURA_PYTHON3 python3 REQUIRED)
 set(aura_web_game app screens play combat render stage sound gfx world platform_web
     platform_headless platform)
 # Debian's emscripten ships a libc++ without std::bit_cast; compat/ adds it under <bit>.
-# Wasm SIMD (every current browser has it) lets the blits and conversions vectorise as natively.
+# Wasm SIMD and bulk memory (every current browser has both) let the blits and conversions
+# vectorise as natively, and memset and memcpy run as single instructions.
 foreach(target ${aura_web_game})
   target_include_directories(${target} SYSTEM BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
-  target_compile_options(${target} PRIVATE -msimd128)
+  target_compile_options(${target} PRIVATE -msimd128 -mbulk-memory)
 endforeach()
 set(aura_web_library ${CMAKE_SOURCE_DIR}/src/platform/web/library.js)
-set(aura_web_common_links -msimd128
+set(aura_web_common_links -msimd128 -mbulk-memory
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
   --js-library ${aura_web_library})
 

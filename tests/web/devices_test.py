@@ -120,8 +120,11 @@ class Phone(unittest.TestCase):
             "return document.getElementById('canvas').getBoundingClientRect().width")
         self.assertLessEqual(rect, 390, "the canvas is wider than the phone")
         self.assertGreaterEqual(rect, 380, "the canvas does not use the phone's width")
-        # Taps are Space on the title: the opening, the prompt, Start.
-        for _ in range(3):
+        # Taps are Space on the title: the opening, the prompt, Start. The first touch starts
+        # the sound (the title's plays on).
+        self.tap(320, 240)
+        wait_for(self.driver, "window.auraAudioTap.context.state === 'running'", 5)
+        for _ in range(2):
             self.tap(320, 240)
         self.assertTrue(self.driver.execute_script(
             "return !document.getElementById('touchbar').hidden"), "no touch bar after a touch")

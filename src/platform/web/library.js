@@ -269,9 +269,12 @@ mergeInto(LibraryManager.library, {
         Aura.away = false;  // the player is here
         Aura.updateAudio();
       };
-      ['keydown', 'mousedown', 'touchstart', 'pointerdown'].forEach(function (name) {
-        window.addEventListener(name, start, true);
-      });
+      // A finger activates the page as it lifts (touchend, pointerup), not as it lands: the
+      // browser lets the audio start only from an activating event.
+      ['keydown', 'mousedown', 'pointerdown', 'touchstart', 'touchend', 'pointerup'].forEach(
+          function (name) {
+            window.addEventListener(name, start, true);
+          });
       window.addEventListener('blur', function () {
         Aura.away = true;
         Aura.updateAudio();

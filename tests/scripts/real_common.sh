@@ -228,3 +228,44 @@ ends_within() {
   [ $status -eq 0 ] || fail "after $2 the game ended with status $status: $(tail -3 "$log")"
   echo "ok: $2 ends the game with status 0"
 }
+
+# under_wine ROOT: the Windows game of ROOT's build-win/ ($exe) run by $wine in the tests' own
+# prefix; the Wine server is stopped at the end with the rest.
+under_wine() {
+  exe="${AURA_WINDOWS_EXE:-$1/build-win/aura-tactics.exe}"
+  wine=/usr/lib/wine/wine64
+  export WINEPREFIX="$1/build-win/wine-prefix" WINEDEBUG=-all
+  # No desktop integration or Mono/Gecko installers in the test prefix.
+  export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+  trap '/usr/lib/wine/wineserver -k 2>/dev/null; cleanup' EXIT
+}
+
+# drop_into_play PACK TRACE SECONDS: drops PACK onto the game's window as a file manager does
+# (XDND) and waits until the game's trace TRACE shows play, then ends the game with Escape.
+drop_into_play() {
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/xdnd_drop.py" "$window" "$1" 640 480 \
+    >"$work/drop.log" 2>&1 || fail "the drop was not taken: $(cat "$work/drop.log")"
+  local deadline=$((SECONDS + $3))
+  until tail -n 1 "$2" 2>/dev/null | grep -q '"scene":"playFrame"'; do
+    [ $SECONDS -lt $deadline ] || fail "no play after the drop: $(tail -n 1 "$2")"
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the drop: $(cat "$work/game.log")"
+    sleep 0.2
+  done
+  sleep 1
+  press Escape
+  ends_within 15 Escape
+}
+
+# replays_alike GAME CONTENT PACK RECORDING TRACE: the recording of a run that had PACK dropped
+# onto its window names the drop, and GAME's headless replay of it with --pack gives TRACE.
+replays_alike() {
+  grep -Eq '^[0-9]+ drop( |$)' "$4" || fail "the recording has no drop line"
+  grep -q '^content [0-9a-f]* the pack ' "$4" || fail "the recording names no pack"
+  "$1" --headless --content "$2" --pack "$3" --replay "$4" --trace "$work/replayed.jsonl" \
+    --frames "$(wc -l <"$5")" >"$work/replay.log" 2>&1 ||
+    fail "the replay failed: $(cat "$work/replay.log")"
+  if ! cmp -s "$5" "$work/replayed.jsonl"; then
+    diff "$5" "$work/replayed.jsonl" | head -n 4 | cut -c 1-240
+    fail "the headless replay differs from the window's run"
+  fi
+}

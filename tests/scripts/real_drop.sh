@@ -23,20 +23,8 @@ wait_window
 wait_for 10 "the team logo" logo_shown
 wait_for 30 "the title" title_shown
 
-/usr/bin/python3 "$here/xdnd_drop.py" "$window" "$pack" 640 480 >"$work/drop.log" 2>&1 ||
-  fail "the drop was not taken: $(cat "$work/drop.log")"
-# The pack's first stage: its start message, then play.
-deadline=$((SECONDS + 20))
-until tail -n 1 "$work/window.jsonl" 2>/dev/null | grep -q '"scene":"playFrame"'; do
-  [ $SECONDS -lt $deadline ] || fail "no play after the drop: $(tail -n 1 "$work/window.jsonl")"
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the drop: $(cat "$work/game.log")"
-  sleep 0.2
-done
-sleep 1
-press Escape
-ends_within 10 Escape
+drop_into_play "$pack" "$work/window.jsonl" 20
 
-grep -Eq '^[0-9]+ drop( |$)' "$work/run.rec" || fail "the recording has no drop line"
 # The stage played is the pack's: its first play frame is the headless --pack run's.
 printf '450 key Space down\n455 key Space up\n490 key Space down\n495 key Space up\n' \
   >"$work/into-play.txt"
@@ -47,11 +35,5 @@ units() { grep '"scene":"playFrame"' "$1" | head -n 1 | grep -o '"units":\[.*\]\
 [ "$(units "$work/window.jsonl")" = "$(units "$work/pack.jsonl")" ] ||
   fail "the window did not play the pack's first stage"
 
-"$game" --headless --content "$content" --pack "$pack" --replay "$work/run.rec" \
-  --trace "$work/replayed.jsonl" --frames "$(wc -l <"$work/window.jsonl")" >"$work/replay.log" 2>&1 ||
-  fail "the replay failed: $(cat "$work/replay.log")"
-if ! cmp -s "$work/window.jsonl" "$work/replayed.jsonl"; then
-  diff "$work/window.jsonl" "$work/replayed.jsonl" | head -n 4 | cut -c 1-240
-  fail "the headless replay differs from the window's run"
-fi
+replays_alike "$game" "$content" "$pack" "$work/run.rec" "$work/window.jsonl"
 echo "the dropped pack played in the window; its replay agrees over $(wc -l <"$work/window.jsonl") flips"

@@ -7,15 +7,11 @@
 # window ending with status 0.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
-exe="${AURA_WINDOWS_EXE:-$root/build-win/aura-tactics.exe}"
 native="$root/build/aura-tactics"
 content="$root/build/content"
-wine=/usr/lib/wine/wine64
-export WINEPREFIX="$root/build-win/wine-prefix" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 # shellcheck source=tests/scripts/real_common.sh
 . "$root/tests/scripts/real_common.sh"
-trap '/usr/lib/wine/wineserver -k 2>/dev/null; cleanup' EXIT
+under_wine "$root"
 
 start_xvfb
 watch_screens "$native" "$content"

@@ -63,36 +63,6 @@ measure() {
 cd "$work" || exit 1
 "$wine" "$exe" --window=${AURA_SCALE:-2} --content "$content" --trace "$work/trace.jsonl" >"$work/game.log" 2>&1 &
 game_pid=$!
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Direct X$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window appeared"; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null
-for _ in $(seq 200); do grep -q '"titleFrame"' "$work/trace.jsonl" && break; sleep 0.1; done
-sleep 2
-measure title
-for _ in $(seq 30); do
-  grep -q '"playFrame"' "$work/trace.jsonl" && break
-  xdotool key space
-  sleep 0.5
-done
-grep -q '"playFrame"' "$work/trace.jsonl" || { echo "did not reach play"; exit 1; }
-sleep 1
-measure play
-# The view scrolls right and left for the whole measurement: nearly every frame differs.
-(
-  end=$((SECONDS + seconds + 1))
-  while [ $SECONDS -lt $end ]; do
-    for key in Right Left; do
-      xdotool keydown $key
-      sleep 0.4
-      xdotool keyup $key
-    done
-  done
-) &
-scroller=$!
-measure scroll
-wait $scroller
+# shellcheck source=bench/idle_screens.sh
+. "$root/bench/idle_screens.sh"
+measure_screens 300

@@ -200,9 +200,7 @@ void keepRunBestsSoFar() {
 }
 
 std::string takeLastRun() {
-  std::string text = std::move(lastRun);
-  lastRun.clear();
-  return text;
+  return std::exchange(lastRun, std::string());
 }
 
 int verifyReport(const ParsedScript& script, bool contentMatched) {

@@ -8,7 +8,9 @@ import shutil
 import socket
 import tempfile
 import threading
+import sys
 import time
+import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
@@ -68,3 +70,13 @@ def wait_for(driver, script, timeout=120.0, step=0.05):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out waiting for: {script}")
         time.sleep(step)
+
+
+def run_tests(arguments):
+    """Runs the calling module's tests with unittest's own arguments (a test's name, say), prints
+    the count of passes and failures and exits 1 when any failed."""
+    result = unittest.main(module="__main__", argv=[sys.argv[0], *arguments], exit=False,
+                           verbosity=2).result
+    failed = len(result.failures) + len(result.errors)
+    print(f"{result.testsRun - failed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)

@@ -14,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import chromium, serve, wait_for  # noqa: E402
+from browser import chromium, run_tests, serve, wait_for  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WEB = ""
@@ -213,10 +213,7 @@ def main():
     WEB = os.path.abspath(sys.argv[1])
     SCREENSHOTS = "--screenshots" in sys.argv[2:]
     rest = [arg for arg in sys.argv[2:] if arg != "--screenshots"]
-    result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
-    failed = len(result.failures) + len(result.errors)
-    print(f"{result.testsRun - failed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+    run_tests(rest)
 
 
 if __name__ == "__main__":

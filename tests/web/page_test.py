@@ -19,7 +19,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import chromium, serve, wait_for  # noqa: E402
+from browser import chromium, run_tests, serve, wait_for  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
 from selenium.webdriver.common.actions.mouse_button import MouseButton  # noqa: E402
@@ -472,10 +472,7 @@ def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     NATIVE, WEB = (os.path.abspath(path) for path in sys.argv[1:3])
-    result = unittest.main(argv=[sys.argv[0], *sys.argv[3:]], exit=False, verbosity=2).result
-    failed = len(result.failures) + len(result.errors)
-    print(f"{result.testsRun - failed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+    run_tests(sys.argv[3:])
 
 
 if __name__ == "__main__":

@@ -2,9 +2,32 @@
 #include "platform/window_picture.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/display.h"
 #include "platform/keys.h"
+
+int32_t chooseWindowScale(int32_t asked, bool fullScreen, int32_t usableWidth,
+                          int32_t usableHeight) {
+  const int32_t fits =
+      std::max<int32_t>(1, std::min(usableWidth / screenWidth, usableHeight / screenHeight));
+  int32_t scale = asked == 0 ? fits : asked;
+  if (fullScreen) {
+    scale = std::min(scale, fits);
+  } else if (asked == 0) {
+    std::fprintf(stderr,
+                 "aura-tactics: window scale %d (%d x %d), the largest that fits the screen's "
+                 "%d x %d\n",
+                 scale, screenWidth * scale, screenHeight * scale, usableWidth, usableHeight);
+  } else if (scale > fits) {
+    std::fprintf(stderr,
+                 "aura-tactics: window scale %d (%d x %d) does not fit the screen's %d x %d; "
+                 "using scale %d\n",
+                 scale, screenWidth * scale, screenHeight * scale, usableWidth, usableHeight, fits);
+    scale = fits;
+  }
+  return scale;
+}
 
 Rect fitPicture(int32_t width, int32_t height) {
   width = std::max(width, 0);

@@ -56,22 +56,7 @@ bool SdlDisplay::openWindow(const char* title) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
     usable = SDL_Rect{0, 0, screenWidth, screenHeight};
-  const int32_t fits = std::max(1, std::min(usable.w / screenWidth, usable.h / screenHeight));
-  scale_ = settings_.scale == 0 ? fits : settings_.scale;
-  if (settings_.fullScreen) {
-    scale_ = std::min(scale_, fits);
-  } else if (settings_.scale == 0) {
-    std::fprintf(stderr,
-                 "aura-tactics: window scale %d (%d x %d), the largest that fits the screen's "
-                 "%d x %d\n",
-                 scale_, screenWidth * scale_, screenHeight * scale_, usable.w, usable.h);
-  } else if (scale_ > fits) {
-    std::fprintf(stderr,
-                 "aura-tactics: window scale %d (%d x %d) does not fit the screen's %d x %d; "
-                 "using scale %d\n",
-                 scale_, screenWidth * scale_, screenHeight * scale_, usable.w, usable.h, fits);
-    scale_ = fits;
-  }
+  scale_ = chooseWindowScale(settings_.scale, settings_.fullScreen, usable.w, usable.h);
   fullScreen_ = settings_.fullScreen;
   const Uint32 flags =
       SDL_WINDOW_RESIZABLE | (settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

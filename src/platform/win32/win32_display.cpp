@@ -128,24 +128,7 @@ bool Win32Display::openWindow(const char* title) {
   GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
   const int32_t usableWidth = info.rcWork.right - info.rcWork.left;
   const int32_t usableHeight = info.rcWork.bottom - info.rcWork.top;
-  const int32_t fits =
-      std::max<int32_t>(1, std::min(usableWidth / screenWidth, usableHeight / screenHeight));
-  scale_ = settings_.scale == 0 ? fits : settings_.scale;
-  if (settings_.fullScreen) {
-    scale_ = std::min(scale_, fits);
-  } else if (settings_.scale == 0) {
-    std::fprintf(stderr,
-                 "aura-tactics: window scale %d (%d x %d), the largest that fits the screen's "
-                 "%d x %d\n",
-                 scale_, screenWidth * scale_, screenHeight * scale_, usableWidth, usableHeight);
-  } else if (scale_ > fits) {
-    std::fprintf(stderr,
-                 "aura-tactics: window scale %d (%d x %d) does not fit the screen's %d x %d; "
-                 "using scale %d\n",
-                 scale_, screenWidth * scale_, screenHeight * scale_, usableWidth, usableHeight,
-                 fits);
-    scale_ = fits;
-  }
+  scale_ = chooseWindowScale(settings_.scale, settings_.fullScreen, usableWidth, usableHeight);
   fullScreen_ = settings_.fullScreen;
   const RECT frame = frameFor(fullScreen_);
   window_ = CreateWindowExW(0, windowClassName, wideText(title).c_str(),

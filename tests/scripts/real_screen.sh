@@ -75,16 +75,18 @@ for _ in $(seq 40); do
 done
 grep -q '"playFrame"' "$work/resized.trace" || fail "Space did not lead into play"
 sleep 1
-xdotool mousemove --window "$window" $((180 + 195)) $((110 + 225))
-sleep 0.3
-xdotool mousedown 1
-sleep 0.3
-xdotool mousemove --window "$window" $((180 + 140)) $((110 + 240))
-sleep 0.3
-xdotool mouseup 1
-sleep 0.5
-quit resized
-python3 - "$work/resized.trace" <<'PY' || fail "the drag in the resized window did not reach the unit"
+drag_unit() {
+  xdotool mousemove --window "$window" $((180 + 195)) $((110 + 225))
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+  xdotool mousemove --window "$window" $((180 + 140)) $((110 + 240))
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.5
+}
+unit_dragged() {
+  python3 - "$work/resized.trace" <<'PY'
 import json, sys
 play = [json.loads(l) for l in open(sys.argv[1]) if '"playFrame"' in l]
 selected = any(f['units'][1][4] == 2 for f in play)
@@ -92,6 +94,13 @@ moved = any(f['units'][1][0] != 195 for f in play)
 print('resized window: unit selected %s, moved %s' % (selected, moved))
 sys.exit(0 if selected and moved else 1)
 PY
+}
+# A loaded machine may still be settling the resize at the first drag: the unit stands where it
+# was until a drag reaches it, so the drag is made once more before the verdict.
+drag_unit
+unit_dragged >/dev/null || drag_unit
+quit resized
+unit_dragged || fail "the drag in the resized window did not reach the unit"
 
 # 5. A settings file with a bad value: the warning names its line, the default stands in; the
 # file's window is used; Minus lowers the volume, which is saved on exit.

@@ -21,14 +21,29 @@ if(NOT status EQUAL 0)
   return()
 endif()
 # A suite's line starts in the first column ("Suite." or "Prefix/Suite." with a "  # TypeParam"
-# note); its tests are indented below it. Characters CMake lists treat specially are taken out.
-string(REGEX REPLACE "[][;\\\\]" "_" listing "${listing}")
+# note); its tests are indented below it ("  Test" with a "  # GetParam()" note). Characters CMake
+# lists treat specially are taken out. The suites named in aura_test_split ("editor.SaveRace")
+# have one entry per test instead: their tests each take long enough to be balanced alone.
+string(REGEX REPLACE "[][;\\]" "_" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+set(split OFF)
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ ]+)\\.(  #.*)?$")
     set(suite "${CMAKE_MATCH_1}")
-    add_test("${aura_test_name}.${suite}" "${aura_test_binary}" "--gtest_filter=${suite}.*")
-    set_tests_properties("${aura_test_name}.${suite}" PROPERTIES
+    list(FIND aura_test_split "${aura_test_name}.${suite}" found)
+    if(found GREATER -1)
+      set(split ON)
+    else()
+      set(split OFF)
+      add_test("${aura_test_name}.${suite}" "${aura_test_binary}" "--gtest_filter=${suite}.*")
+      set_tests_properties("${aura_test_name}.${suite}" PROPERTIES
+                           LABELS "${aura_test_name}" WORKING_DIRECTORY "${aura_test_directory}")
+    endif()
+  elseif(split AND line MATCHES "^  ([^ ]+)")
+    set(test "${suite}.${CMAKE_MATCH_1}")
+    add_test("${aura_test_name}.${test}" "${aura_test_binary}" "--gtest_filter=${test}")
+    # Long, so started first while ctest has no times of its own for them yet.
+    set_tests_properties("${aura_test_name}.${test}" PROPERTIES COST 60
                          LABELS "${aura_test_name}" WORKING_DIRECTORY "${aura_test_directory}")
   endif()
 endforeach()

@@ -20,17 +20,15 @@ export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME/aura-tactics"
 
 # 1. The virtual pad: the stage's solution in real time.
+trace=$work/pad-trace.jsonl
 AURA_SDL_VIRTUAL_PAD="$source_dir/tests/solutions/devices/stage1-pad.txt" SDL_AUDIODRIVER=dummy \
   "$game" --window --seed 1 --content "$content" \
-  --trace "$work/pad-trace.jsonl" >"$work/pad.log" 2>&1 &
+  --trace "$trace" >"$work/pad.log" 2>&1 &
 game_pid=$!
 wait_window
 # The stage is cleared about flip 870: 15 s at 60 flips a second.
-for _ in $(seq 250); do
-  grep -q '"stageClearFrame"' "$work/pad-trace.jsonl" 2>/dev/null && break
-  [ "$(wc -l <"$work/pad-trace.jsonl")" -gt 1300 ] && break
-  sleep 0.1
-done
+pad_done() { grep -q '"stageClearFrame"' "$trace" || [ "$(flips)" -gt 1300 ]; }
+wait_until 60 "the pad's run to clear the stage or pass flip 1300" pad_done
 press Escape
 ends_within 10 "Escape after the pad's run" "$work/pad.log"
 python3 - "$work/pad-trace.jsonl" <<'PY' || fail "the virtual pad's run does not show its gestures"
@@ -46,23 +44,25 @@ PY
 
 # 2. "right" bound to D in the settings file: D scrolls right, the Right arrow no more.
 printf '[keys]\nright = D\n' >"$XDG_CONFIG_HOME/aura-tactics/settings.ini"
+trace=$work/keys-trace.jsonl
 SDL_AUDIODRIVER=dummy "$game" --window --content "$content" \
-  --trace "$work/keys-trace.jsonl" >"$work/game.log" 2>&1 &
+  --trace "$trace" >"$work/game.log" 2>&1 &
 game_pid=$!
 wait_window
 wait_for 10 "the team logo" logo_shown
 wait_for 30 "the title" title_shown
 space_to_first_stage
+# Each key held for 30 flips (half a second), then released until the game has seen it.
 xdotool keydown Right
-sleep 0.5
+after_flips 30
 xdotool keyup Right
-sleep 0.2
+between_inputs
 # The trace's whole lines so far: one a flip, from flip 1.
-mark=$(($(wc -l <"$work/keys-trace.jsonl") - 1))
+mark=$(($(flips) - 1))
 xdotool keydown d
-sleep 0.5
+after_flips 30
 xdotool keyup d
-sleep 0.2
+between_inputs
 press Escape
 ends_within 10 Escape
 python3 - "$work/keys-trace.jsonl" "$mark" <<'PY' || fail "the bound key did not scroll as bound"

@@ -108,9 +108,9 @@ class SaveRace : public ::testing::Test {
     return child;
   }
   int wait(pid_t child) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
+    int ended = 0;
+    waitpid(child, &ended, 0);
+    return ended;
   }
   std::string run(const std::string& arguments) {
     const fs::path output = directory / "output.txt";

@@ -105,9 +105,9 @@ void toggleSolver() {
     arguments.push_back("--pack");
     arguments.push_back(pack->path);
   }
-  for (const std::string& word : {std::string("--solve"), std::to_string(solverRun.stage),
-                                  std::string("--seconds"), std::to_string(searchSeconds),
-                                  std::string("--out"), solverRun.solutionPath})
+  for (const std::string& word :
+       {std::string("--solve"), std::to_string(solverRun.stage), std::string("--seconds"),
+        std::to_string(searchSeconds), std::string("--out"), solverRun.solutionPath})
     arguments.push_back(word);
   if (!startChild(arguments, solverRun.outputPath, &solverRun.child)) {
     setStatus(letterRed, "the solver could not be started");

@@ -628,8 +628,8 @@ bool fileWritable(const char* path) {
   std::error_code failed;
   const fs::file_status status = fs::status(systemPath(path ? path : ""), failed);
   if (failed || status.type() != fs::file_type::regular) return false;
-  constexpr fs::perms writeBits = fs::perms::owner_write | fs::perms::group_write |
-                                  fs::perms::others_write;
+  constexpr fs::perms writeBits =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   if ((status.permissions() & writeBits) == fs::perms::none) return false;
 #ifdef _WIN32
   return _waccess(systemPath(path).c_str(), 2) == 0;
@@ -645,8 +645,8 @@ bool folderWritable(const char* path) {
   if (failed || status.type() != fs::file_type::directory) return false;
 #ifndef _WIN32
   // (Windows gives folders a read-only attribute for other reasons: there only the trial counts.)
-  constexpr fs::perms writeBits = fs::perms::owner_write | fs::perms::group_write |
-                                  fs::perms::others_write;
+  constexpr fs::perms writeBits =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   if ((status.permissions() & writeBits) == fs::perms::none) return false;
 #endif
   std::string trial;

@@ -393,7 +393,7 @@ TEST_F(SaveRace, AReadOnlyContentFolderSendsTheEditorToThePlayersOwnPack) {
                          "my-stages.zip\naura-tactics: editor: saved stage 1\n"),
             std::string::npos)
       << printed;
-  EXPECT_EQ(files(), before);
+  EXPECT_TRUE(files() == before) << "the read-only stages were written";
   EXPECT_EQ(names(), namesBefore);
   EXPECT_NE(run("--dump-stage 0 --pack " + own.string()).find("\"timeLimit\":190,"),
             std::string::npos);

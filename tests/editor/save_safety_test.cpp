@@ -13,8 +13,8 @@
 #include <string>
 
 #include "editor/document.h"
-#include "editor/save_guard.h"
 #include "editor/editor_layout.h"
+#include "editor/save_guard.h"
 #include "editor/writer.h"
 #include "editor_files.h"
 #include "pack/pack.h"
@@ -333,8 +333,8 @@ TEST_F(SaveSafety, TheNextStartRemovesWhatKilledSavesLeftBesideAPack) {
   mountNewPack(pack);
   const fs::path folder = pack.parent_path();
   const std::string living = "p.zip.aura-" + std::to_string(getppid()) + "-1.tmp";
-  for (const char* name : {"p.zip.aura-999999999-1.tmp", "p.zip.aura-999999998-7.tmp",
-                           "p.zip.lock", "q.zip.aura-999999999-1.tmp"})
+  for (const char* name : {"p.zip.aura-999999999-1.tmp", "p.zip.aura-999999998-7.tmp", "p.zip.lock",
+                           "q.zip.aura-999999999-1.tmp"})
     std::ofstream(folder / name) << "left";
   std::ofstream(folder / living) << "being written";
   const GameRun check =

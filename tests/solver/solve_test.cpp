@@ -197,25 +197,22 @@ TEST_F(SolveTest, TheEditorsF6SolvesTheSavedStageOfTheFolderOrThePackIntoTheData
     arguments.insert(arguments.end(), {"--edit", "0", "--input", (dir_ / "f6.txt").string(),
                                        "--frames", "100000000"});
     const std::string printed = editUntilTheSolverEnds(arguments, data, dir_ / "edit.txt");
-    const fs::path solution =
-        data / "aura-tactics" / "solutions" /
-        ((c.pack ? "" : dir_.filename().string()) + c.solution);
+    const fs::path solution = data / "aura-tactics" / "solutions" /
+                              ((c.pack ? "" : dir_.filename().string()) + c.solution);
     EXPECT_NE(printed.find("aura-tactics: editor: solver: searching stage 1"), std::string::npos)
         << printed;
-    ASSERT_NE(printed.find("aura-tactics: editor: solver: stage 1 can be won: " +
-                           solution.string() + "\n"),
+    ASSERT_NE(printed.find(
+                  "aura-tactics: editor: solver: stage 1 can be won: " + solution.string() + "\n"),
               std::string::npos)
         << printed;
     // Nothing of the search is left in the content folder.
     EXPECT_FALSE(fs::exists(dir_ / "solutions"));
     for (const auto& entry : fs::directory_iterator(dir_))
-      EXPECT_EQ(entry.path().filename().string().find("solver"), std::string::npos)
-          << entry.path();
+      EXPECT_EQ(entry.path().filename().string().find("solver"), std::string::npos) << entry.path();
     const fs::path trace = dir_ / "trace.txt";
     const GameRun played = runGame("--headless --content " + dir_.string() +
                                    (c.pack ? " --pack " + pack.string() : "") + " --input " +
-                                   solution.string() + " --frames 12000 --trace " +
-                                   trace.string());
+                                   solution.string() + " --frames 12000 --trace " + trace.string());
     ASSERT_EQ(played.status, 0) << played.output;
     EXPECT_NE(readTextFile(trace).find("\"scene\":\"stageClearFrame\",\"stage\":0,"),
               std::string::npos);

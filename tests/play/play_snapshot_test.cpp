@@ -76,3 +76,34 @@ TEST_F(PlaySnapshotTest, PlayFromARestoredSnapshotRepeatsItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// The leader's four-picture cycle is a rule of the play frame: 110 frames a picture, shown or not,
+// never while taken; a counter out of range starts over.
+class LeaderCycleTest : public PlayTest {};
+
+TEST_F(LeaderCycleTest, EachPlayFrameMovesTheCycleOnDrawnOrNot) {
+  for (const bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn ? "drawn" : "undrawn");
+    startFieldStage();
+    units[0] = makeUnit(kindLeader, 300, 300);
+    units[0].animFrame = 7;  // out of range: starts over
+    Surface* const screen = backBuffer;
+    if (!drawn) backBuffer = nullptr;
+    for (int32_t frame = 0; frame < 890; frame++) {
+      ASSERT_EQ(units[0].animFrame, frame == 0 ? 7 : frame / 110 % 4) << frame;
+      ASSERT_EQ(units[0].animTick, frame % 110) << frame;
+      if (frame == 300) {
+        units[0].state = unitTaken;
+        playFrame();
+        EXPECT_EQ(units[0].animTick, 300 % 110);
+        units[0].state = unitNormal;
+      }
+      playFrame();
+    }
+    backBuffer = screen;
+  }
+}
+
+}  // namespace

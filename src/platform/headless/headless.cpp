@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/device_input.h"
+#include "platform/device_events.h"
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -129,7 +129,9 @@ void installHeadlessBackend(const HeadlessOptions& options) {
   installBackend(Backend{});
   headless = std::make_unique<HeadlessBackend>(options);
   inputReset();
-  resetInputDevices();
+  DeviceEvent reset;
+  reset.kind = DeviceEvent::devicesReset;
+  postDeviceEvent(reset);
   HeadlessBackend* all = headless.get();
   installBackend(Backend{"headless", all, all, all, all, nullptr});
 }

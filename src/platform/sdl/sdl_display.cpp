@@ -356,7 +356,7 @@ void SdlDisplay::switchFullScreen() {
   redraw_ = true;
 }
 
-void SdlDisplay::screenshot() const {
+void SdlDisplay::writeScreenshot() {
   writeNumberedScreenshot(settings_.screenshotDir, shown_, lastPalette_);
 }
 

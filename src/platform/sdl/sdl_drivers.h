@@ -31,8 +31,8 @@ class SdlDisplay : public DisplayDriver {
   // The confinement as the window now lies (after any event of the window).
   void applyConfinement();
   void exposed() { redraw_ = true; }
-  void switchFullScreen();
-  void screenshot() const;
+  void switchFullScreen() override;
+  void writeScreenshot() override;
   bool warpPending() const { return !SDL_TICKS_PASSED(SDL_GetTicks(), ignoreMotionUntil_); }
   // Where the picture lies in the window's pixels, and the window's size in pixels (for fingers).
   SDL_Rect pictureArea() const;
@@ -76,15 +76,13 @@ class SdlDisplay : public DisplayDriver {
 
 class SdlInput : public InputDriver {
  public:
-  SdlInput(const BackendSettings& settings, SdlDisplay& display)
-      : settings_(settings), display_(display) {}
+  explicit SdlInput(SdlDisplay& display) : display_(display) {}
   void pumpEvents() override;
   void waitForEvents(uint32_t milliseconds) override;
 
  private:
   void handle(const SDL_Event& event);
 
-  BackendSettings settings_;
   SdlDisplay& display_;
 };
 

@@ -340,7 +340,7 @@ void Win32Display::switchFullScreen() {
   InvalidateRect(window_, nullptr, FALSE);
 }
 
-void Win32Display::screenshot() const {
+void Win32Display::writeScreenshot() {
   writeNumberedScreenshot(settings_.screenshotDir, shown_, shownPalette_);
 }
 

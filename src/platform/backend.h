@@ -71,6 +71,10 @@ class ClockDriver {
   // An unsigned 32-bit reading that wraps.
   virtual uint32_t milliseconds() = 0;
   virtual void sleep(uint32_t milliseconds) = 0;
+  // A virtual clock tells its time in microseconds (true) and may be set (a snapshot restored);
+  // a real clock has none.
+  virtual bool virtualMicros(uint64_t*) const { return false; }
+  virtual void setVirtualMicros(uint64_t) {}
 };
 
 class SoundDriver {

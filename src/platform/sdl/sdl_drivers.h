@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/frame_pacing.h"
 #include "platform/sdl/sdl_devices.h"
 
 class SdlDisplay : public DisplayDriver {
@@ -61,7 +62,7 @@ class SdlDisplay : public DisplayDriver {
   double pixelsPerPoint_ = 1.0;
   PaletteEntry lastPalette_[256] = {};
   uint32_t lookup_[256] = {};
-  Uint64 lastPresent_ = 0;
+  FramePacing pacing_;
   Uint32 ignoreMotionUntil_ = 0;
   bool fullScreen_ = false;
   bool confined_ = false;

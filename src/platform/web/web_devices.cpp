@@ -1,7 +1,6 @@
-// The page's fingers, gamepads and touch bar (web/devices.js) reach the game here: the page calls
-// these routines with game pixels and SDL's pad numbering, the events wait in the one queue of
-// the page's events, and pumpEvents posts them to the shared front in order.
-
+// The one queue of the page's events (its keys and mouse from web_input, its fingers, gamepads
+// and touch bar from web/devices.js, which calls these routines with game pixels and SDL's pad
+// numbering), posted to the shared front in order by pumpEvents.
 #include <emscripten/emscripten.h>
 
 #include "platform/device_events.h"
@@ -9,6 +8,12 @@
 #include "platform/web/web_drivers.h"
 
 namespace {
+
+// The page's events, in the order it saw them, until the next pumpEvents.
+constexpr int32_t eventCapacity = 256;
+DeviceEvent events[eventCapacity];
+int32_t eventHead = 0;
+int32_t eventCount = 0;
 
 void queue(DeviceEvent::Kind kind, int32_t index, bool down, int32_t x, int32_t y) {
   DeviceEvent event;
@@ -78,3 +83,23 @@ EMSCRIPTEN_KEEPALIVE int32_t auraPageCursorY() {
 }
 }
 
+void queueDeviceEvent(const DeviceEvent& event) {
+  if (eventCount == eventCapacity) return;  // a full queue drops the newest event
+  events[(eventHead + eventCount) % eventCapacity] = event;
+  eventCount++;
+  PageLoop::wake();
+}
+
+void postQueuedDeviceEvents() {
+  // Each is taken from the queue before the front sees it.
+  while (eventCount > 0) {
+    const DeviceEvent event = events[eventHead];
+    eventHead = (eventHead + 1) % eventCapacity;
+    eventCount--;
+    postDeviceEvent(event);
+  }
+}
+
+void dropQueuedDeviceEvents() {
+  eventHead = eventCount = 0;
+}

@@ -113,9 +113,11 @@ class WebInput : public InputDriver {
   void waitForEvents(uint32_t milliseconds) override;
 };
 
-// Queues one of the page's events for the next pumpEvents (the keys and mouse of web_input, the
-// fingers, pads and touch bar of web_devices).
+// The one queue of the page's events (web_devices): the keys and mouse of web_input, the fingers,
+// pads and touch bar of the page, posted in order at pumpEvents; a new input starts it empty.
 void queueDeviceEvent(const DeviceEvent& event);
+void postQueuedDeviceEvents();
+void dropQueuedDeviceEvents();
 
 class WebClock : public ClockDriver {
  public:

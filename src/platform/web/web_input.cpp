@@ -1,7 +1,7 @@
 // The web backend's input: the page's key and mouse events translated into the platform's device
 // events as they come (the keys named as on the desktop, points through the picture's mapping,
 // the browser's shortcuts left to the browser), queued with the fingers' and pads' events
-// (web_devices) in one queue, and posted to the shared front by pumpEvents in the order the page
+// in the one queue of web_devices, and posted to the shared front by pumpEvents in the order the page
 // saw them; a hidden page or a lost focus posts the focus loss.
 #include <emscripten/html5.h>
 
@@ -15,11 +15,6 @@
 
 namespace {
 
-// The page's events, in the order it saw them, until the next pumpEvents.
-constexpr int32_t eventCapacity = 256;
-DeviceEvent events[eventCapacity];
-int32_t eventHead = 0;
-int32_t eventCount = 0;
 // The keys and buttons the page took from the browser (their releases are the game's too).
 bool claimed[keyCount] = {};
 bool dragging = false;
@@ -187,15 +182,8 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 }  // namespace
 
-void queueDeviceEvent(const DeviceEvent& event) {
-  if (eventCount == eventCapacity) return;  // a full queue drops the newest event
-  events[(eventHead + eventCount) % eventCapacity] = event;
-  eventCount++;
-  PageLoop::wake();
-}
-
 WebInput::WebInput() {
-  eventHead = eventCount = 0;
+  dropQueuedDeviceEvents();
   std::memset(claimed, 0, sizeof claimed);
   dragging = false;
 }
@@ -220,11 +208,5 @@ void WebInput::waitForEvents(uint32_t milliseconds) {
 }
 
 void WebInput::pumpEvents() {
-  // Taken from the queue before the front sees it: the front may run a turn's code that queues.
-  while (eventCount > 0) {
-    const DeviceEvent event = events[eventHead];
-    eventHead = (eventHead + 1) % eventCapacity;
-    eventCount--;
-    postDeviceEvent(event);
-  }
+  postQueuedDeviceEvents();
 }

@@ -2,6 +2,7 @@
 #include "platform/win32/win32_devices.h"
 
 #include <windows.h>
+#include <initializer_list>
 #include <xinput.h>
 
 #include "platform/device_events.h"

@@ -23,6 +23,7 @@
 #include "platform/backend.h"
 #include "platform/device_events.h"
 #include "platform/display.h"
+#include "platform/frame_pacing.h"
 #include "platform/keys.h"
 
 // The class the program registers its window under; the system window carries the same name.
@@ -83,7 +84,7 @@ class Win32Display : public DisplayDriver {
   Rect scaledPlace_{0, 0, 0, 0};
   bool scaledStale_ = true;
   LARGE_INTEGER frequency_{};
-  int64_t lastPresent_ = 0;
+  FramePacing pacing_;
 };
 
 class Win32Input : public InputDriver {

@@ -15,6 +15,7 @@
 #include "app/solve_tool.h"
 #include "editor/editor.h"
 #include "editor/save_guard.h"
+#include "input/event_front.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -98,6 +99,7 @@ bool editOwnPack() {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+  installEventFront();
   std::string fault;
   if (!parseOptions(argc, argv, &fault)) {
     std::fprintf(stderr, "aura-tactics: %s\n%s", fault.c_str(), usage);

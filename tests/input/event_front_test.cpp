@@ -1,5 +1,6 @@
 // The rules every backend's events share, through the front: the program's keys, the replay's
 // filter, the focus loss and the XInput slots' memory.
+#include "app/program_reset.h"
 #include "input/event_front.h"
 
 #include <gtest/gtest.h>
@@ -83,10 +84,8 @@ class EventFrontTest : public ::testing::Test {
     takeMessages();
   }
   void TearDown() override {
-    stopPlayback();
     destroyWindow(window_);
-    stopHeadlessDevices();
-    setDeviceEventFront(nullptr);
+    resetProgram();
   }
   std::unique_ptr<CountingDisplay> display_;
   Window* window_ = nullptr;

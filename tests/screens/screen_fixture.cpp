@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/program_reset.h"
 #include "app/run_loop.h"
 #include "gfx/alpha.h"
 #include "platform/clock.h"
@@ -191,8 +192,7 @@ std::string makeScreenContent() {
 }
 
 void startScreens(const std::string& contentDir) {
-  stopHeadlessDevices();
-  resetScreens();
+  resetProgram();
   clearFlips();
   flipSampler = nullptr;
   pendingKeys.clear();

@@ -146,13 +146,13 @@ bool saveDocument(const StageDocument& document, ContentText* content, char* mes
   SaveLock lock;
   Pack current;
   if (pack) {
-    std::string fault;
+    std::string unread;
     if (!lock.takeForPack(pack->path, message, messageSize)) return false;
-    if (!openPack(pack->path, &current, &fault)) {
+    if (!openPack(pack->path, &current, &unread)) {
       std::snprintf(message, messageSize,
                     "not saved: the pack was changed by another program and does not read (%s); "
                     "the edit stays here",
-                    fault.c_str());
+                    unread.c_str());
       return false;
     }
     if (!takeChangesFromDisk(content, message, messageSize, &current)) return false;
@@ -192,9 +192,9 @@ bool saveDocument(const StageDocument& document, ContentText* content, char* mes
     // file in one rename, and is the one the game reads from then on.
     for (int32_t f = 0; f < fileCount; f++) putPackEntry(&current, names[f], *bodies[f]);
     if (content->newStage) current.manifest.stageCount++;
-    std::string fault;
-    if (!savePack(current, pack->path, &fault)) {
-      std::snprintf(message, messageSize, "%s", fault.c_str());
+    std::string packFault;
+    if (!savePack(current, pack->path, &packFault)) {
+      std::snprintf(message, messageSize, "%s", packFault.c_str());
       return false;
     }
     current.path = pack->path;

@@ -292,7 +292,12 @@ TEST_F(SaveRace, AnEditorWhoseRenamesAreHeldMakesTheOtherWaitAndBothSavesLand) {
                                          " --input " + script(first, "first.txt") + " --headless"))
     held.push_back(word);
   const pid_t a = start(held, directory / "first-out.txt");
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // The second starts once the first is in its save, holding the journal's rename.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (leftovers().find(std::string(saveJournalName) + ".") == std::string::npos) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first editor never saved";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   const std::string printed =
       run("--headless --edit 1 --frames " + std::to_string(second.flip() + 5) + " --input " +
           script(second, "second.txt"));

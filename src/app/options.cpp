@@ -76,6 +76,7 @@ const OptionHelp optionHelp[] = {
     {"--seconds S", "with --solve: the time the search may take (default 60)"},
     {"--threads T", "with --solve: worker processes (default: one per core)"},
     {"--out FILE", "with --solve: where the solution script goes"},
+    {"--best", "with --solve: keep the fastest clear found in the time given"},
     {"--help", "this list"},
     {"--version", "the program's version"},
 };
@@ -205,6 +206,8 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       options.solveThreads = static_cast<int32_t>(number);
     } else if (arg == "--out") {
       if (!value(&options.solveOut)) return bad("");
+    } else if (arg == "--best") {
+      options.solveBest = true;
     } else if (arg == "--edit") {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       options.edit = true;

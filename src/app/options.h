@@ -42,6 +42,7 @@ struct Options {
   double solveSeconds = 60;  // --seconds S: the search's time
   int32_t solveThreads = 0;  // --threads T: worker processes (0: every core)
   std::string solveOut;      // --out FILE: the solution script
+  bool solveBest = false;    // --best: go on for the fastest clear until the time is up
   std::string programPath;   // how the program was started (argv[0]), for the tools' own children
   std::string startDirectory = ".";  // the working directory when the program started
   bool help = false;                 // --help: the options, one line each

@@ -567,6 +567,7 @@ double scoreWorld(uint64_t framesPlayed) {
     score -= 40.0 * std::max(goal->hp, 0);
     if (goal->state == objectBreaking) score += 20000;
     double bands[2] = {1e9, 1e9};
+    double growths[2] = {1e9, 1e9};  // frames until an aura there reaches the goal
     int32_t chargedNear = 0;
     for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
       const Actor& unit = units[i];
@@ -579,6 +580,22 @@ double scoreWorld(uint64_t framesPlayed) {
         bands[1] = band;
       }
       if (unit.state >= unitSpell0 && band < 8) chargedNear++;
+      if (band < 8) {
+        // An aura grows two pixels every three frames; one not cast yet grows from five.
+        const double apart = std::max(std::abs(unit.x - goal->x), std::abs(unit.y - goal->y));
+        const double grown = unit.state >= unitSpell0 ? unit.reach.right : 5;
+        const double growth = std::max(apart - goal->reach.right - grown, 0.0) * 1.5;
+        if (growth < growths[0]) {
+          growths[1] = growths[0];
+          growths[0] = growth;
+        } else if (growth < growths[1]) {
+          growths[1] = growth;
+        }
+      }
+    }
+    // Waiting for an aura to grow is time well spent: what is left of the growth counts as frames.
+    for (double growth : growths) {
+      if (growth < 1e9) score -= search.frameWeight * growth;
     }
     // The whole way counts, however long: a carrier one corridor nearer always scores higher.
     for (double band : bands) {
@@ -600,26 +617,45 @@ double scoreWorld(uint64_t framesPlayed) {
   return score;
 }
 
-uint64_t framesToGoalAtLeast() {
+namespace {
+
+// The fewest frames to the goal's aura band of the nearest carrier and of the one after it.
+void framesToGoal(uint64_t* first, uint64_t* second) {
+  *first = *second = 0;
   const Actor* goal = goalObject();
-  if (!goal) return 0;
-  uint64_t fewest = UINT64_MAX;
+  if (!goal) return;
+  uint64_t fewest[2] = {UINT64_MAX, UINT64_MAX};
   for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
     const Actor& unit = units[i];
     if (!isCarrier(unit) || !canMove(unit) || unit.state == unitCaught) continue;
     if (!(unit.x >= 0 && unit.y >= 0 && unit.x < mapColumns * tileSize &&
           unit.y < mapRows * tileSize))
-      return 0;
+      return;
     const int32_t steps = bandSteps[static_cast<int32_t>(unit.y) / tileSize * mapColumns +
                                     static_cast<int32_t>(unit.x) / tileSize];
-    if (steps == unknownDistance) return 0;  // off every way: no bound from walking
+    if (steps == unknownDistance) return;  // off every way: no bound from walking
     // Each step of the way crosses at least a tile; the carrier may already stand a tile in.
-    const double walk = (steps - 1) * double(tileSize);
+    const double walk = std::max((steps - 1) * double(tileSize), 0.0);
     const double speed = unitSpeed(unit.kind);
-    if (walk <= 0 || speed <= 0) return 0;
-    fewest = std::min(fewest, static_cast<uint64_t>(walk / speed));
+    if (speed <= 0) continue;
+    const uint64_t frames = static_cast<uint64_t>(walk / speed);
+    if (frames < fewest[0]) {
+      fewest[1] = fewest[0];
+      fewest[0] = frames;
+    } else if (frames < fewest[1]) {
+      fewest[1] = frames;
+    }
   }
-  return fewest == UINT64_MAX ? 0 : fewest;
+  *first = fewest[0] == UINT64_MAX ? 0 : fewest[0];
+  *second = fewest[1] == UINT64_MAX ? *first : fewest[1];
+}
+
+}  // namespace
+
+uint64_t framesToGoalAtLeast() {
+  uint64_t first = 0, second = 0;
+  framesToGoal(&first, &second);
+  return first;
 }
 
 uint64_t framesLeftAtMost() {
@@ -656,8 +692,12 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
   root.step = -1;
   // Where the clock leaves little over the shortest walk to the goal, time is what counts.
   const uint64_t leftAtRoot = framesLeftAtMost();
-  const bool tightClock = leftAtRoot != UINT64_MAX && framesToGoalAtLeast() * 2 > leftAtRoot;
-  const double timedWeight = carrierPace();
+  uint64_t firstAtRoot = 0, secondAtRoot = 0;
+  framesToGoal(&firstAtRoot, &secondAtRoot);
+  const bool tightClock = leftAtRoot != UINT64_MAX && secondAtRoot * 2 > leftAtRoot;
+  // A quarter of the carriers' pace: a frame saved is worth a few pixels of way, not a whole
+  // walk's (a greedier weight shuns the long scrolls that a far move needs).
+  const double timedWeight = carrierPace() / 4 * std::max(settings.timeWeightScale, 0.01);
   if (tightClock || settings.best) search.frameWeight = timedWeight;
   root.score = scoreWorld(0);
   int32_t beamSize = 0;

@@ -32,6 +32,7 @@ struct Options {
   int32_t renderShrink = 1;
   std::string packPath;   // --pack FILE: the stages of a stage pack
   bool makePack = false;  // --make-pack DIR FILE
+  bool prove = false;     // --prove: with --make-pack or --check, the solver proves each stage
   std::string makePackDir;
   std::string makePackPath;
   bool force = false;                // --force: replay a recording made on other stages

@@ -249,6 +249,7 @@ int runSolver() {
   // soon as one is done; the line is written four times a second.
   int32_t winner = -1;
   uint64_t winnerFrames = UINT64_MAX;
+  uint64_t statesToFirstClear = 0;  // all workers' states when the first clear was seen
   bool anyRunning = running > 0;
   const bool terminal = outputIsTerminal();
   double lastLine = -1;
@@ -274,6 +275,7 @@ int runSolver() {
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
     if (fastest >= 0 && fastestFrames < winnerFrames) {
+      if (winner < 0) statesToFirstClear = states;
       winner = fastest;
       winnerFrames = fastestFrames;
       // Every worker now cuts what cannot beat it.
@@ -324,8 +326,11 @@ int runSolver() {
 
   char comment[256];
   std::snprintf(comment, sizeof comment,
-                "# Clears stage %d: found by the solver (--solve %d) in %.1f s.\n", stage + 1,
-                stage, elapsed);
+                "# Clears stage %d: found by the solver (--solve %d%s) in %.1f s; the first clear "
+                "after %llu states, this one %llu play frames.\n",
+                stage + 1, stage, options.solveBest ? " --best" : "", elapsed,
+                static_cast<unsigned long long>(statesToFirstClear),
+                static_cast<unsigned long long>(winnerFrames));
   const std::string text = scriptText(events, comment);
   const std::string check = temporaryBeside(options.solveOut, "check");
   const uint64_t flips = events.back().flip + 3000;

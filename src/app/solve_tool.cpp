@@ -185,10 +185,9 @@ int searchWorker(int32_t index, void* memory) {
   WorkerSlot* slot = static_cast<WorkerSlot*>(memory);
   SearchSettings settings = searchSettings;
   settings.seed = searchSettings.seed + static_cast<uint32_t>(index);
-  // The workers split the search between them: each its own choices and its own weight of time
-  // against way, so that together they try greedier and more patient searches at once.
-  static constexpr double timeWeights[8] = {1, 0.6, 1.4, 0.8, 1.2, 0.45, 1.7, 1};
-  settings.timeWeightScale = timeWeights[index % 8];
+  // The workers split the search between them: each its own choices, and each starts at its own
+  // rung of the ladder of weights, so that together they try greedier and more patient searches.
+  settings.weightTurn = index;
   settings.boundElsewhere = &slot->clearElsewhere;
   settings.onClear = keepPlan;
   settings.context = slot;

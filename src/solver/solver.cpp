@@ -224,8 +224,9 @@ bool farthestStraightOnTheWay(const Actor& unit, double* toX, double* toY) {
   if (length == 0) return false;
   const auto reaches = [&](int32_t index) {
     const int32_t cell = wayCells[index];
-    return walksStraightTo(unit, cell % mapColumns * tileSize + tileSize / 2,
-                           cell / mapColumns * tileSize + tileSize / 2);
+    const double x = cell % mapColumns * tileSize + tileSize / 2;
+    const double y = cell / mapColumns * tileSize + tileSize / 2;
+    return walksStraightTo(unit, x, y);
   };
   int32_t reached = -1, missed = length;
   for (int32_t index = 0; index < length; index = index * 2 + 1) {
@@ -696,9 +697,13 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
   framesToGoal(&firstAtRoot, &secondAtRoot);
   const bool tightClock = leftAtRoot != UINT64_MAX && secondAtRoot * 2 > leftAtRoot;
   // A quarter of the carriers' pace: a frame saved is worth a few pixels of way, not a whole
-  // walk's (a greedier weight shuns the long scrolls that a far move needs).
-  const double timedWeight = carrierPace() / 4 * std::max(settings.timeWeightScale, 0.01);
-  if (tightClock || settings.best) search.frameWeight = timedWeight;
+  // walk's (a greedier weight shuns the long scrolls that a far move needs). Each start from the
+  // root takes the next weight of a ladder, the usual small one among them: where one weighing
+  // misleads the beam, another does not.
+  static constexpr double weightLadder[6] = {1, 0, 0.6, 1.4, 0, 0.8};
+  int32_t ladderTurn = std::max(settings.weightTurn, 0);
+  const double timedWeight = carrierPace() / 4;
+  bool timeCounts = tightClock;
   root.score = scoreWorld(0);
   int32_t beamSize = 0;
   bool found = false;
@@ -716,6 +721,9 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
         depthsWithoutGain > patience) {
       bestSinceRestart = failed;
       depthsWithoutGain = 0;
+      const double rung = weightLadder[ladderTurn++ % 6];
+      search.frameWeight = timeCounts && rung > 0 ? timedWeight * rung : 0.05;
+      if (timeCounts && rung == 0 && found) search.frameWeight = timedWeight;
       // Start again from the stage's first flip with fresh choices.
       search.stepsUsed = 0;
       beam[0] = root;
@@ -746,8 +754,8 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
           search.bound = frames;
           if (progress) progress->clearFrames.store(frames);
           if (settings.onClear) settings.onClear(*events, frames, settings.context);
-          // From now on the fastest clear is sought: a frame is worth a carrier's walk.
-          search.frameWeight = timedWeight;
+          // From now on the fastest clear is sought: time counts at every start.
+          timeCounts = true;
           continue;
         }
         if (score > failed) {

@@ -36,7 +36,7 @@ struct SearchSettings {
   double seconds = 60;      // the time it may take
   int32_t beamWidth = 24;   // partial plans kept at each depth
   int32_t branching = 6;    // tries from each of them
-  double timeWeightScale = 1;  // how much a frame saved weighs where time counts, against the usual
+  int32_t weightTurn = 0;  // where in its ladder of weights of time against way the search starts
   bool best = false;        // go on after the first clear, for faster ones, until the time is up
   uint64_t stateBudget = 0;  // when above 0, stop after this many play frames (a fixed amount of work)
   // With best: the fewest frames to a clear found elsewhere (another worker), read as it changes;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/options.h"
+#include "input/script.h"
 #include "platform/files.h"
-#include "platform/script.h"
 #include "platform/workers.h"
 #include "stage/stage.h"
 #include "world/world.h"

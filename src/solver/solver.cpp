@@ -29,6 +29,7 @@ constexpr int32_t viewCentreY = 240;
 constexpr int32_t longestScroll = 600;  // frames one scroll may take
 constexpr double cleared = 1e12;
 constexpr double failed = -1e12;
+constexpr double usualFrameWeight = 0.05;
 
 // One input event of a plan, as small as it can be kept.
 struct PlanEvent {
@@ -64,8 +65,8 @@ struct Search {
   uint64_t simulated = 0;
   uint32_t random = 1;
   // What a play frame is worth against a pixel of the carriers' way: a little normally; where the
-  // clock is tight, or the fastest clear is sought, as much as the carriers walk in a frame.
-  double frameWeight = 0.05;
+  // clock is tight, or the fastest clear is sought, a share of what the carriers walk in a frame.
+  double frameWeight = usualFrameWeight;
   uint64_t bound = 0;  // cut plans that cannot clear in fewer frames than this (0: no bound)
 };
 
@@ -172,7 +173,8 @@ bool nextOnTheWay(int32_t* row, int32_t* column) {
 bool alongTheWay(double x, double y, int32_t steps, double* toX, double* toY) {
   if (distanceAt(x, y) == unknownDistance) return false;
   int32_t r = static_cast<int32_t>(y) / tileSize, c = static_cast<int32_t>(x) / tileSize;
-  for (int32_t s = 0; s < steps && nextOnTheWay(&r, &c); s++) {
+  for (int32_t s = 0; s < steps; s++) {
+    if (!nextOnTheWay(&r, &c)) break;
   }
   *toX = c * tileSize + tileSize / 2;
   *toY = r * tileSize + tileSize / 2;
@@ -696,19 +698,17 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
   double bestSinceRestart = failed;
   int32_t depthsWithoutGain = 0;
   constexpr int32_t patience = 12;
-  const auto outOfWork = [&] {
-    if (settings.stateBudget > 0) return search.simulated >= settings.stateBudget;
-    return Clock::now() >= deadline;
-  };
-
-  while ((settings.best || !found) && !outOfWork()) {
+  while ((settings.best || !found) && Clock::now() < deadline) {
     if (beamSize == 0 || search.stepsUsed + width * branching > stepRoom ||
         depthsWithoutGain > patience) {
       bestSinceRestart = failed;
       depthsWithoutGain = 0;
       const double rung = weightLadder[ladderTurn++ % 6];
-      search.frameWeight = timeCounts && rung > 0 ? timedWeight * rung : 0.05;
-      if (timeCounts && rung == 0 && found) search.frameWeight = timedWeight;
+      // Once a clear is found only faster ones count: the usual rung then weighs time too.
+      search.frameWeight = !timeCounts ? usualFrameWeight
+                           : rung > 0  ? timedWeight * rung
+                           : found     ? timedWeight
+                                       : usualFrameWeight;
       // Start again from the stage's first flip with fresh choices.
       search.stepsUsed = 0;
       beam[0] = root;

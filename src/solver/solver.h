@@ -38,7 +38,6 @@ struct SearchSettings {
   int32_t branching = 6;    // tries from each of them
   int32_t weightTurn = 0;  // where in its ladder of weights of time against way the search starts
   bool best = false;        // go on after the first clear, for faster ones, until the time is up
-  uint64_t stateBudget = 0;  // when above 0, stop after this many play frames (a fixed amount of work)
   // With best: the fewest frames to a clear found elsewhere (another worker), read as it changes;
   // plans that cannot beat it are cut. May be null.
   const std::atomic<uint64_t>* boundElsewhere = nullptr;

@@ -6,19 +6,25 @@ where the unit stands at that flip is read from the game's own trace of the scri
 usage: hand_play.py GAME CONTENT ORDERS OUT
 ORDERS: lines "FLIP send UNIT X Y" or "FLIP charge UNIT" (units by their index in the stage)."""
 import json
+import os
 import subprocess
 import sys
+import tempfile
 
 VIEW_W, VIEW_H, MARGIN, STEP = 540, 480, 40, 7
 
 
+WORK = tempfile.mkdtemp(prefix="hand-play-")
+
+
 def trace_at(game, content, script, flip):
-    with open("/tmp/hand-play.txt", "w") as f:
+    path, trace = os.path.join(WORK, "script.txt"), os.path.join(WORK, "trace.jsonl")
+    with open(path, "w") as f:
         f.write(script)
-    subprocess.run([game, "--headless", "--content", content, "--input", "/tmp/hand-play.txt",
-                    "--frames", str(flip + 1), "--trace", "/tmp/hand-play.trace"],
+    subprocess.run([game, "--headless", "--content", content, "--input", path,
+                    "--frames", str(flip + 1), "--trace", trace],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-    for line in open("/tmp/hand-play.trace"):
+    for line in open(trace):
         state = json.loads(line)
         if state["flip"] == flip:
             return state
@@ -100,6 +106,9 @@ def main():
     with open(out, "w") as f:
         f.write("# Clears the hairpin: orders chosen by hand (bench/solver_stages/hairpin-orders.txt)\n")
         f.write(player.script())
+    for name in os.listdir(WORK):
+        os.remove(os.path.join(WORK, name))
+    os.rmdir(WORK)
 
 
 if __name__ == "__main__":

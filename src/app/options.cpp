@@ -76,6 +76,8 @@ const OptionHelp optionHelp[] = {
     {"--seconds S", "with --solve: the time the search may take (default 60)"},
     {"--threads T", "with --solve: worker processes (default: one per core)"},
     {"--out FILE", "with --solve: where the solution script goes"},
+    {"--best", "with --solve: keep the fastest clear found in the time given"},
+    {"--prove", "with --make-pack or --check: solve every stage (--seconds S each), give its par"},
     {"--help", "this list"},
     {"--version", "the program's version"},
 };
@@ -205,6 +207,10 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       options.solveThreads = static_cast<int32_t>(number);
     } else if (arg == "--out") {
       if (!value(&options.solveOut)) return bad("");
+    } else if (arg == "--best") {
+      options.solveBest = true;
+    } else if (arg == "--prove") {
+      options.prove = true;
     } else if (arg == "--edit") {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       options.edit = true;
@@ -231,6 +237,8 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
   if (!options.replayPath.empty() && !options.inputPath.empty())
     return refuse("--replay and --input conflict");
   if (options.solve && options.solveOut.empty()) return refuse("--solve needs --out FILE");
+  if (options.prove && !options.makePack && !options.check)
+    return refuse("--prove needs --make-pack or --check");
   return true;
 }
 

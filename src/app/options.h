@@ -32,6 +32,7 @@ struct Options {
   int32_t renderShrink = 1;
   std::string packPath;   // --pack FILE: the stages of a stage pack
   bool makePack = false;  // --make-pack DIR FILE
+  bool prove = false;     // --prove: with --make-pack or --check, the solver proves each stage
   std::string makePackDir;
   std::string makePackPath;
   bool force = false;                // --force: replay a recording made on other stages
@@ -42,6 +43,7 @@ struct Options {
   double solveSeconds = 60;  // --seconds S: the search's time
   int32_t solveThreads = 0;  // --threads T: worker processes (0: every core)
   std::string solveOut;      // --out FILE: the solution script
+  bool solveBest = false;    // --best: go on for the fastest clear until the time is up
   std::string programPath;   // how the program was started (argv[0]), for the tools' own children
   std::string startDirectory = ".";  // the working directory when the program started
   bool help = false;                 // --help: the options, one line each

@@ -123,11 +123,13 @@ int runProgram(int argc, char** argv) {
                               ? absolutePath(started)
                               : executableDirectory(argv[0]) + "/" + started;
   }
-  if (options.makePack) return makePackTool();
+  if (options.makePack && !options.prove) return makePackTool();
   if (options.runs) return listBestRuns();
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
   // A stage save that a crash interrupted lands (or goes) before anything reads the stages.
   finishInterruptedSaves();
+  // Proving plays the stages, with the content folder's pictures and sounds.
+  if (options.makePack) return makePackTool();
   // A pack's stage data stands in for the content folder's; its pictures and sounds stay.
   if (!mountOptionPack()) return 1;
   if (!options.packPath.empty()) finishInterruptedPackSaves(options.packPath);

@@ -11,7 +11,6 @@
 #include "app/best_runs.h"
 #include "app/device_settings.h"
 #include "app/dropped_pack.h"
-#include "app/hint.h"
 #include "app/options.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
@@ -59,10 +58,7 @@ void writeTraceLine() {
   std::fprintf(traceFile, "{\"flip\":%llu,\"scene\":\"%s\",\"stage\":%d,\"seconds\":%d",
                static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
                playSeconds);
-  if (runningScene == playFrame) {
-    writePlayTrace(traceFile);
-    writeHintTrace(traceFile);
-  }
+  if (runningScene == playFrame) writePlayTrace(traceFile);
   std::fputs("}\n", traceFile);
   // A run that is killed keeps every flip it wrote.
   std::fflush(traceFile);
@@ -277,7 +273,6 @@ bool loopTurn() {
   } else if (std::string dropped; !editorOpen() && takeDroppedFile(&dropped)) {
     playDroppedPack(dropped);
   } else if (!overlayTurn(currentScene == playFrame)) {
-    if (currentScene == playFrame) hintTurn();
     runningScene = currentScene;
     currentScene();
     // A paced scene that drew nothing lets the loop wait until it is due.

@@ -44,7 +44,6 @@ struct PlanEvent {
 struct PlanStep {
   int32_t parent;
   int32_t count;
-  PlanMove move;
   PlanEvent events[eventsPerStep];
 };
 
@@ -509,8 +508,6 @@ void tryMove() {
     if (index >= 0) {
       double x = 0, y = 0;
       choosePoint(units[index], &x, &y);
-      search.recording->move = PlanMove{PlanMove::send, index, static_cast<int32_t>(x),
-                                        static_cast<int32_t>(y), -1};
       sendUnit(index, x, y);
     }
   } else if (choice < 78) {
@@ -520,22 +517,11 @@ void tryMove() {
       if (spellStocks[s].remaining > 0) spells[count++] = s;
     }
     const int32_t index = pickUnit(true, true);
-    if (count > 0 && index >= 0) {
-      const int32_t spell = spells[draw(static_cast<uint32_t>(count))];
-      search.recording->move = PlanMove{PlanMove::charge, index, 0, 0, spell};
-      castOn(index, spell);
-    }
+    if (count > 0 && index >= 0) castOn(index, spells[draw(static_cast<uint32_t>(count))]);
   } else {
-    search.recording->move = PlanMove{PlanMove::wait, -1, 0, 0, -1};
     waitFrames(20 + static_cast<int32_t>(draw(100)));
   }
   waitFrames(static_cast<int32_t>(draw(30)));
-}
-
-// The move a plan starts with.
-PlanMove firstMoveOf(int32_t step) {
-  while (step >= 0 && search.steps[step].parent >= 0) step = search.steps[step].parent;
-  return step >= 0 ? search.steps[step].move : PlanMove{};
 }
 
 void collectEvents(int32_t step, std::vector<ScriptEvent>* events) {
@@ -712,12 +698,7 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
   double bestSinceRestart = failed;
   int32_t depthsWithoutGain = 0;
   constexpr int32_t patience = 12;
-  double bestScoreSeen = failed;
-  const auto outOfWork = [&] {
-    if (settings.frameBudget > 0) return search.simulated >= settings.frameBudget;
-    return Clock::now() >= deadline;
-  };
-  while ((settings.best || !found) && !outOfWork()) {
+  while ((settings.best || !found) && Clock::now() < deadline) {
     if (beamSize == 0 || search.stepsUsed + width * branching > stepRoom ||
         depthsWithoutGain > patience) {
       bestSinceRestart = failed;
@@ -746,7 +727,6 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
         PlanStep& step = search.steps[stepIndex];
         step.parent = beam[b].step;
         step.count = 0;
-        step.move = PlanMove{};
         search.recording = &step;
         search.overflow = false;
         tryMove();
@@ -755,7 +735,6 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
         if (score >= cleared) {
           if (search.bound > 0 && frames >= search.bound) continue;
           collectEvents(stepIndex, events);
-          if (settings.firstMove) *settings.firstMove = firstMoveOf(stepIndex);
           found = true;
           search.bound = frames;
           if (progress) progress->clearFrames.store(frames);
@@ -771,10 +750,6 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
           if (search.bound > 0 && frames + need >= search.bound) score = failed;
         }
         if (score <= failed || childCount >= width * branching) continue;
-        if (!found && settings.firstMove && score > bestScoreSeen) {
-          bestScoreSeen = score;
-          *settings.firstMove = firstMoveOf(stepIndex);
-        }
         Node& child = children[childCount++];
         saveState(&child.state);
         child.step = stepIndex;

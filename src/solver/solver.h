@@ -27,16 +27,6 @@ struct SearchProgress {
   std::atomic<uint64_t> clearFrames{0};  // the fastest clear found so far, in play frames; 0 none
 };
 
-// The first move of a plan, as a hint shows it: send a unit to a point of the world, charge a
-// carrier with a spell, or wait.
-struct PlanMove {
-  enum Kind : int32_t { none, send, charge, wait };
-  int32_t kind = none;
-  int32_t unit = -1;
-  int32_t x = 0, y = 0;  // send: the world point
-  int32_t spell = -1;    // charge: the spell
-};
-
 // Called with each clear the search finds that is faster than the ones before: its events and the
 // play frames from the start to the stage's end.
 using ClearFound = void (*)(const std::vector<ScriptEvent>& events, uint64_t frames, void* context);
@@ -48,12 +38,6 @@ struct SearchSettings {
   int32_t branching = 6;    // tries from each of them
   int32_t weightTurn = 0;  // where in its ladder of weights of time against way the search starts
   bool best = false;        // go on after the first clear, for faster ones, until the time is up
-  // When above 0, the search ends after this many play frames instead of by the time: the same
-  // work, and so the same result, on every machine.
-  uint64_t frameBudget = 0;
-  // Filled (when given) with the first move of the best plan: the clear found, else the partial
-  // plan that scored best.
-  PlanMove* firstMove = nullptr;
   // With best: the fewest frames to a clear found elsewhere (another worker), read as it changes;
   // plans that cannot beat it are cut. May be null.
   const std::atomic<uint64_t>* boundElsewhere = nullptr;

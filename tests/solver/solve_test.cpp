@@ -290,35 +290,6 @@ TEST_F(SolveTest, ProvingChecksAndPacksCarryParsWhoseRecordingsVerify) {
       << verified.output;
 }
 
-// H in play shows a hint found by a fixed amount of search from the moment: the same on every run,
-// and the play goes on as if no search had run (the trace without the hint is the run without H).
-TEST_F(SolveTest, AHintIsTheSameOnEveryRunAndLeavesThePlayAsItWas) {
-  writeText(dir_ / "map.txt", mapText(false));
-  const std::string start =
-      "seed 1\n210 key Space down\n212 key Space up\n214 key Space down\n216 key Space up\n"
-      "218 key Space down\n220 key Space up\n";
-  const auto traceOf = [&](const std::string& script, const std::string& name) {
-    writeText(dir_ / (name + ".txt"), script);
-    const fs::path trace = dir_ / (name + ".trace");
-    const GameRun run = runGame("--headless --content " + dir_.string() + " --input " +
-                                (dir_ / (name + ".txt")).string() + " --frames 1200 --trace " +
-                                trace.string());
-    EXPECT_EQ(run.status, 0) << run.output;
-    return readTextFile(trace);
-  };
-  const std::string hinted = traceOf(start + "800 key H down\n802 key H up\n", "hinted");
-  EXPECT_EQ(traceOf(start + "800 key H down\n802 key H up\n", "again"), hinted);
-  const size_t first = hinted.find(",\"hint\":[");
-  ASSERT_NE(first, std::string::npos);
-  // Shown from the frame that read the press on.
-  EXPECT_EQ(hinted.compare(hinted.rfind('\n', first) + 1, 12, "{\"flip\":801,"), 0);
-  std::string stripped = hinted;
-  for (size_t at = stripped.find(",\"hint\":["); at != std::string::npos;
-       at = stripped.find(",\"hint\":[", at))
-    stripped.erase(at, stripped.find(']', at) + 1 - at);
-  EXPECT_EQ(stripped, traceOf(start, "plain"));
-}
-
 TEST(SolveOptions, RefusesWhatItCannotRun) {
   struct Case {
     const char* arguments;

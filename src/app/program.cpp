@@ -8,6 +8,7 @@
 
 #include "app/best_runs.h"
 #include "app/content_tools.h"
+#include "app/links.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
 #include "app/run_loop.h"
@@ -112,6 +113,8 @@ int runProgram(int argc, char** argv) {
                               ? absolutePath(started)
                               : executableDirectory(argv[0]) + "/" + started;
   }
+  if (!options.openTarget.empty() && !openOptionTarget()) return 1;
+  if (!options.linkPath.empty()) return linkTool();
   if (options.makePack) return makePackTool();
   if (options.runs) return listBestRuns();
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
@@ -119,7 +122,9 @@ int runProgram(int argc, char** argv) {
   finishInterruptedSaves();
   // A pack's stage data stands in for the content folder's; its pictures and sounds stay.
   if (!mountOptionPack()) return 1;
+  mountLinkedPack();
   if (contentToolAsked()) return runContentTool();
+  if (options.stageLink) return stageLinkTool();
   if (!options.verifyPath.empty()) {
     // Verifying replays headless, with no window or sound device.
     if (!startGame()) {

@@ -13,6 +13,7 @@
 #include "app/pack_tools.h"
 #include "app/run_loop.h"
 #include "app/run_record.h"
+#include "app/site.h"
 #include "app/solve_tool.h"
 #include "editor/save_guard.h"
 #include "platform/backend.h"
@@ -125,6 +126,8 @@ int runProgram(int argc, char** argv) {
   mountLinkedPack();
   if (contentToolAsked()) return runContentTool();
   if (options.stageLink) return stageLinkTool();
+  if (!options.makeSiteDir.empty()) return makeSiteTool();
+  if (options.shardCount > 0) return verifyShardTool();
   if (!options.verifyPath.empty()) {
     // Verifying replays headless, with no window or sound device.
     if (!startGame()) {

@@ -1,10 +1,14 @@
 #!/usr/bin/python3
 """Stages and runs shared as links and as a static site, in a real headless Chromium: the link of
 every shipped stage and of the trials pack plays in the page as natively, a run's link replays as
-its recording does, a cut or altered link is refused with its message and plays nothing.
+its recording does, a cut or altered link is refused with its message and plays nothing; the
+stage site (built by tests/scripts/site.sh) loads from file:// and from a static server with its
+thumbnails shown and its boards as built, and its "Watch" link replays a run in the page.
 
 usage: tests/web/sharing_test.py NATIVE_BUILD_DIR WEB_BUILD_DIR"""
+import glob
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -123,6 +127,69 @@ class Links(unittest.TestCase):
                     "return !document.getElementById('message').hidden"))
                 self.assertEqual(self.driver.execute_script(
                     "return document.querySelectorAll('script[src^=\"blob:\"]').length"), 0)
+
+
+class Site(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="aura-site-page-")
+        subprocess.run([os.path.join(SOURCE, "tests", "scripts", "site.sh"),
+                        os.path.join(NATIVE, "aura-tactics"), os.path.join(NATIVE, "content"),
+                        SOURCE, WEB, cls.work], check=True, capture_output=True, timeout=600)
+        cls.site = os.path.join(cls.work, "site")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def check_pages(self, driver, base):
+        """The index leads to the catalogue; it and each pack page show every thumbnail whole;
+        the boards have the rows the built pages have."""
+        driver.get(base + "index.html")
+        wait_for(driver, "document.querySelector('article.pack') !== null", 20)
+        self.assertEqual(
+            driver.execute_script("return document.querySelectorAll('article.pack').length"), 2)
+        pages = driver.execute_script(
+            "return [...document.querySelectorAll('article.pack h2 a')].map(a => a.href)")
+        for page in [driver.current_url] + pages:
+            driver.get(page)
+            wait_for(driver, "document.readyState === 'complete'", 20)
+            images = driver.execute_script(
+                "return [...document.images].map(i => [i.complete, i.naturalWidth, i.src])")
+            self.assertGreater(len(images), 0, page)
+            for complete, width, src in images:
+                self.assertTrue(complete and width > 0, f"{src} is not shown")
+        rows = 0
+        for page in pages:
+            driver.get(page)
+            wait_for(driver, "document.readyState === 'complete'", 20)
+            rows += driver.execute_script(
+                "return document.querySelectorAll('.board td:first-child').length")
+        built = 0
+        for path in glob.glob(os.path.join(self.site, "pack-*.html")):
+            with open(path) as file:
+                built += file.read().count("<tr><td>")
+        self.assertEqual(rows, built)
+        self.assertGreater(rows, 17)
+
+    def test_pages_load_from_files(self):
+        with chromium() as driver:
+            self.check_pages(driver, "file://" + self.site + "/")
+
+    # From a static server: the pages, and a run's "Watch" link replays it in the page to its clear.
+    def test_pages_load_from_a_server_and_a_run_replays(self):
+        with serve(self.site) as base, chromium() as driver:
+            self.check_pages(driver, base)
+            driver.get(base + "index.html")
+            wait_for(driver, "document.querySelector('article.pack') !== null", 20)
+            trials = driver.execute_script(
+                "return [...document.querySelectorAll('article.pack h2 a')]"
+                ".find(a => a.textContent === 'Trials').href")
+            driver.get(trials)
+            watch = wait_for(driver, "(document.querySelector('#stage-1 .board a') || {}).href", 20)
+            self.assertIn("replay=", watch)
+            driver.get(watch + "&trace=1")
+            wait_for(driver, "(window.auraTrace || []).some(l => l.indexOf('stageClearFrame') >= 0)", 120)
 
 
 def main():

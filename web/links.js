@@ -108,6 +108,37 @@
     return entries;
   }
 
+  // A recording as a run's link carries it: after a first line "~clock", a line "~STEP" is the
+  // clock line of the flip after the clock line before it, STEP milliseconds later.
+  var plain = /^(0|[1-9][0-9]{0,14})$/;
+  function clockLine(line) {
+    var at = line.indexOf(' clock ');
+    if (at < 0) return null;
+    var flip = line.substring(0, at), time = line.substring(at + 7);
+    return plain.test(flip) && plain.test(time) ? [Number(flip), Number(time)] : null;
+  }
+  function expandRecording(text, name) {
+    if (text.indexOf('~clock\n') !== 0) return text;
+    var lines = text.substring(7).split('\n');
+    var lastFlip = -1, lastTime = 0;
+    return lines.map(function (line) {
+      if (line.charAt(0) === '~') {
+        var step = line.substring(1);
+        if (!plain.test(step) || lastTime + Number(step) >= 1e15)
+          throw new LinkError(name + ' has been altered: its clock lines do not read');
+        lastFlip++;
+        lastTime += Number(step);
+        return lastFlip + ' clock ' + lastTime;
+      }
+      var clock = clockLine(line);
+      if (clock) {
+        lastFlip = clock[0];
+        lastTime = clock[1];
+      }
+      return line;
+    }).join('\n');
+  }
+
   // A zip of the entries, each stored (the game checks the names and the rest).
   function storedZip(entries) {
     var parts = [], central = [], offset = 0;
@@ -173,7 +204,7 @@
       }
       if ('run' in parts) {
         pending.push(decodeValue(parts.run, "The link's run").then(function (bytes) {
-          out.run = new TextDecoder().decode(bytes);
+          out.run = expandRecording(new TextDecoder().decode(bytes), "The link's run");
         }));
       }
       return Promise.all(pending).then(function () { return out; });

@@ -335,8 +335,9 @@ void replaySiteRuns(const std::vector<SitePack>& packs, std::vector<SiteRun>* ru
   if (toReplay.empty()) return;
   replayPacks = &packs;
   replayRuns = runs;
+  const int32_t asked = options.solveThreads > 0 ? options.solveThreads : coreCount();
   replayWorkers = static_cast<int32_t>(
-      std::min<size_t>({static_cast<size_t>(coreCount()), toReplay.size(), maxWorkers}));
+      std::min<size_t>({static_cast<size_t>(asked), toReplay.size(), maxWorkers}));
   const size_t perWorker = (toReplay.size() + replayWorkers - 1) / replayWorkers;
   const int32_t started = startWorkers(replayWorkers, perWorker * sizeof(int16_t), replayWorker);
   for (bool running = started > 0; running;) {

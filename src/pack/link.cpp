@@ -3,6 +3,7 @@
 #include "pack/link.h"
 
 #include <cstring>
+#include <vector>
 
 #if AURA_HAVE_ZLIB
 #include <zlib.h>
@@ -77,7 +78,104 @@ bool readSize(const std::string& text, size_t* value) {
   return true;
 }
 
+// -- A recording in a link: it holds a clock line for every flip ("812 clock 13550"), which the
+// link writes as the step from the clock line before it ("~17") when the line's flip follows that
+// line's. The text then starts with a line "~clock"; a recording with a line that starts with '~'
+// goes as it is.
+
+constexpr char compactMark[] = "~clock\n";
+
+// A number of 1 to 15 digits without a leading zero (what a recording writes).
+bool readPlain(const std::string& text, size_t start, size_t end, uint64_t* value) {
+  if (end <= start || end - start > 15 || (text[start] == '0' && end - start > 1)) return false;
+  uint64_t number = 0;
+  for (size_t i = start; i < end; i++) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    number = number * 10 + static_cast<uint64_t>(text[i] - '0');
+  }
+  *value = number;
+  return true;
+}
+
+// Whether line is "FLIP clock TIME", and its two numbers.
+bool clockLine(const std::string& line, uint64_t* flip, uint64_t* time) {
+  const size_t space = line.find(" clock ");
+  return space != std::string::npos && readPlain(line, 0, space, flip) &&
+         readPlain(line, space + 7, line.size(), time);
+}
+
+// The lines of text, each without its '\n'; the last one may lack it (*ended false).
+std::vector<std::string> linesOf(const std::string& text, bool* ended) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  *ended = !text.empty() && text.back() == '\n';
+  return lines;
+}
+
 }  // namespace
+
+std::string compactRecording(const std::string& text) {
+  bool ended = false;
+  const std::vector<std::string> lines = linesOf(text, &ended);
+  for (const std::string& line : lines)
+    if (!line.empty() && line[0] == '~') return text;
+  std::string out = compactMark;
+  int64_t lastFlip = -1;
+  uint64_t lastTime = 0;
+  for (size_t i = 0; i < lines.size(); i++) {
+    uint64_t flip = 0, time = 0;
+    const bool clock = clockLine(lines[i], &flip, &time);
+    if (clock && static_cast<int64_t>(flip) == lastFlip + 1 && time >= lastTime) {
+      out += "~" + std::to_string(time - lastTime);
+    } else {
+      out += lines[i];
+    }
+    if (clock) {
+      lastFlip = static_cast<int64_t>(flip);
+      lastTime = time;
+    }
+    if (i + 1 < lines.size() || ended) out += '\n';
+  }
+  return out;
+}
+
+bool expandRecording(const std::string& text, std::string* recording) {
+  if (text.compare(0, std::strlen(compactMark), compactMark) != 0) {
+    *recording = text;
+    return true;
+  }
+  bool ended = false;
+  const std::vector<std::string> lines = linesOf(text.substr(std::strlen(compactMark)), &ended);
+  std::string out;
+  int64_t lastFlip = -1;
+  uint64_t lastTime = 0;
+  for (size_t i = 0; i < lines.size(); i++) {
+    const std::string& line = lines[i];
+    uint64_t flip = 0, time = 0, step = 0;
+    if (!line.empty() && line[0] == '~') {
+      if (!readPlain(line, 1, line.size(), &step) || lastTime + step >= uint64_t{1000000000000000})
+        return false;
+      lastFlip++;
+      lastTime += step;
+      out += std::to_string(lastFlip) + " clock " + std::to_string(lastTime);
+    } else {
+      if (clockLine(line, &flip, &time)) {
+        lastFlip = static_cast<int64_t>(flip);
+        lastTime = time;
+      }
+      out += line;
+    }
+    if (i + 1 < lines.size() || ended) out += '\n';
+  }
+  *recording = std::move(out);
+  return true;
+}
 
 #if AURA_HAVE_ZLIB
 
@@ -226,7 +324,7 @@ std::string makeLink(const Pack* pack, const std::string* run) {
   std::string link = "index.html#";
   if (pack) link += "pack=" + encodeLinkValue(packLinkBytes(*pack));
   if (pack && run) link += "&";
-  if (run) link += "run=" + encodeLinkValue(*run);
+  if (run) link += "run=" + encodeLinkValue(compactRecording(*run));
   return link;
 }
 
@@ -264,7 +362,8 @@ bool readLink(const std::string& text, LinkContents* contents, std::string* faul
       if (!packFromLinkBytes(bytes, "the link's stage pack", &contents->pack, fault)) return false;
       contents->hasPack = true;
     } else {
-      contents->run = std::move(bytes);
+      if (!expandRecording(bytes, &contents->run))
+        return fail(fault, "the link's run has been altered: its clock lines do not read");
       contents->hasRun = true;
     }
   }

@@ -31,6 +31,11 @@ std::string packLinkBytes(const Pack& pack);
 bool packFromLinkBytes(const std::string& bytes, const std::string& label, Pack* pack,
                        std::string* fault);
 
+// A recording as a run's link carries it (its clock lines as steps), and back; expandRecording
+// is false on steps that do not read.
+std::string compactRecording(const std::string& text);
+bool expandRecording(const std::string& text, std::string* recording);
+
 struct LinkContents {
   bool hasPack = false;
   Pack pack;

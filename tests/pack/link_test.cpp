@@ -63,6 +63,37 @@ TEST(Links, CarryAPackARunOrBoth) {
   }
 }
 
+// A run's clock lines travel as steps; whatever the recording holds, it comes back byte for byte.
+TEST(Links, RecordingsComeBackByteForByte) {
+  const std::string texts[] = {
+      runText,
+      "0 clock 33\n1 clock 66\n2 clock 99\n3 key Space down\n3 clock 132\n",
+      "0 clock 33\r\n1 clock 66\r\n",             // line ends of Windows
+      "0 clock 33\n1 clock 66",                   // no last line end
+      "0 clock 33\n1 clock 030\n2 clock 40\n",    // a leading zero
+      "5 clock 900\n6 clock 800\n7 clock 820\n",  // the clock going back
+      "0 clock 10\n4 clock 90\n5 clock 95\n",     // a flip left out
+      "~17\n0 clock 10\n1 clock 20\n",            // a line like a step
+      "0 clock 999999999999999\n1 clock 999999999999999\n",
+      "",
+  };
+  for (const std::string& text : texts) {
+    std::string back;
+    ASSERT_TRUE(expandRecording(compactRecording(text), &back)) << text;
+    EXPECT_EQ(back, text);
+    LinkContents contents;
+    std::string fault;
+    ASSERT_TRUE(readLink(makeLink(nullptr, &text), &contents, &fault) || text.empty()) << fault;
+    if (!text.empty()) {
+      EXPECT_EQ(contents.run, text);
+    }
+  }
+  std::string minute = "seed 1\n";
+  for (int32_t flip = 0; flip < 3600; flip++)
+    minute += std::to_string(flip) + " clock " + std::to_string(flip * 50 / 3) + "\n";
+  EXPECT_LT(valueOf(makeLink(nullptr, &minute), "run").size(), 300u);
+}
+
 // Every way of cutting the value short, and every change of one of its characters, is refused.
 TEST(Links, EveryCutAndEveryChangedCharacterIsRefused) {
   const std::string value = valueOf(makeLink(nullptr, &runText), "run");

@@ -9,9 +9,9 @@
 #include "app/options.h"
 #include "app/pack_tools.h"
 #include "editor/document.h"
+#include "input/script.h"
 #include "pack/link.h"
 #include "platform/files.h"
-#include "platform/script.h"
 #include "stage/stage.h"
 #include "world/world.h"
 

@@ -15,7 +15,9 @@
 #include "app/run_record.h"
 #include "app/site.h"
 #include "app/solve_tool.h"
+#include "editor/editor.h"
 #include "editor/save_guard.h"
+#include "input/event_front.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -28,6 +30,8 @@ namespace {
 
 // The content came from the installed share folder: its stages belong to the system.
 bool installedContent = false;
+// The player's own stage pack in the data folder, edited in place of stages that cannot be.
+constexpr const char* ownPackName = "my-stages.zip";
 
 bool holdsContent(const std::string& folder) {
   return !folder.empty() && fileExists((folder + "/gamedata.txt").c_str());
@@ -63,34 +67,41 @@ bool enterContent(const char* argv0) {
   return false;
 }
 
-// The installed stages stay as they are: the editor works on the player's own stage pack in the
-// data folder, made from the installed stages the first time.
+// The installed stages, and any the program cannot write, stay as they are: the editor works on
+// the player's own stage pack in the data folder, made from these stages the first time.
 bool editOwnPack() {
+  const std::string here = workingDirectory();
+  const std::string why = installedContent
+                              ? std::string("the installed game's stages are read-only")
+                              : "the stages in " + shownPath(here) + " cannot be written";
   const std::string folder = dataFolder();
   if (folder.empty() || !makeDirectories(folder)) {
     std::fprintf(stderr,
-                 "aura-tactics: the installed game's stages are read-only and there is no data "
-                 "folder for a copy; copy the folder %s to one of your own and edit there with "
-                 "--content DIR --edit N\n",
-                 workingDirectory().c_str());
+                 "aura-tactics: %s and there is no data folder for a copy; copy the folder %s to "
+                 "one of your own and edit there with --content DIR --edit N\n",
+                 why.c_str(), shownPath(here).c_str());
     return false;
   }
-  const std::string pack = joinPath(folder, "my-stages.zip");
+  const std::string pack = joinPath(folder, ownPackName);
   if (!fileExists(pack.c_str())) {
-    options.makePackDir = workingDirectory();
+    options.makePackDir = here;
     options.makePackPath = pack;
     if (makePackTool() != 0) return false;
   }
-  std::printf("aura-tactics: the installed game's stages are read-only: editing your own copy, "
-              "%s (play it with --pack)\n",
+  std::printf("aura-tactics: %s: editing your own copy, %s (play it with --pack)\n", why.c_str(),
               shownPath(pack).c_str());
   options.packPath = pack;
-  return mountOptionPack();
+  if (!mountOptionPack()) return false;
+  finishInterruptedPackSaves(pack);
+  setEditorNotice(std::string(installedContent ? "installed" : "read-only") +
+                  " stages: editing your own copy, " + ownPackName);
+  return true;
 }
 
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+  installEventFront();
   std::string fault;
   if (!parseOptions(argc, argv, &fault)) {
     std::fprintf(stderr, "aura-tactics: %s\n%s", fault.c_str(), usage);
@@ -124,6 +135,7 @@ int runProgram(int argc, char** argv) {
   // A pack's stage data stands in for the content folder's; its pictures and sounds stay.
   if (!mountOptionPack()) return 1;
   mountLinkedPack();
+  if (!options.packPath.empty()) finishInterruptedPackSaves(options.packPath);
   if (contentToolAsked()) return runContentTool();
   if (options.stageLink) return stageLinkTool();
   if (!options.makeSiteDir.empty()) return makeSiteTool();
@@ -140,7 +152,9 @@ int runProgram(int argc, char** argv) {
     return verifyRecording();
   }
   if (options.solve) return runSolver();
-  if (options.edit && installedContent && options.packPath.empty() && !editOwnPack()) return 1;
+  if (options.edit && options.packPath.empty() && (installedContent || !folderWritable(".")) &&
+      !editOwnPack())
+    return 1;
   if (!startGame()) return 1;
   runMainLoop(loopTurn, endGame);
   return gameExitStatus();

@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/pack_tools.h"
 #include "editor/document.h"
+#include "editor/stage_pack.h"
 #include "input/script.h"
 #include "pack/link.h"
 #include "platform/files.h"
@@ -50,30 +51,6 @@ std::string linkInFile(const std::string& path) {
   return first;
 }
 
-// The first number of the configuration replaced by 1, the rest as it was.
-std::string oneStageConfiguration(const std::string& text) {
-  size_t at = text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
-  while (at < text.size() && std::strchr(" \t\r\n\v\f", text[at]) && text[at]) at++;
-  size_t end = at;
-  while (end < text.size() && text[end] >= '0' && text[end] <= '9') end++;
-  return text.substr(0, at) + "1" + text.substr(end);
-}
-
-// The name of the stages the reader reads: the mounted pack's, else the content folder's
-// pack.ini's, else the folder's own name.
-std::string stagesName() {
-  if (const Pack* pack = mountedPack()) return pack->manifest.name;
-  std::string text;
-  PackManifest manifest;
-  std::string fault;
-  if (readFileCapped(packManifestName, 64 * 1024, &text) == fileOk &&
-      parseManifest(text, &manifest, &fault, false) && !manifest.name.empty())
-    return manifest.name;
-  const std::string folder = workingDirectory();
-  const size_t slash = folder.find_last_of("/\\");
-  return slash == std::string::npos ? folder : folder.substr(slash + 1);
-}
-
 bool readRecordingFile(const std::string& path, std::string* text, std::string* fault) {
   if (readFileCapped(path.c_str(), maxScriptSize, text) == fileOk) return true;
   *fault = "cannot read the recording " + path;
@@ -89,38 +66,17 @@ bool oneStagePack(int32_t index, Pack* pack, std::string* fault) {
              std::to_string(stageCount - 1) + ")";
     return false;
   }
-  for (int32_t f = 0; f < stageFileCount; f++)
-    for (int32_t g = 0; g < f; g++)
-      if (std::strcmp(stageFileNames[f], stageFileNames[g]) == 0) {
-        *fault = std::string("two kinds of record share the file ") + stageFileNames[f] +
-                 ": a stage cannot be taken out alone";
-        return false;
-      }
-  StageDocument document;
+  // A whole record is large for the page's stack.
+  static StageDocument document;
   ContentText content;
   char message[512];
   if (!loadDocument(index, &document, &content, message, sizeof message)) {
     *fault = message;
     return false;
   }
-  const Pack* source = mountedPack();
-  pack->manifest.formatVersion = packFormatVersion;
-  pack->manifest.name = stagesName() + ", stage " + std::to_string(index + 1);
-  pack->manifest.author = source ? source->manifest.author : "";
-  pack->manifest.description = source ? source->manifest.description : "";
-  pack->manifest.gameVersion = gameVersion();
-  pack->manifest.stageCount = 1;
-  pack->entries.push_back(ZipEntry{packManifestName, formatManifest(pack->manifest)});
-  pack->entries.push_back(
-      ZipEntry{packConfigurationName, oneStageConfiguration(content.configuration)});
-  for (int32_t f = 0; f < stageFileCount; f++) {
-    const std::string& text = content.texts[f];
-    const StageFileText& around = content.files[f];
-    const size_t start = around.before.size();
-    pack->entries.push_back(
-        ZipEntry{stageFileNames[f], text.substr(start, text.size() - start - around.after.size())});
-  }
-  return true;
+  std::string records[stageFileCount];
+  storedStageRecords(content, records);
+  return makeStagePack(content, records, pack, fault);
 }
 
 int linkTool() {

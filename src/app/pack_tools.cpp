@@ -14,10 +14,6 @@
 #include "stage/text_reader.h"
 #include "world/world.h"
 
-#ifndef AURA_VERSION
-#define AURA_VERSION "unknown"
-#endif
-
 namespace {
 
 // The stage data's files in the order the hash takes them: the configuration, then the five
@@ -44,10 +40,6 @@ bool readStageData(const std::string& name, std::string* bytes) {
 }
 
 }  // namespace
-
-const char* gameVersion() {
-  return AURA_VERSION;
-}
 
 bool mountPackFile(const std::string& path, std::string* fault) {
   Pack pack;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-// The game's version, as --version prints it and packs and recordings carry it.
-const char* gameVersion();
+#include "pack/pack.h"  // gameVersion
+
 // Opens the pack of --pack (if given) and mounts it for the stage reader; prints the fault and
 // returns false when the pack is refused.
 bool mountOptionPack();

@@ -22,10 +22,6 @@
 #include "platform/files.h"
 #include "platform/system.h"
 
-#ifndef AURA_VERSION
-#define AURA_VERSION "unknown"
-#endif
-
 namespace {
 
 // The content came from the installed share folder: its stages belong to the system.
@@ -112,7 +108,7 @@ int runProgram(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::printf("aura-tactics %s\n", AURA_VERSION);
+    std::printf("aura-tactics %s\n", gameVersion());
     return 0;
   }
   // Paths given on the command line are relative to where the program was started.

@@ -27,6 +27,7 @@ constexpr HelpLine helpLines[] = {
     {letterPlain, ""},
     {letterGold, "keys"},
     {letterPlain, "ctrl+s save            ctrl+z undo            ctrl+y redo (99 steps back)"},
+    {letterPlain, "ctrl+l copy a link that plays the stage as edited (printed where no clipboard is)"},
     {letterPlain, "f5 play-test the stage as edited, escape or the end of the stage comes back"},
     {letterPlain, "f6 search for a solution of the saved stage (again: stop; an edit stops it too)"},
     {letterPlain, "arrows scroll the view   f1 this page   escape leave (asks first if unsaved)"},

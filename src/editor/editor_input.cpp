@@ -61,6 +61,7 @@ bool readKeyCommands(int32_t cursorX, int32_t cursorY) {
   if (control && pressed(keyS)) saveStage();
   if (control && pressed(keyZ)) undoLastEdit();
   if (control && pressed(keyY)) redoLastUndo();
+  if (control && pressed(keyL)) copyStageLink();
   if (pressed(solveKey)) toggleSolver();
   if (pressed(playTestKey)) {
     runScene(SceneId::enterPlayTest);

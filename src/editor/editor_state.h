@@ -84,6 +84,8 @@ void undoLastEdit();
 void redoLastUndo();
 // Leaves the editor and ends the program.
 void leaveAndQuit();
+// Ctrl+L: the stage's link to the clipboard, or printed (editor_link.cpp).
+void copyStageLink();
 
 // The tools on the map and the panel's controls (editor_tools.cpp).
 // The world point under a screen point of the view; with snap, the centre of its tile.

@@ -8,6 +8,10 @@
 
 #include "platform/files.h"
 
+#ifndef AURA_VERSION
+#define AURA_VERSION "unknown"
+#endif
+
 namespace {
 
 std::optional<Pack> mounted;
@@ -55,6 +59,10 @@ std::string parLine(const std::vector<int32_t>& pars) {
 }
 
 }  // namespace
+
+const char* gameVersion() {
+  return AURA_VERSION;
+}
 
 bool parseManifest(const std::string& text, PackManifest* manifest, std::string* fault,
                    bool complete) {

@@ -12,6 +12,8 @@
 #include "pack/zip.h"
 
 constexpr int32_t packFormatVersion = 1;
+// The game's version, as --version prints it and packs and recordings carry it.
+const char* gameVersion();
 constexpr char packManifestName[] = "pack.ini";
 constexpr char packConfigurationName[] = "gamedata.txt";
 

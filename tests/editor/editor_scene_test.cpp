@@ -15,6 +15,8 @@
 #include "editor/document.h"
 #include "editor/editor_state.h"
 #include "editor_files.h"
+#include "pack/link.h"
+#include "pack/pack.h"
 #include "stage/stage.h"
 
 namespace fs = std::filesystem;
@@ -220,6 +222,64 @@ TEST_F(EditorRun, ATableOfEditsReadsBackAsExactlyThoseEdits) {
   EXPECT_TRUE(sameDocument(saved, expected));
   EXPECT_EQ(saved.unitCount, 3 + kindCount);
   EXPECT_EQ(saved.objectCount, 1 + kindCount);
+  resetWorld();
+}
+
+// Ctrl+L where there is no clipboard (headless) prints the stage's link: unedited, the link
+// --stage-link prints; edited and not saved, a pack of that one stage exactly as edited; a stage
+// the game could not play gets no link.
+TEST_F(EditorRun, ControlLPrintsTheLinkOfTheStageAsEdited) {
+  fs::current_path(directory / "content");
+  readConfiguration();
+  static StageDocument expected;
+  ContentText content;
+  char message[400];
+  ASSERT_TRUE(loadDocument(0, &expected, &content, message, sizeof message)) << message;
+  Script script;
+  script.control("L");
+  script.plus(timeRowTop);
+  expected.timeLimit += 10;
+  script.tile(40);
+  script.click(cellX(2), cellY(5));
+  paintTile(&expected, 5, 2, 40);
+  script.control("L");
+  script.click(105, 135 - 60, "right");  // the leader gone
+  script.control("L");
+  script.key("Escape");
+  script.key("Escape");
+  const std::string before = allFiles();
+  const std::string printed = edit(0, script);
+  EXPECT_EQ(status, 0) << printed;
+  EXPECT_EQ(allFiles(), before);
+  std::vector<std::string> links;
+  std::istringstream lines(printed);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("index.html#pack=", 0) == 0) links.push_back(line);
+  ASSERT_EQ(links.size(), 2u) << printed;
+  EXPECT_NE(printed.find("editor: no clipboard here: the link of stage 1 is printed"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("editor: no link: the game cannot play the stage"), std::string::npos)
+      << printed;
+  EXPECT_EQ(run("--stage-link 0"), links[0] + "\n");
+
+  // The second link, opened as --open opens it, holds the edited stage and no other.
+  EXPECT_NE(run("--open " + links[1] + " --dump-stage 0").find("\"stageCount\":1,"),
+            std::string::npos);
+  EXPECT_EQ(status, 0);
+  LinkContents linked;
+  std::string fault;
+  ASSERT_TRUE(readLink(links[1], &linked, &fault)) << fault;
+  ASSERT_TRUE(linked.hasPack && !linked.hasRun);
+  EXPECT_EQ(linked.pack.manifest.stageCount, 1);
+  mountPack(linked.pack);
+  readConfiguration();
+  EXPECT_EQ(stageCount, 1);
+  static StageDocument opened;
+  ASSERT_TRUE(loadDocument(0, &opened, &content, message, sizeof message)) << message;
+  unmountPack();
+  fs::current_path(AURA_BINARY_DIR);
+  EXPECT_TRUE(sameDocument(opened, expected));
   resetWorld();
 }
 

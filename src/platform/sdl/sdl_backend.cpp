@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clipboard.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/sdl_drivers.h"
 
@@ -48,7 +49,13 @@ bool startVideo() {
   return true;
 }
 
+// SDL owns the text until another program takes the clipboard (on X11: while the game runs).
+bool copyWithSdl(const char* text) {
+  return SDL_SetClipboardText(text) == 0;
+}
+
 void stop() {
+  installClipboard(nullptr);
   installBackend(Backend{});
   delete sdl;
   sdl = nullptr;
@@ -60,6 +67,7 @@ bool start(const BackendSettings& settings) {
   sdl = new SdlDrivers(settings);
   openSdlDevices(settings.virtualPad);
   installBackend(Backend{"sdl", &sdl->display, &sdl->input, &sdl->clock, &sdl->sound, nullptr});
+  installClipboard(copyWithSdl);
   return true;
 }
 

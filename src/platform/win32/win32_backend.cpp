@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/clipboard.h"
 #include "platform/win32/win32_devices.h"
 #include "platform/win32/win32_drivers.h"
 
@@ -31,7 +32,13 @@ struct Win32Drivers {
 
 std::unique_ptr<Win32Drivers> win32;
 
+// The clipboard's text belongs to the game's window until another program takes it.
+bool copyWithWindows(const char* text) {
+  return win32 && copyToWindowsClipboard(win32->display.window(), text);
+}
+
 void stop() {
+  installClipboard(nullptr);
   installBackend(Backend{});
   win32.reset();
 }
@@ -41,6 +48,7 @@ bool start(const BackendSettings& settings) {
   win32 = std::make_unique<Win32Drivers>(settings);
   installBackend(
       Backend{"win32", &win32->display, &win32->input, &win32->clock, &win32->sound, nullptr});
+  installClipboard(copyWithWindows);
   return true;
 }
 

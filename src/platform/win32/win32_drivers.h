@@ -33,6 +33,9 @@ extern const wchar_t* const windowClassName;
 std::wstring wideText(const std::string& text);
 std::string utf8Text(const wchar_t* text);
 
+// Puts UTF-8 text on the clipboard as Unicode text, owned by the window; false when refused.
+bool copyToWindowsClipboard(HWND owner, const char* text);
+
 class Win32Display : public DisplayDriver {
  public:
   explicit Win32Display(const BackendSettings& settings);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The editor in a real SDL2 window under Xvfb: xdotool picks a tile from the palette, paints one
-# cell of the first stage, saves with Ctrl+S and leaves with Escape; the map file then differs
-# from the one before in that one cell only.
+# cell of the first stage, saves with Ctrl+S, puts the stage's link on the X clipboard with Ctrl+L
+# (a program that pastes gets the link --stage-link prints of the saved stage) and leaves with
+# Escape; the map file then differs from the one before in that one cell only.
 # usage: real_window_edit.sh GAME CONTENT_DIR
 set -u
 game=$(realpath "$1")
@@ -40,6 +41,26 @@ xdotool keyup ctrl
 between_inputs
 saved() { grep -q "editor: saved stage 1" "$work/game.log"; }
 wait_until 10 "the save's report" saved
+
+# Ctrl+L: the link on the clipboard (SDL holds it while the game runs), not on standard output.
+xdotool keydown ctrl
+between_inputs
+press l
+xdotool keyup ctrl
+between_inputs
+clipboard_link() {
+  python3 "$scripts_dir/x_clipboard.py" >"$work/clipboard.txt" 2>/dev/null &&
+    grep -q '^index.html#pack=' "$work/clipboard.txt"
+}
+wait_until 10 "the link on the clipboard" clipboard_link
+"$game" --content "$work/content" --stage-link 0 >"$work/stage-link.txt" ||
+  fail "--stage-link 0 failed"
+[ "$(cat "$work/clipboard.txt")" = "$(cat "$work/stage-link.txt")" ] ||
+  fail "the clipboard holds another link than --stage-link's: $(cut -c 1-80 "$work/clipboard.txt")"
+grep -q "editor: link of stage 1 copied to the clipboard" "$work/game.log" ||
+  fail "the editor did not say the link was copied: $(tail -n 2 "$work/game.log")"
+grep -q "index.html#" "$work/game.log" && fail "the link was printed although copied"
+echo "ok: Ctrl+L put the stage's link on the clipboard"
 press Escape
 for _ in $(seq 50); do
   kill -0 "$game_pid" 2>/dev/null || break
@@ -60,4 +81,4 @@ expected = before[5].split(",")
 expected[2] = "40"
 sys.exit(0 if changed == [5] and after[5] == ",".join(expected) else 1)
 PY
-echo "PASS: the editor in a real window painted a tile and saved it"
+echo "PASS: the editor in a real window painted a tile, saved it and copied its link"

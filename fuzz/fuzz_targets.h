@@ -11,3 +11,4 @@ int fuzzStage(const uint8_t* data, size_t size);
 int fuzzScript(const uint8_t* data, size_t size);
 int fuzzAlpha(const uint8_t* data, size_t size);
 int fuzzPack(const uint8_t* data, size_t size);
+int fuzzLink(const uint8_t* data, size_t size);

@@ -9,7 +9,7 @@ content=${1:?content directory}
 out=${2:?output directory}
 build=$(dirname "$content")
 [ -f "$content/gamedata.txt" ] || { echo "no content in $content (build the content target)" >&2; exit 1; }
-for target in bitmap wave stage script alpha pack; do mkdir -p "$out/$target"; done
+for target in bitmap wave stage script alpha pack link; do mkdir -p "$out/$target"; done
 
 # Little-endian numbers as bytes.
 u16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
@@ -94,12 +94,49 @@ for method, label, count in ((zipfile.ZIP_STORED, "stored", 1), (zipfile.ZIP_DEF
             z.writestr(name, open(f"{content}/{name}").read())
 PYTHON
 
+# Links: the first byte 'P' for a pack's entries as a link carries them, 'R' for a recording with
+# its clock steps, anything else for a link's text (of the stages, a recording, or both).
+python3 - "$root/content" "$out/link" <<'PYTHON'
+import base64, struct, sys, zlib
+content, out = sys.argv[1], sys.argv[2]
+names = ["stage.txt", "map.txt", "unit.txt", "spell.txt", "object.txt"]
+def entries(count):
+    files = [("pack.ini", f"[pack]\nformat = 1\nname = seed\nstages = {count}\n"),
+             ("gamedata.txt", f"{count},\n" + "\n".join(names) + "\n")]
+    files += [(name, open(f"{content}/{name}").read()) for name in names]
+    return "".join(f"{name}\n{len(text.encode())}\n{text}" for name, text in files).encode()
+recording = "seed 1\n"
+for flip in range(240):
+    recording += f"{flip} clock {flip * 33 + 33}\n"
+    recording += {215: "215 key Space down\n", 216: "216 key Space up\n"}.get(flip, "")
+steps, last = ["~clock"], None
+for line in recording.splitlines():
+    words = line.split(" ")
+    if len(words) == 3 and words[1] == "clock" and last and int(words[0]) == last[0] + 1:
+        steps.append(f"~{int(words[2]) - last[1]}")
+    else:
+        steps.append(line)
+    if len(words) == 3 and words[1] == "clock":
+        last = (int(words[0]), int(words[2]))
+compact = ("\n".join(steps) + "\n").encode()
+def value(data):
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
+    raw = bytes([1]) + struct.pack("<I", zlib.crc32(data)) + packer.compress(data) + packer.flush()
+    return base64.urlsafe_b64encode(raw).decode().rstrip("=")
+seeds = {"pack-entries": b"P" + entries(8), "recording-steps": b"R" + compact,
+         "stages-link": ("index.html#pack=" + value(entries(8))).encode(),
+         "run-link": ("run=" + value(compact)).encode(),
+         "both-link": ("#pack=" + value(entries(1)) + "&run=" + value(compact)).encode()}
+for name, data in seeds.items():
+    open(f"{out}/{name}", "wb").write(data)
+PYTHON
+
 # Every input that ever failed.
-for target in bitmap wave stage script alpha pack; do
+for target in bitmap wave stage script alpha pack link; do
   if [ -d "$root/tests/fuzz_regressions/$target" ]; then
     find "$root/tests/fuzz_regressions/$target" -type f -exec cp {} "$out/$target/" \;
   fi
 done
-for target in bitmap wave stage script alpha pack; do
+for target in bitmap wave stage script alpha pack link; do
   echo "$target: $(find "$out/$target" -type f | wc -l) seeds"
 done

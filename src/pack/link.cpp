@@ -145,33 +145,43 @@ std::string compactRecording(const std::string& text) {
   return out;
 }
 
-bool expandRecording(const std::string& text, std::string* recording) {
-  if (text.compare(0, std::strlen(compactMark), compactMark) != 0) {
+bool expandRecording(const std::string& text, std::string* recording, std::string* why) {
+  std::string ignored;
+  if (!why) why = &ignored;
+  const size_t markSize = std::strlen(compactMark);
+  if (text.compare(0, markSize, compactMark) != 0) {
     *recording = text;
     return true;
   }
-  bool ended = false;
-  const std::vector<std::string> lines = linesOf(text.substr(std::strlen(compactMark)), &ended);
-  std::string out;
+  // Line by line in place: a link's few megabytes of steps are millions of lines.
+  std::string out, piece;
   int64_t lastFlip = -1;
   uint64_t lastTime = 0;
-  for (size_t i = 0; i < lines.size(); i++) {
-    const std::string& line = lines[i];
+  size_t at = markSize;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    const bool lineEnded = end != std::string::npos;
+    if (!lineEnded) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
     uint64_t flip = 0, time = 0, step = 0;
     if (!line.empty() && line[0] == '~') {
       if (!readPlain(line, 1, line.size(), &step) || lastTime + step >= uint64_t{1000000000000000})
-        return false;
+        return fail(why, "has been altered: its clock lines do not read");
       lastFlip++;
       lastTime += step;
-      out += std::to_string(lastFlip) + " clock " + std::to_string(lastTime);
+      piece = std::to_string(lastFlip) + " clock " + std::to_string(lastTime);
     } else {
       if (clockLine(line, &flip, &time)) {
         lastFlip = static_cast<int64_t>(flip);
         lastTime = time;
       }
-      out += line;
+      piece = line;
     }
-    if (i + 1 < lines.size() || ended) out += '\n';
+    if (lineEnded) piece += '\n';
+    if (out.size() + piece.size() > maxLinkRecording)
+      return fail(why, "unfolds to more than any recording holds");
+    out += piece;
   }
   *recording = std::move(out);
   return true;
@@ -362,8 +372,7 @@ bool readLink(const std::string& text, LinkContents* contents, std::string* faul
       if (!packFromLinkBytes(bytes, "the link's stage pack", &contents->pack, fault)) return false;
       contents->hasPack = true;
     } else {
-      if (!expandRecording(bytes, &contents->run))
-        return fail(fault, "the link's run has been altered: its clock lines do not read");
+      if (!expandRecording(bytes, &contents->run, &why)) return fail(fault, "the link's run " + why);
       contents->hasRun = true;
     }
   }

@@ -16,6 +16,9 @@ constexpr uint8_t linkFormatVersion = 1;
 constexpr size_t maxLinkPayload = 8u << 20;
 // The longest link read: a value can never grow past deflate's bound of its payload.
 constexpr size_t maxLinkText = maxLinkPayload / 2;
+// The longest recording a run's link may unfold to: as much as a recording file may hold. Its
+// clock steps unfold to ten times their size and more.
+constexpr size_t maxLinkRecording = 64u << 20;
 
 // The value for bytes (version, CRC-32, deflated, base64url); "" when this build has no zlib.
 std::string encodeLinkValue(const std::string& bytes);
@@ -32,9 +35,10 @@ bool packFromLinkBytes(const std::string& bytes, const std::string& label, Pack*
                        std::string* fault);
 
 // A recording as a run's link carries it (its clock lines as steps), and back; expandRecording
-// is false on steps that do not read.
+// is false on steps that do not read and on a recording longer than maxLinkRecording, with *why
+// (when given) in words that follow "the link's run ".
 std::string compactRecording(const std::string& text);
-bool expandRecording(const std::string& text, std::string* recording);
+bool expandRecording(const std::string& text, std::string* recording, std::string* why = nullptr);
 
 struct LinkContents {
   bool hasPack = false;

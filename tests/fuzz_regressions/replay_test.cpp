@@ -12,6 +12,7 @@
 #define AURA_FUZZ_REPLAY 1
 #include "fuzz/fuzz_alpha.cpp"
 #include "fuzz/fuzz_bitmap.cpp"
+#include "fuzz/fuzz_link.cpp"
 #include "fuzz/fuzz_pack.cpp"
 #include "fuzz/fuzz_script.cpp"
 #include "fuzz/fuzz_stage.cpp"
@@ -31,7 +32,8 @@ const Target targets[] = {{"bitmap", fuzzBitmap},
                           {"stage", fuzzStage},
                           {"script", fuzzScript},
                           {"alpha", fuzzAlpha},
-                          {"pack", fuzzPack}};
+                          {"pack", fuzzPack},
+                          {"link", fuzzLink}};
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);

@@ -94,6 +94,20 @@ TEST(Links, RecordingsComeBackByteForByte) {
   EXPECT_LT(valueOf(makeLink(nullptr, &minute), "run").size(), 300u);
 }
 
+// Clock steps unfold to many times their size: a run's link never unfolds past what a recording
+// file may hold, however small its value.
+TEST(Links, ARunNeverUnfoldsPastTheLargestRecording) {
+  std::string steps = "~clock\n0 clock 99999999999999\n";
+  while (steps.size() + 3 <= maxLinkPayload) steps += "~0\n";
+  const std::string link = "run=" + encodeLinkValue(steps);
+  ASSERT_LT(link.size(), 100000u);
+  LinkContents contents;
+  std::string fault;
+  EXPECT_FALSE(readLink(link, &contents, &fault));
+  EXPECT_EQ(fault, "the link's run unfolds to more than any recording holds");
+  EXPECT_TRUE(contents.run.empty());
+}
+
 // Every way of cutting the value short, and every change of one of its characters, is refused.
 TEST(Links, EveryCutAndEveryChangedCharacterIsRefused) {
   const std::string value = valueOf(makeLink(nullptr, &runText), "run");

@@ -1,11 +1,14 @@
 // Links that carry a stage pack, a run or both in the page's address after '#'
 // ("#pack=...&run=..."): each value is a version byte, the CRC-32 of what it carries and that
 // deflated, in base64url. Read here (the browser unpacks it) and handed to the game as the files
-// of --pack and --replay; a link that is cut short or altered is refused with a message.
+// of --pack and --replay; a link that is cut short or altered is refused with a message. Made
+// here too, from the parts the game gives, for "Copy a link to this stage" and the run list's
+// "Copy a link to this run": to the clipboard, or into a field with the link selected.
 (function () {
   'use strict';
   var version = 1;
   var maxPayload = 8 * 1024 * 1024;  // as the game reads links
+  var maxRecording = 32 * 1024 * 1024;  // what a run's clock steps may unfold to, as in the game
   var digits = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_';
 
   var crcTable = (function () {
@@ -120,22 +123,26 @@
   function expandRecording(text, name) {
     if (text.indexOf('~clock\n') !== 0) return text;
     var lines = text.substring(7).split('\n');
-    var lastFlip = -1, lastTime = 0;
+    var lastFlip = -1, lastTime = 0, size = 0;
     return lines.map(function (line) {
+      var out = line;
       if (line.charAt(0) === '~') {
         var step = line.substring(1);
         if (!plain.test(step) || lastTime + Number(step) >= 1e15)
           throw new LinkError(name + ' has been altered: its clock lines do not read');
         lastFlip++;
         lastTime += Number(step);
-        return lastFlip + ' clock ' + lastTime;
+        out = lastFlip + ' clock ' + lastTime;
+      } else {
+        var clock = clockLine(line);
+        if (clock) {
+          lastFlip = clock[0];
+          lastTime = clock[1];
+        }
       }
-      var clock = clockLine(line);
-      if (clock) {
-        lastFlip = clock[0];
-        lastTime = clock[1];
-      }
-      return line;
+      if ((size += out.length + 1) > maxRecording + 1)
+        throw new LinkError(name + ' unfolds to more than any recording holds');
+      return out;
     }).join('\n');
   }
 
@@ -213,7 +220,122 @@
     });
   }
 
+  // -- Making links: each part's bytes checked, deflated by the browser and encoded.
+
+  function toBase64url(bytes) {
+    var out = '', bits = 0, count = 0;
+    for (var i = 0; i < bytes.length; i++) {
+      bits = (bits << 8 | bytes[i]) & 0xffffff;
+      count += 8;
+      while (count >= 6) {
+        count -= 6;
+        out += digits.charAt(bits >> count & 63);
+      }
+    }
+    if (count > 0) out += digits.charAt(bits << (6 - count) & 63);
+    return out;
+  }
+
+  function deflate(bytes) {
+    var stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    return new Response(stream).arrayBuffer().then(function (buffer) { return new Uint8Array(buffer); });
+  }
+
+  function encodeValue(bytes) {
+    return deflate(bytes).then(function (packed) {
+      var value = new Uint8Array(5 + packed.length);
+      value[0] = version;
+      new DataView(value.buffer).setUint32(1, crc32(bytes), true);
+      value.set(packed, 5);
+      return toBase64url(value);
+    });
+  }
+
+  // The page's own address with the link's parts ({pack, run}: bytes, either missing) after '#'.
+  function makeLink(parts) {
+    if (typeof CompressionStream !== 'function')
+      return Promise.reject(new Error('This browser cannot make links (it has no CompressionStream).'));
+    var names = ['pack', 'run'].filter(function (name) { return parts[name]; });
+    return Promise.all(names.map(function (name) { return encodeValue(parts[name]); }))
+      .then(function (values) {
+        var page = window.location.href.split(/[?#]/)[0];
+        return page + '#' + names.map(function (name, i) { return name + '=' + values[i]; }).join('&');
+      });
+  }
+
+  var field = document.getElementById('link-field');
+  var linkStatus = document.getElementById('link-status');
+  function tell(text) {
+    if (linkStatus) linkStatus.textContent = text;
+  }
+
+  // The link on the clipboard; where the browser has none or refuses, in the field, selected for
+  // Ctrl+C. Resolves to where it went.
+  function copyLink(link) {
+    function intoField() {
+      field.value = link;
+      field.hidden = false;
+      field.focus();
+      field.select();
+      tell('Copy the link with Ctrl+C (or Cmd+C).');
+      return 'field';
+    }
+    var clipboard = navigator.clipboard;
+    var copied = clipboard && clipboard.writeText ? clipboard.writeText(link).then(function () {
+      field.hidden = true;
+      tell('Link copied (' + link.length + ' characters).');
+      var canvas = document.getElementById('canvas');
+      if (canvas) canvas.focus();
+      return 'clipboard';
+    }, intoField) : Promise.resolve().then(intoField);
+    return copied.then(function (how) {
+      window.auraLinkCopies = (window.auraLinkCopies || []).concat([{how: how, link: link}]);
+      return how;
+    });
+  }
+  if (field) field.addEventListener('blur', function () { field.hidden = true; });
+
+  // The parts the game wrote (its Module routine named), made into a link and copied.
+  function copyGameLink(giveParts) {
+    var Module = window.Module;
+    if (!Module || !Module.FS || !Module['_' + giveParts]) return Promise.resolve(null);
+    var FS = Module.FS, folder = '/link-parts/';
+    function read(name) {
+      try {
+        return FS.readFile(folder + name);
+      } catch (e) {
+        return null;
+      }
+    }
+    if (!Module['_' + giveParts]()) {
+      var fault = read('fault.txt');
+      tell('No link: ' + (fault ? new TextDecoder().decode(fault) : 'the game has no stage to link to') + '.');
+      return Promise.resolve(null);
+    }
+    return makeLink({pack: read('pack.bin'), run: read('run.bin')}).then(copyLink, function (error) {
+      tell(error.message);
+      return null;
+    });
+  }
+
+  var stageButton = document.getElementById('copy-stage');
+  if (stageButton) {
+    stageButton.addEventListener('click', function () { copyGameLink('auraStageLinkParts'); });
+  }
+
   window.auraLinks = {
+    // A kept run's recording (bytes) as a link, with its pack when it was played on the pack in use.
+    copyRun: function (recording) {
+      var Module = window.Module;
+      if (!Module || !Module.FS) return Promise.resolve(null);
+      try {
+        Module.FS.mkdirTree('/link-parts');
+        Module.FS.writeFile('/link-parts/run.rec', recording);
+      } catch (e) {
+        return Promise.resolve(null);
+      }
+      return copyGameLink('auraRunLinkParts');
+    },
     // Whether the page's address carries a link (a malformed one counts: it is refused).
     present: function () {
       try {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/best_runs.h"
+#include "app/links.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "app/run_loop.h"
@@ -19,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/web/web_backend.h"
 #include "platform/window.h"
+#include "input/script.h"
 
 namespace {
 
@@ -76,6 +78,47 @@ extern "C" EMSCRIPTEN_KEEPALIVE void auraPlayAgain() {
 // The page hands over a stage pack (opened with its button or dropped onto it) as this file.
 extern "C" EMSCRIPTEN_KEEPALIVE void auraOpenDroppedPack() {
   postDroppedFile("/dropped-pack.zip");
+}
+
+// The page's "Copy a link": the bytes of the link's parts in files the page deflates and
+// encodes (/link-parts/pack.bin and run.bin; a run's recording is handed over as run.rec), or why
+// there is no link in fault.txt. 1 when there is a link, else 0.
+namespace {
+
+constexpr char linkParts[] = "/link-parts";
+
+int giveLinkParts(bool made, const std::string& pack, const std::string& run,
+                  const std::string& fault) {
+  const std::string folder = linkParts;
+  const std::string written[][2] = {{"pack.bin", made ? pack : ""}, {"run.bin", made ? run : ""},
+                                    {"fault.txt", made ? "" : fault}};
+  for (const auto& file : written) {
+    const std::string path = folder + "/" + file[0];
+    removeFile(path.c_str());
+    if (!file[1].empty() && !writeFileReplacing(path.c_str(), file[1].data(), file[1].size()))
+      return 0;
+  }
+  return made ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE int auraStageLinkParts() {
+  makeDirectories(linkParts);
+  std::string pack, fault;
+  const bool made = currentStageLinkBytes(&pack, &fault);
+  return giveLinkParts(made, pack, "", fault);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int auraRunLinkParts() {
+  makeDirectories(linkParts);
+  const std::string path = std::string(linkParts) + "/run.rec";
+  std::string recording, pack, run, fault;
+  bool made = readFileCapped(path.c_str(), maxScriptSize, &recording) == fileOk;
+  if (!made) fault = "the run cannot be read";
+  removeFile(path.c_str());
+  made = made && runLinkBytes(recording, &run, &pack, &fault);
+  return giveLinkParts(made, pack, run, fault);
 }
 
 // The page is going away (hidden, closed or reloaded): the player's changes are kept now.

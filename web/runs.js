@@ -1,6 +1,7 @@
 // The player's runs in the page: the game's data folder (the best runs, runs.txt and the run just
 // played) lives on IndexedDB through Emscripten's IDBFS, restored before the game starts and
-// saved after each run; "Download a run" in the bar offers each kept run as its recording's text.
+// saved after each run; "Download a run" in the bar offers each kept run as its recording's text,
+// and "Copy a link to this run" as a link that replays it.
 // Whatever goes wrong with the browser's storage, the game plays and nothing is kept.
 (function () {
   'use strict';
@@ -206,20 +207,28 @@
     shown = runs;
     shownKey = key;
     window.auraRunList = shown.map(function (run) { return {name: run.name, label: run.label}; });
-    while (list.options.length > 1) list.remove(1);
+    while (list.children.length > 1) list.removeChild(list.lastChild);
     if (!shown.length) {
       var none = new Option('No run kept yet', '');
       none.disabled = true;
       list.add(none);
     }
-    shown.forEach(function (run, i) { list.add(new Option(run.label, String(i))); });
+    // Each run twice: its recording to download, and a link to it to copy.
+    [['Download', 'file:'], ['Copy a link to this run', 'link:']].forEach(function (group) {
+      if (!shown.length) return;
+      var part = document.createElement('optgroup');
+      part.label = group[0];
+      shown.forEach(function (run, i) { part.appendChild(new Option(run.label, group[1] + i)); });
+      list.appendChild(part);
+    });
     list.selectedIndex = 0;
   }
   if (!list) return;
   list.addEventListener('mousedown', showRuns);
   list.addEventListener('focus', showRuns);
   list.addEventListener('change', function () {
-    var run = list.value === '' ? null : shown[Number(list.value)];
+    var choice = /^(file|link):([0-9]+)$/.exec(list.value);
+    var run = choice ? shown[Number(choice[2])] : null;
     list.selectedIndex = 0;
     document.getElementById('canvas').focus();
     if (!run) return;
@@ -228,6 +237,10 @@
       bytes = Module.FS.readFile(run.path);
     } catch (e) {
       return;  // gone since the list was made
+    }
+    if (choice[1] === 'link') {
+      if (window.auraLinks) window.auraLinks.copyRun(bytes);
+      return;
     }
     var link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));

@@ -79,6 +79,38 @@ bool oneStagePack(int32_t index, Pack* pack, std::string* fault) {
   return makeStagePack(content, records, pack, fault);
 }
 
+bool currentStageLinkBytes(std::string* pack, std::string* fault) {
+  Pack stage;
+  if (!oneStagePack(stageIndex, &stage, fault)) return false;
+  *pack = packLinkBytes(stage);
+  return true;
+}
+
+bool runLinkBytes(const std::string& recording, std::string* run, std::string* pack,
+                  std::string* fault) {
+  ParsedScript script;
+  std::string error;
+  if (!parseInputScript(recording, &script, &error)) {
+    *fault = "the run does not read: " + error;
+    return false;
+  }
+  for (const ScriptEvent& event : script.events)
+    if (event.type == ScriptEvent::dropEvent) {
+      *fault = "the run opened a stage pack midway: a link cannot replay it";
+      return false;
+    }
+  const std::string hash = contentHash();
+  const size_t end = script.content.find(' ');
+  if (!script.content.empty() && script.content.substr(0, end) != hash) {
+    *fault = "the run was played on other stages than the ones in use: open those first";
+    return false;
+  }
+  *run = compactRecording(recording);
+  const Pack* mounted = mountedPack();
+  *pack = mounted ? packLinkBytes(*mounted) : "";
+  return true;
+}
+
 int linkTool() {
   std::string head, fault;
   size_t size = 0;

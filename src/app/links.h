@@ -16,6 +16,15 @@ int stageLinkTool();
 // them; false with *fault when the stage cannot be read.
 bool oneStagePack(int32_t index, Pack* pack, std::string* fault);
 
+// What the page's "Copy a link" buttons carry (the page deflates and encodes them itself): the
+// stage being played alone, as a pack's entries; and a run's recording with its clock steps, with
+// the entries of the pack it was played on when that is the pack in use. False with *fault when
+// there is no such link: the stage cannot be read, or the run was played on other stages than
+// those in use or opened a pack midway.
+bool currentStageLinkBytes(std::string* pack, std::string* fault);
+bool runLinkBytes(const std::string& recording, std::string* run, std::string* pack,
+                  std::string* fault);
+
 // --open LINK-OR-FILE: a link's pack stands in for --pack and its run for --replay; a pack file
 // becomes --pack, any other file --replay (a file that holds a link opens the link). Prints why
 // and returns false when the link or the file is refused.

@@ -2,6 +2,7 @@
 // and the fragment's parts.
 #include "pack/link.h"
 
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -97,11 +98,22 @@ bool readPlain(const std::string& text, size_t start, size_t end, uint64_t* valu
   return true;
 }
 
-// Whether line is "FLIP clock TIME", and its two numbers.
+// Whether the line from start to end of text is "FLIP clock TIME", and its two numbers.
+bool clockLine(const std::string& text, size_t start, size_t end, uint64_t* flip,
+               uint64_t* time) {
+  const size_t space = text.find(" clock ", start);
+  return space != std::string::npos && space + 7 <= end && readPlain(text, start, space, flip) &&
+         readPlain(text, space + 7, end, time);
+}
 bool clockLine(const std::string& line, uint64_t* flip, uint64_t* time) {
-  const size_t space = line.find(" clock ");
-  return space != std::string::npos && readPlain(line, 0, space, flip) &&
-         readPlain(line, space + 7, line.size(), time);
+  return clockLine(line, 0, line.size(), flip, time);
+}
+
+// Appends a number's decimal digits.
+void appendNumber(std::string* out, uint64_t value) {
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  out->append(digits, written.ptr);
 }
 
 // The lines of text, each without its '\n'; the last one may lack it (*ended false).
@@ -153,8 +165,9 @@ bool expandRecording(const std::string& text, std::string* recording, std::strin
     *recording = text;
     return true;
   }
-  // Line by line in place: a link's few megabytes of steps are millions of lines.
-  std::string out, piece;
+  // Line by line in place, nothing made per line: a link's few megabytes of steps are millions
+  // of lines.
+  std::string out;
   int64_t lastFlip = -1;
   uint64_t lastTime = 0;
   size_t at = markSize;
@@ -162,26 +175,29 @@ bool expandRecording(const std::string& text, std::string* recording, std::strin
     size_t end = text.find('\n', at);
     const bool lineEnded = end != std::string::npos;
     if (!lineEnded) end = text.size();
-    const std::string line = text.substr(at, end - at);
-    at = end + 1;
+    const size_t before = out.size();
     uint64_t flip = 0, time = 0, step = 0;
-    if (!line.empty() && line[0] == '~') {
-      if (!readPlain(line, 1, line.size(), &step) || lastTime + step >= uint64_t{1000000000000000})
+    if (text[at] == '~') {
+      if (!readPlain(text, at + 1, end, &step) || lastTime + step >= uint64_t{1000000000000000})
         return fail(why, "has been altered: its clock lines do not read");
       lastFlip++;
       lastTime += step;
-      piece = std::to_string(lastFlip) + " clock " + std::to_string(lastTime);
+      appendNumber(&out, static_cast<uint64_t>(lastFlip));
+      out += " clock ";
+      appendNumber(&out, lastTime);
     } else {
-      if (clockLine(line, &flip, &time)) {
+      if (clockLine(text, at, end, &flip, &time)) {
         lastFlip = static_cast<int64_t>(flip);
         lastTime = time;
       }
-      piece = line;
+      out.append(text, at, end - at);
     }
-    if (lineEnded) piece += '\n';
-    if (out.size() + piece.size() > maxLinkRecording)
+    if (lineEnded) out += '\n';
+    if (out.size() > maxLinkRecording) {
+      out.resize(before);
       return fail(why, "unfolds to more than any recording holds");
-    out += piece;
+    }
+    at = end + 1;
   }
   *recording = std::move(out);
   return true;

@@ -418,7 +418,7 @@ class BestRuns(unittest.TestCase):
             names = driver.execute_script("return window.auraRunList.map(r => r.name)")
             best = [name for name in names if re.fullmatch(r"[0-9a-f]{16}-stage-0\.rec", name)]
             self.assertEqual(len(best), 1, names)
-            Select(driver.find_element(By.ID, "runs")).select_by_value(str(names.index(best[0])))
+            Select(driver.find_element(By.ID, "runs")).select_by_value("file:" + str(names.index(best[0])))
             path = os.path.join(work, best[0])
             deadline = time.monotonic() + 10
             while not os.path.exists(path) and time.monotonic() < deadline:

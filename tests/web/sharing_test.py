@@ -2,6 +2,8 @@
 """Stages and runs shared as links and as a static site, in a real headless Chromium: the link of
 every shipped stage and of the trials pack plays in the page as natively, a run's link replays as
 its recording does, a cut or altered link is refused with its message and plays nothing; the
+page's "Copy a link to this stage" and its run list's "Copy a link to this run" put links on the
+clipboard (or into a field, selected, where the clipboard refuses) that open and play; the
 stage site (built by tests/scripts/site.sh) loads from file:// and from a static server with its
 thumbnails shown and its boards as built, and its "Watch" link replays a run in the page.
 
@@ -17,6 +19,10 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import chromium, run_tests, serve, wait_for  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support.ui import Select  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 NATIVE = WEB = ""
@@ -108,6 +114,83 @@ class Links(unittest.TestCase):
                     self.assertIn('"scene":"stageClearFrame"', "".join(expected))
                     page = self.page_trace("?frames=1500", link)
                     self.assertEqual(page, expected)
+
+    def copied(self, count):
+        """The link of the count-th copy, once the page has made it."""
+        copies = wait_for(self.driver, f"(window.auraLinkCopies || []).length >= {count} &&"
+                                       " window.auraLinkCopies", 20)
+        return copies[count - 1]
+
+    # In play of the trials pack (opened by its link), the stage's button and the run list copy
+    # links to the clipboard: the stage's link holds that stage alone, as --stage-link's does, and
+    # plays in the page as natively; the run so far with its pack replays as natively.
+    def test_copied_links_open_and_play(self):
+        driver = self.driver
+        trials = os.path.join(packs(), "trials.zip")
+        pack_link = game("--link", trials).strip()
+        driver.get("about:blank")
+        driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.base.rstrip("/"),
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        driver.get(self.base + "index.html?trace=1" + pack_link[pack_link.index("#"):])
+        wait_for(driver, "(window.auraTrace || []).some(l => l.indexOf('titleFrame') >= 0)", 60)
+        canvas = driver.find_element(By.ID, "canvas")
+        for _ in range(3):
+            ActionChains(driver).move_to_element(canvas).key_down(Keys.SPACE).pause(0.12) \
+                .key_up(Keys.SPACE).pause(0.3).perform()
+        wait_for(driver, "(window.auraTrace || []).some(l => l.indexOf('playFrame') >= 0)", 30)
+        driver.find_element(By.ID, "copy-stage").click()
+        copy = self.copied(1)
+        self.assertEqual(copy["how"], "clipboard")
+        link = copy["link"]
+        self.assertTrue(link.startswith(self.base + "index.html#pack="), link[:80])
+        pasted = driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], e => arguments[0]('' + e))")
+        self.assertEqual(pasted, link)
+        # The same stage as the native game's link of it: dumped and played alike, here and in
+        # the page.
+        native = game("--pack", trials, "--stage-link", "0").strip()
+        self.assertEqual(game("--open", link, "--dump-stage", "0"),
+                         game("--open", native, "--dump-stage", "0"))
+        script = urllib.parse.quote("data:text/plain," + urllib.parse.quote(INTO_PLAY), safe="")
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "into-play.txt")
+            with open(path, "w") as file:
+                file.write(INTO_PLAY)
+            expected = native_trace("--seed", "1", "--input", path, "--frames", "900",
+                                    "--open", native)
+        self.assertIn('"scene":"playFrame"', expected[-1])
+
+        # The run so far, from the run list: with its pack, it replays as natively (as far as the
+        # page has traced it: the button's click took the focus, which pauses play).
+        flips = driver.execute_script("return window.auraTrace.length") - 2
+        self.assertGreater(flips, 300)
+        runs = driver.find_element(By.ID, "runs")
+        runs.click()  # the list is made as it opens
+        names = driver.execute_script("return window.auraRunList.map(r => r.name)")
+        Select(runs).select_by_value("link:" + str(names.index("current.rec")))
+        run_copy = self.copied(2)
+        self.assertEqual(run_copy["how"], "clipboard")
+        self.assertIn("#pack=", run_copy["link"])
+        self.assertIn("&run=", run_copy["link"])
+        replayed = native_trace("--frames", str(flips), "--open", run_copy["link"])
+        self.assertEqual(len(replayed), flips)
+        self.assertIn('"scene":"playFrame"', replayed[-1])
+
+        # Where the clipboard refuses, the link waits in a field, selected.
+        driver.execute_script("navigator.clipboard.writeText ="
+                              " () => Promise.reject(new DOMException('denied', 'NotAllowedError'))")
+        driver.find_element(By.ID, "copy-stage").click()
+        refused = self.copied(3)
+        self.assertEqual(refused["how"], "field")
+        self.assertEqual(refused["link"], link)
+        self.assertEqual(driver.execute_script(
+            "var f = document.getElementById('link-field');"
+            "return [!f.hidden, document.activeElement === f, f.value,"
+            " f.selectionStart, f.selectionEnd]"), [True, True, link, 0, len(link)])
+
+        self.assertEqual(self.page_trace(f"?seed=1&frames=900&input={script}", link), expected)
+        self.assertEqual(self.page_trace(f"?frames={flips}", run_copy["link"]), replayed)
 
     # Cut short or with one character changed: the message says so and the game never starts.
     def test_bad_links_are_refused(self):

@@ -8,7 +8,7 @@
   'use strict';
   var version = 1;
   var maxPayload = 8 * 1024 * 1024;  // as the game reads links
-  var maxRecording = 32 * 1024 * 1024;  // what a run's clock steps may unfold to, as in the game
+  var maxRecording = 16 * 1024 * 1024;  // what a run's clock steps may unfold to, as in the game
   var digits = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_';
 
   var crcTable = (function () {

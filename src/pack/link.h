@@ -17,9 +17,8 @@ constexpr size_t maxLinkPayload = 8u << 20;
 // The longest link read: a value can never grow past deflate's bound of its payload.
 constexpr size_t maxLinkText = maxLinkPayload / 2;
 // The longest recording a run's link may unfold to (its clock steps unfold to ten times their
-// size and more): far beyond any run's link, which unfolds from 65,000 characters to 10 MiB for
-// an hour of play, and half what a recording file may hold.
-constexpr size_t maxLinkRecording = 32u << 20;
+// size and more): five hours of play, whose link would be 300,000 characters long.
+constexpr size_t maxLinkRecording = 16u << 20;
 
 // The value for bytes (version, CRC-32, deflated, base64url); "" when this build has no zlib.
 std::string encodeLinkValue(const std::string& bytes);

@@ -5,8 +5,9 @@
 # clock (P goes on), Minus lowers the volume and the settings land in %APPDATA%; the next start
 # reads them (the keypad's Plus raises it again); portable.txt keeps them beside the executable;
 # F12 writes its PNG into the start folder; the editor paints, saves with Ctrl+S, undoes with
-# Ctrl+Z, play-tests with F5 and leaves with Escape; a start-up fault of a double-clicked game
-# shows a message box.
+# Ctrl+Z, puts the stage's link on the clipboard with Ctrl+L (Wine hands it to X's, where a
+# program that pastes reads it), play-tests with F5 and leaves with Escape; a start-up fault of a
+# double-clicked game shows a message box.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 native="$root/build/aura-tactics"
@@ -190,6 +191,19 @@ control s
 saves 2 || fail "the second Ctrl+S saved nothing"
 cmp -s "$work/map-before.txt" "$top/Karte ä/map.txt" || fail "Ctrl+Z did not undo the painted cell"
 echo "ok: the editor paints, saves with Ctrl+S and undoes with Ctrl+Z"
+control l
+clipboard_link() {
+  python3 "$scripts_dir/x_clipboard.py" >"$work/clipboard.txt" 2>/dev/null &&
+    grep -q '^index.html#pack=' "$work/clipboard.txt"
+}
+wait_until 15 "the link on the clipboard" clipboard_link
+"$wine" "$game/aura-tactics.exe" --content "$top/Karte ä" --stage-link 0 >"$work/stage-link.txt" \
+  2>&1 || fail "--stage-link 0 failed: $(cat "$work/stage-link.txt")"
+[ "$(cat "$work/clipboard.txt")" = "$(cat "$work/stage-link.txt")" ] ||
+  fail "the clipboard holds another link than --stage-link's: $(cut -c 1-80 "$work/clipboard.txt")"
+grep -q "editor: link of stage 1 copied to the clipboard" "$work/game.log" ||
+  fail "the editor did not say the link was copied: $(tail -n 2 "$work/game.log")"
+echo "ok: Ctrl+L puts the stage's link on the clipboard"
 press F5
 sleep 1
 grep -q "play-test of stage 1" "$work/game.log" || fail "F5 did not start the play-test"

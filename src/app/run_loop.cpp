@@ -21,6 +21,7 @@
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/pictures_folder.h"
 #include "platform/playback.h"
 #include "platform/recorder.h"
 #include "platform/system.h"

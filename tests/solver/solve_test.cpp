@@ -11,59 +11,21 @@
 
 #include "tests/support/game_run.h"
 #include "tests/support/text_file.h"
+#include "tests/support/tiny_stage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-constexpr int32_t columns = 18, rows = 16;  // one screen: the view never scrolls
-constexpr int32_t wallTile = 72, floorTile = 0;
-constexpr int32_t goalRow = 8, goalColumn = 12;
-
-// The map of one screen with a wall round its edge; walled puts a block of wall five tiles thick
-// round the goal's tile, wider than any aura reaches.
-std::string mapText(bool walled) {
-  std::string text;
-  for (int32_t row = 0; row < rows; row++) {
-    for (int32_t column = 0; column < columns; column++) {
-      const bool edge = row == 0 || column == 0 || row == rows - 1 || column == columns - 1;
-      const bool block = walled && std::abs(row - goalRow) <= 5 &&
-                         std::abs(column - goalColumn) <= 5 &&
-                         !(row == goalRow && column == goalColumn);
-      text += std::to_string(edge || block ? wallTile : floorTile) + ",";
-    }
-    text += "99,\n";
-  }
-  return text + "99,\n";
-}
-
-// One stage: the leader and two spell carriers in the top left corner, the goal on the right,
-// three charges of the first spell, two minutes.
+// The small stage of tests/support/tiny_stage.h; each test writes its map.
 class SolveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path from = AURA_CONTENT_DIR;
-    ASSERT_TRUE(fs::exists(from / "gamedata.txt"))
-        << "no content in " << from << ": build the content target first";
     std::string pattern = (fs::temp_directory_path() / "aura-solve-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    // The pictures and sounds of the built content; the stage files are the test's own.
-    for (const auto& entry : fs::directory_iterator(from)) {
-      const fs::path name = entry.path().filename();
-      if (entry.is_regular_file() && name.extension() != ".txt" && name != "alpha.dat")
-        fs::copy_file(entry.path(), dir_ / name);
-    }
-    writeText(dir_ / "gamedata.txt", "1,\nstage.txt\nmap.txt\nunit.txt\nspell.txt\nobject.txt\n");
-    writeText(dir_ / "stage.txt", "0,0,0,0,120,1,\n");
-    writeText(dir_ / "unit.txt", "45,45,0,\n75,135,1,\n135,75,3,\n-1,\n");
-    writeText(dir_ / "spell.txt", "3,0,0,0,\n");
-    writeText(dir_ / "object.txt", std::to_string(goalColumn * 30 + 15) + "," +
-                                       std::to_string(goalRow * 30 + 15) + ",0,\n-1,\n");
+    ASSERT_TRUE(tinyStage::writeContent(AURA_CONTENT_DIR, dir_))
+        << "no content in " << AURA_CONTENT_DIR << ": build the content target first";
   }
   void TearDown() override {
     std::error_code ignored;
@@ -80,7 +42,7 @@ class SolveTest : public ::testing::Test {
 };
 
 TEST_F(SolveTest, ATinyStageIsSolvedAndTheScriptClearsItWhenPlayed) {
-  writeText(dir_ / "map.txt", mapText(false));
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(false));
   const GameRun run = solve(60);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("aura-tactics: stage 1 cleared in "), std::string::npos) << run.output;
@@ -109,8 +71,8 @@ TEST_F(SolveTest, ATinyStageIsSolvedAndTheScriptClearsItWhenPlayed) {
 }
 
 TEST_F(SolveTest, AWalledOffGoalEndsWithNoSolutionAndKeepsTheOutFile) {
-  writeText(dir_ / "map.txt", mapText(true));
-  writeText(out(), "kept\n");
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(true));
+  tinyStage::writeText(out(), "kept\n");
   const GameRun run = solve(2);
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("aura-tactics: no solution found in 2 seconds\n"), std::string::npos)
@@ -122,9 +84,9 @@ TEST_F(SolveTest, AWalledOffGoalEndsWithNoSolutionAndKeepsTheOutFile) {
 // The editor's F6 runs the solver on the saved stage in the background while the editor goes on;
 // the solution it saves beside the stage files clears the stage when the game plays it.
 TEST_F(SolveTest, TheEditorsF6SavesASolutionThatClearsTheStage) {
-  writeText(dir_ / "map.txt", mapText(false));
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(false));
   const fs::path script = dir_ / "f6.txt";
-  writeText(script, "10 key F6 down\n12 key F6 up\n");
+  tinyStage::writeText(script, "10 key F6 down\n12 key F6 up\n");
   const GameRun edited = runGame("--headless --content " + dir_.string() + " --edit 0 --input " +
                                  script.string() + " --frames 60000");
   ASSERT_EQ(edited.status, 0) << edited.output;

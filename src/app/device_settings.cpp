@@ -1,7 +1,7 @@
 // The settings file's [keys] and [pad] sections.
 #include "app/device_settings.h"
 
-#include "platform/device_input.h"
+#include "input/device_input.h"
 
 namespace {
 

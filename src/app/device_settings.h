@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/key_bindings.h"
-#include "platform/pad_mapping.h"
+#include "input/key_bindings.h"
+#include "input/pad_mapping.h"
 
 // One "name = value" line of the section "keys" or "pad"; false with the reason when it cannot be
 // read (the binding keeps what it had).

@@ -9,7 +9,7 @@
 #include "app/run_record.h"
 #include "app/scenes.h"
 #include "pack/pack.h"
-#include "platform/recorder.h"
+#include "input/recorder.h"
 #include "stage/stage.h"
 #include "world/world.h"
 

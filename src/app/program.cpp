@@ -14,6 +14,7 @@
 #include "app/run_record.h"
 #include "app/solve_tool.h"
 #include "editor/save_guard.h"
+#include "input/event_front.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -89,6 +90,7 @@ bool editOwnPack() {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+  installEventFront();
   std::string fault;
   if (!parseOptions(argc, argv, &fault)) {
     std::fprintf(stderr, "aura-tactics: %s\n%s", fault.c_str(), usage);

@@ -11,8 +11,8 @@
 #include "app/pack_tools.h"
 #include "platform/display.h"
 #include "platform/files.h"
-#include "platform/recorder.h"
-#include "platform/script.h"
+#include "input/recorder.h"
+#include "input/script.h"
 #include "world/world.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/keys.h"
-#include "platform/script.h"
+#include "input/script.h"
 #include "play/play.h"
 #include "scene/scene.h"
 #include "stage/stage.h"

@@ -34,7 +34,7 @@ class WebWindow : public WebDisplay {
 
 struct WebDrivers {
   explicit WebDrivers(const BackendSettings& settings)
-      : loop(true), input(settings.pauseOnFocusLoss), display(&loop, &input) {}
+      : loop(true), display(&loop, &input) {}
   PageLoop loop;
   WebInput input;
   WebWindow display;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/geometry.h"
-#include "platform/key_bindings.h"
+#include "input/key_bindings.h"
 
 // What a tap means on the screen the game shows.
 enum class PointerScreen : uint8_t {

@@ -179,9 +179,9 @@ bool saveDocument(const StageDocument& document, ContentText* content, char* mes
     Pack changed = *pack;
     for (int32_t f = 0; f < fileCount; f++) putPackEntry(&changed, names[f], *bodies[f]);
     if (content->newStage) changed.manifest.stageCount++;
-    std::string fault;
-    if (!savePack(changed, changed.path, &fault)) {
-      std::snprintf(message, messageSize, "%s", fault.c_str());
+    std::string packFault;
+    if (!savePack(changed, changed.path, &packFault)) {
+      std::snprintf(message, messageSize, "%s", packFault.c_str());
       return false;
     }
     *pack = std::move(changed);

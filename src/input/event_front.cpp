@@ -94,21 +94,21 @@ void takeDeviceEvent(const DeviceEvent& event) {
     case DeviceEvent::mouseMotion:
       if (!replaying) inputMouseMotion(event.x, event.y);
       return;
-    case DeviceEvent::fingerDown:
+    case DeviceEvent::fingerPressed:
       if (!replaying) fingerDown(event.index, event.x, event.y);
       return;
-    case DeviceEvent::fingerMove:
+    case DeviceEvent::fingerMoved:
       if (!replaying) fingerMove(event.index, event.x, event.y);
       return;
-    case DeviceEvent::fingerUp:
+    case DeviceEvent::fingerLifted:
       if (replaying) return;
       fingerMove(event.index, event.x, event.y);
       fingerUp(event.index);
       return;
-    case DeviceEvent::padButton:
+    case DeviceEvent::padButtonChanged:
       if (!replaying) padButtonEvent(event.index, event.down);
       return;
-    case DeviceEvent::padAxis:
+    case DeviceEvent::padAxisMoved:
       if (!replaying) padAxisEvent(event.index, event.x);
       return;
     case DeviceEvent::padGone:

@@ -16,20 +16,20 @@ struct XInputReading {
 
 struct DeviceEvent {
   enum Kind : uint8_t {
-    key,          // a keyboard key at its place: index is the virtual key; down, repeat, alt
-    mouseButton,  // index keyLeftButton or keyRightButton; down; x, y the game pixel
-    mouseMotion,  // x, y the game pixel
-    fingerDown,   // index the finger's id; x, y in game pixels, possibly beside the picture
-    fingerMove,
-    fingerUp,
-    padButton,   // index a PadButton; down
-    padAxis,     // index a PadAxis; x the value, -32767 to 32767
-    padGone,     // the pad was unplugged
-    xinputPad,   // index the XInput slot; reading
-    focusLost,   // down: the system asks for the pause too (the page only while it is away)
-    closeAsked,  // the window was asked to close
-    dropped,     // a file dropped onto the window: path, valid during the post only
-    devicesReset,  // a backend started afresh: fingers, pads and held keys are forgotten
+    key,            // a keyboard key at its place: index is the virtual key; down, repeat, alt
+    mouseButton,    // index keyLeftButton or keyRightButton; down; x, y the game pixel
+    mouseMotion,    // x, y the game pixel
+    fingerPressed,  // index the finger's id; x, y in game pixels, possibly beside the picture
+    fingerMoved,
+    fingerLifted,
+    padButtonChanged,  // index a PadButton; down
+    padAxisMoved,      // index a PadAxis; x the value, -32767 to 32767
+    padGone,           // the pad was unplugged
+    xinputPad,         // index the XInput slot; reading
+    focusLost,         // down: the system asks for the pause too (the page only while it is away)
+    closeAsked,        // the window was asked to close
+    dropped,           // a file dropped onto the window: path, valid during the post only
+    devicesReset,      // a backend started afresh: fingers, pads and held keys are forgotten
   } kind = key;
   int32_t index = 0;
   bool down = false;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr Rect panelStrip{540, 0, 640, 480};
+constexpr Rect panelStrip{playField.right, 0, screenWidth, screenHeight};
 constexpr uint8_t panelColor = 255;
 
 bool isCharged(int8_t state) {
@@ -108,7 +108,7 @@ void markHoveredUnit(int32_t worldX, int32_t worldY) {
 }
 
 void drawCursor(int32_t cursorX, int32_t cursorY) {
-  if (cursorX < 540)
+  if (cursorX < playField.right)
     bltClipped(backBuffer, cursorX - 8, cursorY - 8, surfaceSlotB, cursorPicture,
                blitSourceColorKey | blitWait);
 }

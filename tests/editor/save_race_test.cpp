@@ -107,9 +107,9 @@ class SaveRace : public ::testing::Test {
     return child;
   }
   int wait(pid_t child) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
+    int waited = 0;
+    waitpid(child, &waited, 0);
+    return waited;
   }
   std::string run(const std::string& arguments) {
     const fs::path output = directory / "output.txt";

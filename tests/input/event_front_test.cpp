@@ -1,11 +1,13 @@
 // The rules every backend's events share, through the front: the program's keys, the replay's
 // filter, the focus loss and the XInput slots' memory.
+#include "app/program_reset.h"
+#include "input/event_front.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "input/event_front.h"
 #include "input/playback.h"
 #include "input/script.h"
 #include "platform/backend.h"
@@ -82,10 +84,8 @@ class EventFrontTest : public ::testing::Test {
     takeMessages();
   }
   void TearDown() override {
-    stopPlayback();
     destroyWindow(window_);
-    stopHeadlessDevices();
-    setDeviceEventFront(nullptr);
+    resetProgram();
   }
   std::unique_ptr<CountingDisplay> display_;
   Window* window_ = nullptr;
@@ -132,8 +132,8 @@ TEST_F(EventFrontTest, WhileARecordingPlaysOnlyEscapeAndTheCloseReachTheGame) {
   postDeviceEvent(event(DeviceEvent::key, keyEscape, true));
   postDeviceEvent(event(DeviceEvent::closeAsked));
   EXPECT_TRUE(down(keyEscape));
-  EXPECT_EQ(takeMessages(), std::to_string(messageKeyDown) + " " +
-                                std::to_string(messageClose) + " ");
+  EXPECT_EQ(takeMessages(),
+            std::to_string(messageKeyDown) + " " + std::to_string(messageClose) + " ");
   stopPlayback();
   postDeviceEvent(drop);
   EXPECT_TRUE(takeDroppedFile(&path));

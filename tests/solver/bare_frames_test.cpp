@@ -124,8 +124,8 @@ TEST_P(BareFramesTest, BareFramesLeaveTheSameWorldAsDrawnOnes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStage, BareFramesTest, ::testing::Range(0, 8),
-                         [](const ::testing::TestParamInfo<int32_t>& info) {
-                           return "stage" + std::to_string(info.param + 1);
+                         [](const ::testing::TestParamInfo<int32_t>& test) {
+                           return "stage" + std::to_string(test.param + 1);
                          });
 
 }  // namespace

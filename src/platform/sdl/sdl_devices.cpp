@@ -104,14 +104,14 @@ bool handleSdlDeviceEvent(const SDL_Event& event, const SDL_Rect& picture, int w
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (!isOurs(event.cbutton.which)) return true;
-      posted.kind = DeviceEvent::padButton;
+      posted.kind = DeviceEvent::padButtonChanged;
       posted.index = event.cbutton.button;
       posted.down = event.type == SDL_CONTROLLERBUTTONDOWN;
       postDeviceEvent(posted);
       return true;
     case SDL_CONTROLLERAXISMOTION:
       if (!isOurs(event.caxis.which)) return true;
-      posted.kind = DeviceEvent::padAxis;
+      posted.kind = DeviceEvent::padAxisMoved;
       posted.index = event.caxis.axis;
       posted.x = event.caxis.value;
       postDeviceEvent(posted);
@@ -120,9 +120,9 @@ bool handleSdlDeviceEvent(const SDL_Event& event, const SDL_Rect& picture, int w
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       if (picture.w <= 0 || picture.h <= 0) return true;
-      posted.kind = event.type == SDL_FINGERDOWN   ? DeviceEvent::fingerDown
-                    : event.type == SDL_FINGERUP ? DeviceEvent::fingerUp
-                                                 : DeviceEvent::fingerMove;
+      posted.kind = event.type == SDL_FINGERDOWN ? DeviceEvent::fingerPressed
+                    : event.type == SDL_FINGERUP ? DeviceEvent::fingerLifted
+                                                 : DeviceEvent::fingerMoved;
       posted.index = static_cast<int32_t>(event.tfinger.fingerId & 0x7fffffff);
       fingerPoint(event.tfinger, picture, windowWidth, windowHeight, &posted.x, &posted.y);
       postDeviceEvent(posted);

@@ -31,17 +31,17 @@ extern "C" {
 
 // kind: 0 down, 1 move, 2 up.
 EMSCRIPTEN_KEEPALIVE void auraPageTouch(int32_t kind, int32_t id, int32_t x, int32_t y) {
-  const DeviceEvent::Kind kinds[3] = {DeviceEvent::fingerDown, DeviceEvent::fingerMove,
-                                      DeviceEvent::fingerUp};
+  const DeviceEvent::Kind kinds[3] = {DeviceEvent::fingerPressed, DeviceEvent::fingerMoved,
+                                      DeviceEvent::fingerLifted};
   if (kind >= 0 && kind < 3) queue(kinds[kind], id, false, x, y);
 }
 
 EMSCRIPTEN_KEEPALIVE void auraPagePadButton(int32_t button, int32_t down) {
-  queue(DeviceEvent::padButton, button, down != 0, 0, 0);
+  queue(DeviceEvent::padButtonChanged, button, down != 0, 0, 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void auraPagePadAxis(int32_t axis, int32_t value) {
-  queue(DeviceEvent::padAxis, axis, false, value, 0);
+  queue(DeviceEvent::padAxisMoved, axis, false, value, 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void auraPagePadGone() {

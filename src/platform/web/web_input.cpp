@@ -1,8 +1,8 @@
 // The web backend's input: the page's key and mouse events translated into the platform's device
 // events as they come (the keys named as on the desktop, points through the picture's mapping,
 // the browser's shortcuts left to the browser), queued with the fingers' and pads' events
-// in the one queue of web_devices, and posted to the shared front by pumpEvents in the order the page
-// saw them; a hidden page or a lost focus posts the focus loss.
+// in the one queue of web_devices, and posted to the shared front by pumpEvents in the order the
+// page saw them; a hidden page or a lost focus posts the focus loss.
 #include <emscripten/html5.h>
 
 #include <cstring>

@@ -2,8 +2,9 @@
 #include "platform/win32/win32_devices.h"
 
 #include <windows.h>
-#include <initializer_list>
 #include <xinput.h>
+
+#include <initializer_list>
 
 #include "platform/device_events.h"
 #include "platform/keys.h"
@@ -59,8 +60,9 @@ void pollXInputPads(uint32_t now) {
     posted.index = static_cast<int32_t>(slot);
     if (getState(slot, &state) == ERROR_SUCCESS) {
       const XINPUT_GAMEPAD& pad = state.Gamepad;
-      posted.reading = XInputReading{true,         pad.wButtons, pad.bLeftTrigger, pad.bRightTrigger,
-                                     pad.sThumbLX, pad.sThumbLY, pad.sThumbRX,     pad.sThumbRY};
+      posted.reading =
+          XInputReading{true,         pad.wButtons, pad.bLeftTrigger, pad.bRightTrigger,
+                        pad.sThumbLX, pad.sThumbLY, pad.sThumbRX,     pad.sThumbRY};
     } else {
       lookAgainAt[slot] = now + lookAgainMilliseconds;
     }

@@ -35,3 +35,8 @@ int syncHandle(int handle);
 int closeHandle(int handle);
 // Syncs a folder so that the renames in it survive a power loss, where the system needs it.
 void syncFolder(const std::string& folder);
+// Whether the system lets this process write the file at path.
+bool systemLetsWrite(const char* path);
+// Whether a folder's permissions mark it read-only for everyone (never on Windows, whose folders
+// carry the read-only attribute for other reasons: there only a trial answers).
+bool folderMarkedReadOnly(std::filesystem::perms permissions);

@@ -379,14 +379,17 @@ bool finishFileSets(const char* journalPath, const char* lockPath, const char* f
   return finished;
 }
 
-int32_t removeStaleTemporaries(const char* folder) {
+int32_t removeStaleTemporaries(const char* folder, const char* ofFile) {
   std::error_code failed;
   fs::directory_iterator entries(systemPath(folder && folder[0] ? folder : "."), failed);
   if (failed) return 0;
+  const std::string prefix = ofFile ? std::string(ofFile) + temporaryMark : "";
   int32_t looked = 0, removed = 0;
   for (const fs::directory_entry& entry : entries) {
     if (++looked > 100000) break;  // a bounded look at a folder of any size
-    const int owner = temporaryOwner(utf8Path(entry.path().filename()));
+    const std::string name = utf8Path(entry.path().filename());
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const int owner = temporaryOwner(name);
     if (owner > 0 && processEnded(owner) && fs::remove(entry.path(), failed)) removed++;
   }
   return removed;
@@ -407,6 +410,31 @@ bool fileReadable(const char* path) {
   std::FILE* file = openFile(path, "rb");
   if (!file) return false;
   std::fclose(file);
+  return true;
+}
+
+bool fileWritable(const char* path) {
+  std::error_code failed;
+  const fs::file_status status = fs::status(systemPath(path ? path : ""), failed);
+  if (failed || status.type() != fs::file_type::regular) return false;
+  constexpr fs::perms writeBits =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if ((status.permissions() & writeBits) == fs::perms::none) return false;
+  return systemLetsWrite(path);
+}
+
+bool folderWritable(const char* path) {
+  std::error_code failed;
+  const std::string folder = path && path[0] ? path : ".";
+  const fs::file_status status = fs::status(systemPath(folder.c_str()), failed);
+  if (failed || status.type() != fs::file_type::directory) return false;
+  if (folderMarkedReadOnly(status.permissions())) return false;
+  std::string trial;
+  int error = 0;
+  const int handle = createTemporary(joinPath(folder, "write-test"), &trial, &error);
+  if (handle < 0) return false;
+  closeHandle(handle);
+  removeFile(trial);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -30,8 +31,17 @@ class ChildrenTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "aura-children-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
+    // The editor's searches keep their files in the player's data folder: the test's own.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data) savedData_ = data;
+    hadData_ = data != nullptr;
+    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
   }
   void TearDown() override {
+    if (hadData_)
+      setenv("XDG_DATA_HOME", savedData_.c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
     // Whatever outlived a failing test does not go on burning a core.
     for (const Process& process : watched_)
       if (alive(process)) kill(process.id, SIGKILL);
@@ -115,6 +125,8 @@ class ChildrenTest : public ::testing::Test {
 
   fs::path root_;
   std::vector<Process> watched_;
+  bool hadData_ = false;
+  std::string savedData_;
 };
 
 TEST_F(ChildrenTest, HostileNamesReachTheSolversChildrenAsTheyAre) {

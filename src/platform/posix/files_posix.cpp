@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -109,11 +110,46 @@ bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* 
   }
 }
 
+bool lockFileForOneSave(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error) {
+  // The holder removes the file before it unlocks: a waiter that was let in on the removed file
+  // (or on one replaced meanwhile) tries again on the file the path names now.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (!lockFile(path, static_cast<uint32_t>(std::max<int64_t>(left.count(), 0)), lock, error))
+      return false;
+    struct stat held, named;
+    if (::fstat(lock->handle, &held) == 0 && ::lstat(path, &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      lock->removedAtUnlock = path;
+      return true;
+    }
+    unlockFile(lock);
+    if (std::chrono::steady_clock::now() >= until) {
+      if (error) *error = EWOULDBLOCK;
+      return false;
+    }
+  }
+}
+
 void unlockFile(FileLock* lock) {
   if (lock->handle < 0) return;
+  if (!lock->removedAtUnlock.empty()) ::unlink(lock->removedAtUnlock.c_str());
   ::flock(lock->handle, LOCK_UN);
   closeHandle(lock->handle);
   lock->handle = -1;
+  lock->removedAtUnlock.clear();
+}
+
+bool systemLetsWrite(const char* path) {
+  return ::access(path, W_OK) == 0;
+}
+
+bool folderMarkedReadOnly(std::filesystem::perms permissions) {
+  using std::filesystem::perms;
+  return (permissions & (perms::owner_write | perms::group_write | perms::others_write)) ==
+         perms::none;
 }
 
 std::string shownPath(const std::string& path) {

@@ -86,12 +86,31 @@ bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* 
   return false;
 }
 
+bool lockFileForOneSave(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error) {
+  // A lock file that another process holds open cannot be removed here, so the file a waiter
+  // locks is always the one the path names.
+  if (!lockFile(path, waitMilliseconds, lock, error)) return false;
+  lock->removedAtUnlock = path;
+  return true;
+}
+
 void unlockFile(FileLock* lock) {
   if (lock->handle < 0) return;
   _lseek(lock->handle, 0, SEEK_SET);
   _locking(lock->handle, _LK_UNLCK, 1);
   closeHandle(lock->handle);
+  // Fails while another process has it open: that one removes it later.
+  if (!lock->removedAtUnlock.empty()) _wremove(systemPath(lock->removedAtUnlock.c_str()).c_str());
   lock->handle = -1;
+  lock->removedAtUnlock.clear();
+}
+
+bool systemLetsWrite(const char* path) {
+  return _waccess(systemPath(path).c_str(), 2) == 0;
+}
+
+bool folderMarkedReadOnly(std::filesystem::perms) {
+  return false;
 }
 
 std::string shownPath(const std::string& path) {

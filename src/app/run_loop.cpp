@@ -11,6 +11,7 @@
 #include "app/best_runs.h"
 #include "app/device_settings.h"
 #include "app/dropped_pack.h"
+#include "app/links.h"
 #include "app/options.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
@@ -89,7 +90,9 @@ bool readScript() {
   if (path.empty()) return true;
   std::string text, error;
   int failure = 0;
-  const FileResult read = readFileCapped(path.c_str(), maxScriptSize, &text, &failure);
+  // A run that came in a link is read already.
+  const FileResult read =
+      takeLinkedRun(&text) ? fileOk : readFileCapped(path.c_str(), maxScriptSize, &text, &failure);
   if (read != fileOk) {
     const char* reason = read == fileNotRegular ? "not a regular file"
                          : read == fileOverCap  ? "larger than 64 MiB"

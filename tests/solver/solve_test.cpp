@@ -187,7 +187,7 @@ TEST_F(SolveTest, TheEditorsF6SolvesTheSavedStageOfTheFolderOrThePackIntoTheData
 // --best goes on after the first clear: every clear it prints is faster than the one before, and
 // the script it keeps is the last, which clears the stage when the game plays it.
 TEST_F(SolveTest, BestKeepsTheFastestClearAndPrintsEachImprovement) {
-  writeText(dir_ / "map.txt", mapText(false));
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(false));
   const GameRun run = runGame("--content " + dir_.string() + " --solve 0 --best --seconds 2 " +
                               "--threads 2 --out " + out().string());
   ASSERT_EQ(run.status, 0) << run.output;
@@ -215,7 +215,7 @@ TEST_F(SolveTest, BestKeepsTheFastestClearAndPrintsEachImprovement) {
 // proved (status 1); a pack made with --prove carries the par and a recording that --verify finds
 // to clear the stage.
 TEST_F(SolveTest, ProvingChecksAndPacksCarryParsWhoseRecordingsVerify) {
-  writeText(dir_ / "map.txt", mapText(true));
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(true));
   const GameRun walled =
       runGame("--content " + dir_.string() + " --check --prove --seconds 1 --threads 2");
   EXPECT_EQ(walled.status, 1) << walled.output;
@@ -223,7 +223,7 @@ TEST_F(SolveTest, ProvingChecksAndPacksCarryParsWhoseRecordingsVerify) {
             std::string::npos)
       << walled.output;
 
-  writeText(dir_ / "map.txt", mapText(false));
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(false));
   const GameRun checked =
       runGame("--content " + dir_.string() + " --check --prove --seconds 1 --threads 2");
   EXPECT_EQ(checked.status, 0) << checked.output;
@@ -242,7 +242,7 @@ TEST_F(SolveTest, ProvingChecksAndPacksCarryParsWhoseRecordingsVerify) {
   ASSERT_NE(proof, nullptr);
   EXPECT_EQ(parProofName(0), "solutions/stage-1.rec");
   const fs::path recording = dir_ / "proof.rec";
-  writeText(recording, proof->bytes);
+  tinyStage::writeText(recording, proof->bytes);
   const GameRun verified = runGame("--content " + dir_.string() + " --pack " +
                                    packFile.string() + " --verify " + recording.string());
   EXPECT_EQ(verified.status, 0) << verified.output;

@@ -11,7 +11,6 @@
 #include "app/options.h"
 #include "app/pack_tools.h"
 #include "app/run_loop.h"
-#include "app/run_record.h"
 #include "app/solve_tool.h"
 #include "editor/save_guard.h"
 #include "platform/backend.h"
@@ -122,12 +121,7 @@ int runProgram(int argc, char** argv) {
   if (contentToolAsked()) return runContentTool();
   if (!options.verifyPath.empty()) {
     // Verifying replays headless, with no window or sound device.
-    if (!startGame()) {
-      if (runContentMismatch()) return verifyRecording();
-      std::printf("{\"recording\":\"%s\",\"verdict\":\"cannot replay\"}\n",
-                  options.verifyPath.c_str());
-      return 1;
-    }
+    if (!startGame()) return verifyUnreplayed();
     runMainLoop(loopTurn, endGame);
     return verifyRecording();
   }

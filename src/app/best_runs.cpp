@@ -77,8 +77,7 @@ std::string runsFolder() {
 
 bool openRunsFolder(const std::string& folder) {
   if (!makeRunsFolder(folder)) {
-    std::fprintf(stderr, "aura-tactics: warning: cannot make the runs folder %s\n",
-                 folder.c_str());
+    std::fprintf(stderr, "aura-tactics: warning: cannot make the runs folder %s\n", folder.c_str());
     return false;
   }
   // A link or a FIFO there is removed as a name; nothing is opened through it.

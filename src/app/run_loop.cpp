@@ -9,8 +9,8 @@
 
 #include "app/best_runs.h"
 #include "app/device_settings.h"
-#include "app/options.h"
 #include "app/dropped_pack.h"
+#include "app/options.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
 #include "app/settings.h"
@@ -62,8 +62,8 @@ bool settingsApplied = false;
 void endForWriteFault(const char* what, const std::string& path, int error) {
   if (writeFaulted) return;
   writeFaulted = true;
-  std::fprintf(stderr, "aura-tactics: cannot write %s %s: %s\n", what,
-               printableText(path).c_str(), std::strerror(error ? error : EIO));
+  std::fprintf(stderr, "aura-tactics: cannot write %s %s: %s\n", what, printableText(path).c_str(),
+               std::strerror(error ? error : EIO));
   postQuitMessage(1);
 }
 
@@ -335,7 +335,8 @@ void endGame() {
   // The headless backend writes the sound of --audio-out as it stops.
   stopBackend();
   if (backendWriteFaulted()) exitStatus = 1;
-  if (traceFile && std::fclose(traceFile) != 0) endForWriteFault("the trace", options.tracePath, errno);
+  if (traceFile && std::fclose(traceFile) != 0)
+    endForWriteFault("the trace", options.tracePath, errno);
   traceFile = nullptr;
   finishRunRecord();
   const bool recording = !keptRecording.empty() || !options.recordPath.empty();

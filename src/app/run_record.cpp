@@ -158,9 +158,8 @@ bool noteRunContent(const ParsedScript& script) {
       std::fprintf(stderr,
                    "aura-tactics: %s was recorded on other stages: content %s, but %s holds %s "
                    "(version %s here, %s there); --force replays it anyway\n",
-                   printableText(options.replayPath).c_str(),
-                   printableText(script.content).c_str(), printableText(label).c_str(),
-                   hash.c_str(), gameVersion(),
+                   printableText(options.replayPath).c_str(), printableText(script.content).c_str(),
+                   printableText(label).c_str(), hash.c_str(), gameVersion(),
                    script.version.empty() ? "unknown" : printableText(script.version).c_str());
       return false;
     }

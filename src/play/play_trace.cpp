@@ -46,8 +46,8 @@ void writePlayTrace(std::FILE* trace) {
 }
 
 void writePlayTrace(TraceText* trace) {
-  appendTrace(trace, ",\"scroll\":[%d,%d],\"spell\":%d,\"result\":%d,\"units\":[", scrollX,
-              scrollY, currentSpell, stageResult);
+  appendTrace(trace, ",\"scroll\":[%d,%d],\"spell\":%d,\"result\":%d,\"units\":[", scrollX, scrollY,
+              currentSpell, stageResult);
   for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
     const Actor& unit = units[i];
     appendTraceText(trace, i ? ",[" : "[");

@@ -23,10 +23,9 @@ void describeValue(const TextReader& reader, int32_t stage, char* out, size_t si
                    const char* format, va_list arguments) {
   int32_t line = 0, column = 0;
   lineAndColumn(&reader, reader.valueStart, &line, &column);
-  const int written = std::snprintf(out, size, "%s%s%s:%d:%d: stage %d: ",
-                                    reader.packName ? reader.packName : "",
-                                    reader.packName ? "/" : "", reader.name ? reader.name : "",
-                                    line, column, stage);
+  const int written = std::snprintf(
+      out, size, "%s%s%s:%d:%d: stage %d: ", reader.packName ? reader.packName : "",
+      reader.packName ? "/" : "", reader.name ? reader.name : "", line, column, stage);
   if (written >= 0 && static_cast<size_t>(written) < size)
     std::vsnprintf(out + written, size - static_cast<size_t>(written), format, arguments);
 }
@@ -85,8 +84,7 @@ bool checkStageValues(int32_t stage, const TextReader readers[stageFileCount],
     if (!readInteger(&spells, &value)) break;
     if (value < 0) {
       return refuse(spells, stage, message, messageSize,
-                    "spell %d has %d charges, out of range (0 to %d)", s, value,
-                    largestSpellStock);
+                    "spell %d has %d charges, out of range (0 to %d)", s, value, largestSpellStock);
     }
     if (value > largestSpellStock && report) {
       warn(spells, stage, "warning: spell %d has %d charges, more than the editor gives (0 to %d)",

@@ -69,10 +69,18 @@ TEST_F(BestRunsTest, KeepsTheFastestClearPerContentAndStage) {
     int32_t stage;
     const char* kept;  // the recording kept for that content and stage afterwards
   } steps[] = {
-      {"the first clear is kept", a, {cleared(0, 20, 900), cleared(1, 30, 2000)}, "first", 0,
+      {"the first clear is kept",
+       a,
+       {cleared(0, 20, 900), cleared(1, 30, 2000)},
+       "first",
+       0,
        "first"},
       {"a slower clear is not", a, {cleared(0, 25, 800)}, "slower", 0, "first"},
-      {"a tie in seconds goes to the earlier flip", a, {cleared(0, 20, 850)}, "earlier", 0,
+      {"a tie in seconds goes to the earlier flip",
+       a,
+       {cleared(0, 20, 850)},
+       "earlier",
+       0,
        "earlier"},
       {"a faster clear replaces it", a, {cleared(1, 12, 3000)}, "faster", 1, "faster"},
       {"other content keeps its own", b, {cleared(0, 99, 5000)}, "other", 0, "other"},
@@ -202,9 +210,8 @@ TEST_F(BestRunsTest, GamesKeepingTheirRunsAtOnceKeepThemAll) {
       close(start[1]);
       char go;
       if (read(start[0], &go, 1) < 0) _exit(2);  // all start as the pipe closes
-      _exit(keepBestRuns(folder, a, {cleared(game, 10, 1)}, "game " + std::to_string(game))
-                ? 0
-                : 1);
+      _exit(keepBestRuns(folder, a, {cleared(game, 10, 1)}, "game " + std::to_string(game)) ? 0
+                                                                                            : 1);
     }
     children.push_back(child);
   }

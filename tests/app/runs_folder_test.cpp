@@ -74,7 +74,8 @@ class RunsFolderTest : public ::testing::Test {
          std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
       for (const fs::directory_entry& entry : fs::directory_iterator(runs)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && readText(entry.path()).find("\nseed ") != std::string::npos)
+        if (name.rfind(prefix, 0) == 0 &&
+            readText(entry.path()).find("\nseed ") != std::string::npos)
           return entry.path();
       }
       if (waitpid(game, nullptr, WNOHANG) == game) break;

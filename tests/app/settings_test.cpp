@@ -102,8 +102,11 @@ TEST(SettingsTest, ASaveKeepsTheLinesTheGameCouldNotReadAsTheyWereAndNamesThem) 
   // A newer game's setting, a value this one cannot read, a key action it does not know, a line
   // that is no setting, and a section of its own.
   const std::vector<std::string> unread = {"language = fr  # a newer game's",
-                                           "volume = loud", "jump = Q", "just words",
-                                           "[audio]", "reverb = on"};
+                                           "volume = loud",
+                                           "jump = Q",
+                                           "just words",
+                                           "[audio]",
+                                           "reverb = on"};
   std::ofstream(path) << "# mine\n"
                       << unread[0] << "\n"
                       << unread[1] << "\ndisplay = window\n"

@@ -60,9 +60,9 @@ class VerifyTest : public ::testing::Test {
   // The run of playInput recorded, with its trace.
   std::string record() {
     writeFile(dir / "input.txt", playInput);
-    const GameRun run = runGame("--headless" + content() + " --seed 7 --input " +
-                                path("input.txt") + " --record " + path("run.rec") +
-                                " --trace " + path("run.jsonl"));
+    const GameRun run =
+        runGame("--headless" + content() + " --seed 7 --input " + path("input.txt") + " --record " +
+                path("run.rec") + " --trace " + path("run.jsonl"));
     EXPECT_EQ(run.status, 0) << run.output;
     return readTextFile(dir / "run.rec");
   }
@@ -95,19 +95,18 @@ TEST_F(VerifyTest, ARecordingWithoutAResultOrOfMoreThanTenHoursIsRefusedBeforeAF
     SCOPED_TRACE(c.what);
     writeFile(dir / "case.rec", c.text);
     fs::remove(dir / "case.jsonl");
-    const GameRun run = runGame(content() + " --verify " + path("case.rec") + " --trace " +
-                                path("case.jsonl"));
+    const GameRun run =
+        runGame(content() + " --verify " + path("case.rec") + " --trace " + path("case.jsonl"));
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find(std::string("\"verdict\":\"") + c.verdict + "\""),
-              std::string::npos)
+    EXPECT_NE(run.output.find(std::string("\"verdict\":\"") + c.verdict + "\""), std::string::npos)
         << run.output;
     // Nothing replayed: not one flip of trace.
     EXPECT_EQ(readTextFile(dir / "case.jsonl"), "");
   }
   // The longest run verified is ten hours: the refusal says so.
   writeFile(dir / "case.rec", stripped + "result flips 1000000000 ended playFrame 0 cleared\n");
-  EXPECT_NE(runGame(content() + " --verify " + path("case.rec")).output.find(
-                "\"recordedFlips\":1000000000,\"longestVerified\":2160000"),
+  EXPECT_NE(runGame(content() + " --verify " + path("case.rec"))
+                .output.find("\"recordedFlips\":1000000000,\"longestVerified\":2160000"),
             std::string::npos);
 }
 
@@ -148,41 +147,51 @@ TEST_F(VerifyTest, AReplayThatDiffersAnywhereFromItsRunIsNeverAMatch) {
     writeFile(dir / "case.rec", c.text);
     run = runGame(content() + " --verify " + path("case.rec"));
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find(std::string("\"verdict\":\"") + c.verdict + "\""),
-              std::string::npos)
+    EXPECT_NE(run.output.find(std::string("\"verdict\":\"") + c.verdict + "\""), std::string::npos)
         << run.output;
   }
 }
 
 TEST_F(VerifyTest, APackRefusedAtADropLeavesPlayAndItsRecordingAsTheyWere) {
-  // A pack that opens but whose stage the check refuses (a charge below zero).
-  GameRun made = runGame("--make-pack " + dir.string() + " " + path("refused.zip"));
-  ASSERT_EQ(made.status, 0) << made.output;
-  Pack pack;
-  std::string fault;
-  ASSERT_TRUE(openPack(path("refused.zip"), &pack, &fault)) << fault;
-  for (ZipEntry& entry : pack.entries)
-    if (entry.name == "spell.txt") entry.bytes = "5,-1,5,5,\n";
-  ASSERT_TRUE(savePack(pack, path("refused.zip"), &fault)) << fault;
-
+  GameRun run = runGame("--make-pack " + dir.string() + " " + path("pack.zip"));
+  ASSERT_EQ(run.status, 0) << run.output;
   // The same input with the pack dropped during play, between the drag and the charge.
   std::string dropped = playInput;
   dropped.insert(dropped.find("540 mouse"), "530 drop\n");
   writeFile(dir / "plain.txt", playInput);
   writeFile(dir / "dropped.txt", dropped);
-  const std::string common = "--headless" + content() + " --seed 7 --pack " + path("refused.zip");
-  GameRun run = runGame("--headless" + content() + " --seed 7 --input " + path("plain.txt") +
-                        " --trace " + path("plain.jsonl"));
+  run = runGame("--headless" + content() + " --seed 7 --input " + path("plain.txt") + " --trace " +
+                path("plain.jsonl"));
   ASSERT_EQ(run.status, 0) << run.output;
-  run = runGame(common + " --input " + path("dropped.txt") + " --record " + path("dropped.rec") +
-                " --trace " + path("dropped.jsonl"));
-  ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("spell.txt:1:3: stage 0: spell 1 has -1 charges"), std::string::npos)
-      << run.output;
-  EXPECT_EQ(readTextFile(dir / "dropped.jsonl"), readTextFile(dir / "plain.jsonl"));
-  run = runGame(content() + " --verify " + path("dropped.rec"));
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("\"verdict\":\"match\""), std::string::npos) << run.output;
+  // Packs that open but whose stages the check refuses: one that does not read, one with a charge
+  // below zero.
+  const struct {
+    const char* spells;
+    const char* message;
+  } cases[] = {
+      {"5,5,5,x,\n", "spell.txt:1:7: expected an integer after \"5,\" but found \"x\""},
+      {"5,-1,5,5,\n", "spell.txt:1:3: stage 0: spell 1 has -1 charges"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Pack pack;
+    std::string fault;
+    ASSERT_TRUE(openPack(path("pack.zip"), &pack, &fault)) << fault;
+    for (ZipEntry& entry : pack.entries)
+      if (entry.name == "spell.txt") entry.bytes = c.spells;
+    std::string zip;
+    ASSERT_TRUE(writeZip(pack.entries, &zip, &fault)) << fault;
+    writeFile(dir / "refused.zip", zip);
+    run = runGame("--headless" + content() + " --seed 7 --pack " + path("refused.zip") +
+                  " --input " + path("dropped.txt") + " --record " + path("dropped.rec") +
+                  " --trace " + path("dropped.jsonl"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_EQ(readTextFile(dir / "dropped.jsonl"), readTextFile(dir / "plain.jsonl"));
+    run = runGame(content() + " --verify " + path("dropped.rec"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\"verdict\":\"match\""), std::string::npos) << run.output;
+  }
 }
 
 TEST_F(VerifyTest, JsonLinesEscapeTheirStringsAndMessagesTheControlBytesOfFiles) {
@@ -226,8 +235,8 @@ TEST_F(VerifyTest, JsonLinesEscapeTheirStringsAndMessagesTheControlBytesOfFiles)
   } cases[] = {
       {"a recording's content line", "--headless" + content() + " --replay " + path("named.rec"),
        "\\x1b]0;retitled\\x07"},
-      {"a pack's name", "--headless" + content() + " --pack " + path("named.zip") + " --replay " +
-           path("run.rec"),
+      {"a pack's name",
+       "--headless" + content() + " --pack " + path("named.zip") + " --replay " + path("run.rec"),
        "\\x1b[2Jcleared"},
       {"a line of a pack's manifest", content() + " --pack " + path("broken.zip") + " --check",
        "\\x1b[31m"},
@@ -267,7 +276,8 @@ TEST_F(VerifyTest, AFileTheRunCannotWriteEndsItWithAMessageAndStatusOne) {
   // A solution that could not be written is known before the search begins.
   const GameRun solve = runGame(content() + " --solve 0 --seconds 30 --out " + gone + "/s.txt");
   EXPECT_EQ(solve.status, 1) << solve.output;
-  EXPECT_NE(solve.output.find("cannot write " + gone + "/s.txt: No such file or directory; "
+  EXPECT_NE(solve.output.find("cannot write " + gone +
+                              "/s.txt: No such file or directory; "
                               "nothing searched"),
             std::string::npos)
       << solve.output;

@@ -44,7 +44,7 @@ struct StageText {
 struct Case {
   const char* field;
   void (*set)(StageText*, const char*);
-  std::vector<const char*> values;   // played and edited
+  std::vector<const char*> values;        // played and edited
   std::vector<const char*> refused = {};  // refused by both, naming the file
   const char* file = "";
 };
@@ -204,7 +204,8 @@ TEST(ExtremeValues, EveryFieldOfAStageAtItsExtremesPlaysAndEditsWithoutFault) {
       // Refused as the game starts, before any flip: the file and line, and nothing played.
       EXPECT_EQ(WEXITSTATUS(status), 1) << run.name << " (" << what << "):\n" << output;
       EXPECT_NE(output.find(std::string("aura-tactics: ") + run.refusedIn), std::string::npos)
-          << run.name << " (" << what << "):\n" << output;
+          << run.name << " (" << what << "):\n"
+          << output;
       EXPECT_FALSE(fs::exists(run.dir / (std::string(what) + ".jsonl")) &&
                    !readAll(run.dir / (std::string(what) + ".jsonl")).empty())
           << run.name;

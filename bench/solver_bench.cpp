@@ -98,10 +98,10 @@ void solverFrames(benchmark::State& state, bool asTheSolver) {
   int32_t frame = 0;
   int64_t tries = 0;
   for (auto _ : state) {
-    clock += headlessTurnMicros;
+    clock += loopTurnMicros;
     replayClock(true, static_cast<uint32_t>(clock / 1000));
     playFrame();
-    clock = headlessNextRefresh(clock);
+    clock = nextRefreshMicros(clock);
     if (++frame == framesPerTry || currentScene != playFrame) {
       save(&child, clock);
       clock = restore(start);

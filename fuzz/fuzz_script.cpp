@@ -6,8 +6,8 @@
 #include "fuzz/fuzz_targets.h"
 #include "platform/clock.h"
 #include "platform/input.h"
-#include "platform/playback.h"
-#include "platform/script.h"
+#include "input/playback.h"
+#include "input/script.h"
 
 int fuzzScript(const uint8_t* data, size_t size) {
   fuzzing::InputTimer timer;

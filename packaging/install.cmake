@@ -4,8 +4,8 @@
 #   share/applications/ID.desktop            the desktop entry
 #   share/metainfo/ID.metainfo.xml           the AppStream entry for software centres
 #   share/icons/hicolor/*/apps/ID.png        the icon, 32, 64, 128 and 256 pixels square
-#   share/man/man6/aura-tactics.6.gz         the manual page, made from --help and the README
-#   share/doc/aura-tactics/                  README.md, copyright, changelog.gz
+#   share/man/man6/aura-tactics.6.gz         the manual page, made from --help, the README and docs/
+#   share/doc/aura-tactics/                  README.md, docs/*.md, copyright, changelog.gz
 # ID is the reverse-DNS name of the game, the same for the desktop entry, metainfo and icon.
 set(AURA_APP_ID org.auratactics.AuraTactics)
 set(AURA_MAINTAINER "Aura Tactics maintainers <maintainers@auratactics.org>"
@@ -25,14 +25,17 @@ if(TARGET content)
 endif()
 
 # The manual page and the changelog, compressed as Debian wants them (no name, no time stamp).
+# The page's text comes from these documents (manpage.py names the sections it takes).
 set(aura_packaging ${CMAKE_BINARY_DIR}/packaging)
+set(aura_manual_sources ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/PLAYING.md
+    ${CMAKE_SOURCE_DIR}/docs/COMMAND_LINE.md ${CMAKE_SOURCE_DIR}/docs/FILE_FORMATS.md)
 add_custom_command(
   OUTPUT ${aura_packaging}/aura-tactics.6.gz
   COMMAND ${CMAKE_COMMAND} -E make_directory ${aura_packaging}
   COMMAND python3 ${CMAKE_SOURCE_DIR}/packaging/manpage.py $<TARGET_FILE:aura-tactics>
-          ${CMAKE_SOURCE_DIR}/README.md ${PROJECT_VERSION} ${aura_packaging}/aura-tactics.6
+          ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} ${aura_packaging}/aura-tactics.6
   COMMAND gzip -9nf ${aura_packaging}/aura-tactics.6
-  DEPENDS aura-tactics ${CMAKE_SOURCE_DIR}/packaging/manpage.py ${CMAKE_SOURCE_DIR}/README.md
+  DEPENDS aura-tactics ${CMAKE_SOURCE_DIR}/packaging/manpage.py ${aura_manual_sources}
   COMMENT "Writing the manual page aura-tactics(6)"
   VERBATIM)
 add_custom_command(
@@ -56,6 +59,9 @@ endforeach()
 install(FILES ${aura_packaging}/aura-tactics.6.gz DESTINATION share/man/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
               ${aura_packaging}/changelog.gz DESTINATION share/doc/aura-tactics)
+# The pages the README links to, beside it as in the source tree.
+file(GLOB aura_doc_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md)
+install(FILES ${aura_doc_pages} DESTINATION share/doc/aura-tactics/docs)
 
 set(CPACK_PACKAGE_NAME aura-tactics)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

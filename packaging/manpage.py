@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the manual page aura-tactics(6) from the game's --help text and the README.
+"""Writes the manual page aura-tactics(6) from the game's --help text, the README and docs/.
 
-usage: manpage.py GAME README VERSION OUT
+usage: manpage.py GAME SOURCE_DIR VERSION OUT
 
-The options come from `GAME --help`, one line each; the controls, the settings and the files
-come from the README's sections of those names, so the page says what the README says.
+The options come from `GAME --help`, one line each; the description is the README's opening, and
+the other sections are the pages' sections named in PAGE below, so the manual says what the
+documents say. packaging/install.cmake lists the same files as the page's sources.
 """
 import re
 import subprocess
@@ -34,22 +35,49 @@ def line(text):
     return "\\&" + text if text.startswith((".", "'")) else text
 
 
-def section(readme, title):
-    """The lines of one '## title' section of the README."""
-    lines, inside = [], False
-    for raw in readme.splitlines():
+# The manual's sections after OPTIONS: each is made of '## ' sections of the documents (a file
+# and a heading), the second and later under their own headings.
+PAGE = [
+    ("CONTROLS", [("README.md", "Controls"), ("docs/PLAYING.md", "Keys and mouse"),
+                  ("docs/PLAYING.md", "The window"), ("docs/PLAYING.md", "Touch"),
+                  ("docs/PLAYING.md", "Gamepad")]),
+    ("SETTINGS", [("docs/PLAYING.md", "Settings"), ("docs/FILE_FORMATS.md", "The settings file")]),
+    ("BEST RUNS AND STAGE PACKS", [("docs/PLAYING.md", "Best runs"),
+                                   ("docs/PLAYING.md", "Stage packs")]),
+    ("FILES", [("docs/FILE_FORMATS.md", "The content folder"),
+               ("docs/FILE_FORMATS.md", "Input scripts"), ("docs/FILE_FORMATS.md", "Recordings"),
+               ("docs/FILE_FORMATS.md", "Best runs"), ("docs/FILE_FORMATS.md", "Traces"),
+               ("docs/FILE_FORMATS.md", "Stage packs")]),
+]
+# The prose of the command line's page follows the options of --help (its tables repeat them).
+OPTION_NOTES = [("docs/COMMAND_LINE.md", None),
+                ("docs/COMMAND_LINE.md", "Options that go together"),
+                ("docs/COMMAND_LINE.md", "Messages and exit status")]
+
+
+def sections(text):
+    """The '## ' sections of a document as (heading, lines), the opening first with heading None."""
+    found, heading, lines = [], None, []
+    for raw in text.splitlines()[1:]:
         if raw.startswith("## "):
-            inside = raw[3:].strip() == title
-            continue
-        if inside:
+            found.append((heading, lines))
+            heading, lines = raw[3:].strip(), []
+        else:
             lines.append(raw)
-    if not lines:
-        sys.exit("manpage.py: the README has no section " + title)
-    return lines
+    found.append((heading, lines))
+    return found
+
+
+def section(documents, path, title):
+    """The heading and lines of one section of a document (title None: its opening)."""
+    for heading, lines in sections(documents[path]):
+        if heading == title and any(l.strip() for l in lines):
+            return heading, lines
+    sys.exit("manpage.py: " + path + " has no section " + str(title))
 
 
 def markdown(lines):
-    """Paragraphs, indented blocks and tables of a README section as roff."""
+    """Paragraphs, indented blocks, headings and tables of a document's section as roff."""
     out, paragraph, block = [], [], []
 
     def end_paragraph():
@@ -65,18 +93,27 @@ def markdown(lines):
             out.extend([".fi", ".RE"])
             block.clear()
 
-    for raw in lines:
+    def is_rule(row):
+        cells = [c.strip() for c in row.strip().strip("|").split("|")]
+        return row.startswith("|") and all(re.fullmatch(r":?-+:?", c) for c in cells)
+
+    for at, raw in enumerate(lines):
         if raw.startswith("    "):
             end_paragraph()
             block.append(raw[4:])
+        elif raw.startswith("!["):
+            continue  # a picture has no place in a manual page
+        elif raw.startswith("#"):
+            end_paragraph()
+            end_block()
+            out.extend([".PP", ".B " + inline(raw.lstrip("#").strip())])
         elif raw.startswith("|"):
             end_paragraph()
             end_block()
+            # A table's heading row (the one above the rule) and the rule name no entry.
+            if is_rule(raw) or (at + 1 < len(lines) and is_rule(lines[at + 1])):
+                continue
             cells = [c.strip() for c in raw.strip().strip("|").split("|")]
-            if all(re.fullmatch(r":?-+:?", c) for c in cells):
-                continue
-            if cells[0] in ("Where", "Option"):
-                continue
             out.append(".TP")
             out.append(line(inline(" \u2013 ".join(cells[:-1]) if len(cells) > 2 else cells[0])))
             out.append(line(inline(cells[-1])))
@@ -109,14 +146,22 @@ def options(game):
 def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
-    game, readme_path, version, out_path = sys.argv[1:]
-    with open(readme_path, encoding="utf-8") as f:
-        readme = f.read()
-    intro = []
-    for raw in readme.splitlines()[1:]:
-        if raw.startswith("## "):
-            break
-        intro.append(raw)
+    game, source, version, out_path = sys.argv[1:]
+    documents = {}
+    for path, _ in [("README.md", None)] + OPTION_NOTES + [p for _, parts in PAGE for p in parts]:
+        if path not in documents:
+            with open(source + "/" + path, encoding="utf-8") as f:
+                documents[path] = f.read()
+
+    def made_of(parts, first_heading=False):
+        out = []
+        for index, (path, title) in enumerate(parts):
+            heading, lines = section(documents, path, title)
+            if heading and (index or first_heading):
+                out.append(".SS " + inline(heading))
+            out += markdown(lines)
+        return out
+
     page = [
         '.TH AURA-TACTICS 6 "" "aura-tactics ' + version + '" "Games"',
         ".SH NAME",
@@ -126,12 +171,11 @@ def main():
         "[\\fIOPTION\\fR]...",
         ".SH DESCRIPTION",
     ]
-    page += markdown(intro)
+    page += made_of([("README.md", None)])
     page += [".SH OPTIONS"] + options(game)
-    page += markdown([l for l in section(readme, "Command line") if not l.startswith("|")])
-    page += [".SH CONTROLS"] + markdown(section(readme, "Controls"))
-    page += [".SH SETTINGS"] + markdown(section(readme, "Settings"))
-    page += [".SH FILES"] + markdown(section(readme, "Content"))
+    page += made_of(OPTION_NOTES, first_heading=True)
+    for name, parts in PAGE:
+        page += [".SH " + name] + made_of(parts)
     page += [
         ".SH ENVIRONMENT",
         ".TP",
@@ -140,6 +184,9 @@ def main():
         ".TP",
         ".B XDG_CONFIG_HOME",
         "where the settings file lives (default \\fI~/.config\\fR)",
+        ".TP",
+        ".B XDG_DATA_HOME",
+        "where the best runs and the player's own stage pack live (default \\fI~/.local/share\\fR)",
         ".TP",
         ".B XDG_PICTURES_DIR",
         "where F12 writes its screenshots (else \\fBxdg\\-user\\-dir PICTURES\\fR, else "

@@ -1,21 +1,10 @@
 // The settings file's [keys] and [pad] sections.
 #include "app/device_settings.h"
 
-#include "platform/device_input.h"
+#include "input/device_input.h"
+#include "input/script.h"
 
 namespace {
-
-bool readNumber(const std::string& value, int32_t low, int32_t high, int32_t* out) {
-  if (value.empty() || value.size() > 6) return false;
-  int32_t number = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + (c - '0');
-  }
-  if (number < low || number > high) return false;
-  *out = number;
-  return true;
-}
 
 int32_t deadZonePercent(const PadSettings& pad) {
   return (pad.deadZone * 100 + padAxisLimit / 2) / padAxisLimit;
@@ -32,7 +21,7 @@ bool readSectionSetting(const std::string& section, const std::string& name,
     return false;
   }
   if (name == "cursor_speed") {
-    if (readNumber(value, minPadCursorSpeed, maxPadCursorSpeed, &pad->cursorSpeed)) return true;
+    if (readSettingNumber(value, minPadCursorSpeed, maxPadCursorSpeed, &pad->cursorSpeed)) return true;
     *reason = "cursor_speed is a whole number of pixels a second from " +
               std::to_string(minPadCursorSpeed) + " to " + std::to_string(maxPadCursorSpeed) +
               ", not \"" + value + "\"";
@@ -40,7 +29,7 @@ bool readSectionSetting(const std::string& section, const std::string& name,
   }
   if (name == "dead_zone") {
     int32_t percent;
-    if (readNumber(value, 0, 90, &percent)) {
+    if (readSettingNumber(value, 0, 90, &percent)) {
       pad->deadZone = percent * padAxisLimit / 100;
       return true;
     }
@@ -90,4 +79,13 @@ bool sameDeviceSettings(const KeyBindings& keysA, const PadSettings& padA, const
 void applyDeviceSettings(const KeyBindings& keys, const PadSettings& pad) {
   setKeyBindings(keys);
   setPadSettings(pad);
+}
+
+bool readSettingNumber(const std::string& value, int32_t low, int32_t high, int32_t* out) {
+  uint64_t number = 0;
+  if (value.size() > 6 || high < 0 || !parseDecimal(value, static_cast<uint64_t>(high), &number) ||
+      static_cast<int64_t>(number) < low)
+    return false;
+  *out = static_cast<int32_t>(number);
+  return true;
 }

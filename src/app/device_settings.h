@@ -4,8 +4,11 @@
 
 #include <string>
 
-#include "platform/key_bindings.h"
-#include "platform/pad_mapping.h"
+#include "input/key_bindings.h"
+#include "input/pad_mapping.h"
+
+// A setting's whole number: at most six digits, no sign, from low to high.
+bool readSettingNumber(const std::string& value, int32_t low, int32_t high, int32_t* out);
 
 // One "name = value" line of the section "keys" or "pad"; false with the reason when it cannot be
 // read (the binding keeps what it had).

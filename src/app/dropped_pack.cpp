@@ -8,9 +8,9 @@
 #include "app/pack_tools.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
+#include "input/recorder.h"
 #include "pack/pack.h"
 #include "platform/printable_text.h"
-#include "platform/recorder.h"
 #include "stage/stage.h"
 #include "world/world.h"
 

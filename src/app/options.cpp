@@ -7,7 +7,7 @@
 #include "app/stage_picture.h"
 #include "platform/backend.h"
 #include "platform/files.h"
-#include "platform/script.h"
+#include "input/script.h"
 #include "platform/workers.h"
 
 Options options;

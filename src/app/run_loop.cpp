@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/best_runs.h"
 #include "app/device_settings.h"
@@ -15,16 +17,18 @@
 #include "app/scenes.h"
 #include "app/settings.h"
 #include "editor/editor.h"
+#include "input/device_input.h"
+#include "input/event_front.h"
+#include "input/playback.h"
+#include "input/recorder.h"
+#include "input/script.h"
 #include "pack/pack.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
-#include "platform/device_input.h"
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/input.h"
-#include "platform/playback.h"
 #include "platform/printable_text.h"
-#include "platform/recorder.h"
 #include "platform/system.h"
 #include "play/play.h"
 #include "scene/scene.h"
@@ -156,6 +160,26 @@ void readSettings() {
   applyDeviceSettings(startSettings.keys, startSettings.pad);
 }
 
+// AURA_SDL_VIRTUAL_PAD names an input script whose pad lines drive a virtual controller of the
+// SDL backend (tests of real windows under Xvfb).
+void readVirtualPad(std::vector<VirtualPadLine>* lines) {
+  const char* path = std::getenv("AURA_SDL_VIRTUAL_PAD");
+  if (!path || !path[0]) return;
+  std::string text, error;
+  ParsedScript pad;
+  if (readWholeFile(path, &text) != fileOk || !parseInputScript(text, &pad, &error)) {
+    std::fprintf(stderr, "aura-tactics: cannot read the virtual pad's script %s %s\n", path,
+                 error.c_str());
+    return;
+  }
+  for (const ScriptEvent& event : pad.events) {
+    if (event.type == ScriptEvent::padButtonChange)
+      lines->push_back(VirtualPadLine{event.flip, false, event.key, event.down ? 1 : 0});
+    else if (event.type == ScriptEvent::padAxisChange)
+      lines->push_back(VirtualPadLine{event.flip, true, event.key, event.x});
+  }
+}
+
 bool startChosenBackend() {
   readSettings();
   BackendSettings settings;
@@ -169,6 +193,7 @@ bool startChosenBackend() {
                                                           : picturesFolder(options.startDirectory);
   settings.screenshotFlips = options.screenshotFlips;
   settings.audioOutPath = options.audioOutPath;
+  if (!headlessRun()) readVirtualPad(&settings.virtualPad);
   if (!startBackend(chosenBackend(), settings)) return false;
   if (!script.events.empty() || script.hasClock) startPlayback(script);
   return true;

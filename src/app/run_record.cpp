@@ -9,12 +9,12 @@
 #include "app/best_runs.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
+#include "input/recorder.h"
+#include "input/script.h"
 #include "pack/sha256.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/printable_text.h"
-#include "platform/recorder.h"
-#include "platform/script.h"
 #include "world/world.h"
 
 namespace {

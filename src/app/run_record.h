@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/script.h"
+#include "input/script.h"
 #include "scene/scene.h"
 
 // Forgets the stages cleared so far: called as a run starts.

@@ -26,18 +26,6 @@ bool readYesNo(const std::string& value, bool* out) {
   return false;
 }
 
-bool readWhole(const std::string& value, int32_t low, int32_t high, int32_t* out) {
-  if (value.empty() || value.size() > 6) return false;
-  int32_t number = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + (c - '0');
-  }
-  if (number < low || number > high) return false;
-  *out = number;
-  return true;
-}
-
 // A file that exists but could not be read at the start: never overwritten.
 std::string unreadPath;
 // The lines of the file read at the start that the game could not read, kept when it is saved.
@@ -131,13 +119,13 @@ Settings parseSettings(const std::string& text, const std::string& name,
     } else if (key == "scale") {
       if (value == "auto") {
         settings.scale = 0;
-      } else if (!readWhole(value, 1, maxWindowScale, &settings.scale)) {
+      } else if (!readSettingNumber(value, 1, maxWindowScale, &settings.scale)) {
         warn("scale is \"auto\" or a whole number from 1 to " + std::to_string(maxWindowScale) +
              ", not \"" + value + "\"; using auto");
         settings.scale = defaults.scale;
       }
     } else if (key == "volume") {
-      if (!readWhole(value, 0, 100, &settings.volume)) {
+      if (!readSettingNumber(value, 0, 100, &settings.volume)) {
         warn("volume is a whole number from 0 to 100, not \"" + value + "\"; using 100");
         settings.volume = defaults.volume;
       }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_bindings.h"
-#include "platform/pad_mapping.h"
+#include "input/key_bindings.h"
+#include "input/pad_mapping.h"
 
 constexpr int32_t maxWindowScale = 16;
 constexpr int32_t volumeStep = 10;  // Minus and Plus move the master volume by this many percent

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t viewWidth = 540;
+constexpr int32_t viewWidth = playField.right - playField.left;
 constexpr int32_t viewHeight = 480;
 constexpr int32_t tileSheetTiles = 90;
 constexpr uint8_t transparentIndex = 254;

@@ -19,7 +19,7 @@ constexpr Rect wholeScreen{0, 0, screenWidth, screenHeight};
 
 // The panel.
 constexpr Rect panelArea{viewWidth, 0, screenWidth, screenHeight};
-constexpr Point headingPlace{540, 0};
+constexpr Point headingPlace{viewWidth, 0};
 constexpr Point titlePlace{542, 21};
 constexpr Rect toolButtons{541, 32, 640, 58};  // two rows of three buttons of 32 x 12
 constexpr int32_t toolColumns = 3;
@@ -28,8 +28,8 @@ constexpr Rect paletteArea{545, 60, 635, 160};  // nine columns, ten rows of 10 
 constexpr int32_t paletteColumns = 9;
 constexpr int32_t paletteCell = 10;
 constexpr int32_t paletteTiles = 90;
-constexpr Rect unitKindRow{540, 162, 640, 182};    // five icons of 20 x 20
-constexpr Rect objectKindRow{540, 184, 640, 204};  // five icons of 20 x 20
+constexpr Rect unitKindRow{viewWidth, 162, screenWidth, 182};    // five icons of 20 x 20
+constexpr Rect objectKindRow{viewWidth, 184, screenWidth, 204};  // five icons of 20 x 20
 constexpr int32_t kindCell = 20;
 constexpr int32_t labelLeft = 542;  // "time"
 constexpr int32_t timeNumberLeft = 572;

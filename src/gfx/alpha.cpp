@@ -334,22 +334,18 @@ void blendBlit(Surface* destination, int32_t x, int32_t y, Surface* source, Rect
   }
   if (right > from.width) right = from.width;
   if (bottom > from.height) bottom = from.height;
-  if (atX < 0) {
-    left -= atX;
-    atX = 0;
+  const BlitArea area = clipBlit(atX, atY, left, top, right, bottom, to.width, to.height);
+  if (area.empty()) {
+    unlockSurface(destination);
+    unlockSurface(source);
+    return;
   }
-  if (atY < 0) {
-    top -= atY;
-    atY = 0;
-  }
-  if (atX + (right - left) > to.width) right = left + (to.width - atX);
-  if (atY + (bottom - top) > to.height) bottom = top + (to.height - atY);
 
   const uint8_t* table = alphaTables + level * alphaTableSize;
-  for (int64_t i = 0; i < bottom - top; i++) {
-    const uint8_t* in = from.pixels + (top + i) * from.pitch + left;
-    uint8_t* out = to.pixels + (atY + i) * to.pitch + atX;
-    for (int64_t j = 0; j < right - left; j++) {
+  for (int64_t i = 0; i < area.bottom - area.top; i++) {
+    const uint8_t* in = from.pixels + (area.top + i) * from.pitch + area.left;
+    uint8_t* out = to.pixels + (area.y + i) * to.pitch + area.x;
+    for (int64_t j = 0; j < area.right - area.left; j++) {
       const uint8_t s = in[j];
       if (s != keyIndex) out[j] = table[out[j] * 256 + s];
     }

@@ -1,4 +1,4 @@
-// Loading bitmap files into surfaces with their palettes, and the blit clipped to the screen.
+// Loading bitmap files into surfaces with their palettes, and the blit clipped to its destination.
 #include "gfx/bitmap.h"
 
 #include <cstdio>
@@ -65,27 +65,34 @@ void loadBitmapKeepPalette(Surface* surface, const char* fileName) {
   loadPicture(surface, fileName, true);
 }
 
+BlitArea clipBlit(int64_t x, int64_t y, int64_t left, int64_t top, int64_t right, int64_t bottom,
+                  int64_t width, int64_t height) {
+  if (x < 0) {
+    left -= x;
+    x = 0;
+  }
+  if (y < 0) {
+    top -= y;
+    y = 0;
+  }
+  if (x + (right - left) > width) right = left + (width - x);
+  if (y + (bottom - top) > height) bottom = top + (height - y);
+  return BlitArea{x, y, left, top, right, bottom};
+}
+
 int32_t bltClipped(Surface* destination, int32_t x, int32_t y, Surface* source, Rect rect,
                    uint32_t flags) {
-  // Wide arithmetic, so no position or rectangle can overflow; the results are those of ints.
-  int64_t left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
-  int64_t atX = x, atY = y;
-  if (atX < 0) {
-    left -= atX;
-    atX = 0;
-  }
-  if (atY < 0) {
-    top -= atY;
-    atY = 0;
-  }
-  if (atX + (right - left) > screenWidth) right -= atX + (right - left) - screenWidth;
-  if (atY + (bottom - top) > screenHeight) bottom -= atY + (bottom - top) - screenHeight;
-  if (right <= left || bottom <= top) return displayOk;
-  if (left < INT32_MIN || top < INT32_MIN || left > INT32_MAX || top > INT32_MAX)
+  const BlitArea area =
+      clipBlit(x, y, rect.left, rect.top, rect.right, rect.bottom,
+               destination ? destination->width : screenWidth,
+               destination ? destination->height : screenHeight);
+  if (area.empty()) return displayOk;
+  if (area.left < INT32_MIN || area.top < INT32_MIN || area.left > INT32_MAX ||
+      area.top > INT32_MAX)
     return displayInvalidRect;
-  Rect clipped{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
-               static_cast<int32_t>(bottom)};
-  return bltFast(destination, static_cast<int32_t>(atX), static_cast<int32_t>(atY), source,
+  Rect clipped{static_cast<int32_t>(area.left), static_cast<int32_t>(area.top),
+               static_cast<int32_t>(area.right), static_cast<int32_t>(area.bottom)};
+  return bltFast(destination, static_cast<int32_t>(area.x), static_cast<int32_t>(area.y), source,
                  &clipped, flags);
 }
 

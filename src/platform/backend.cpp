@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/device_events.h"
+
 namespace {
 
 struct RegisteredBackend {
@@ -16,6 +18,7 @@ Backend installed;
 RegisteredBackend registry[maxBackends];
 int32_t registeredCount = 0;
 const RegisteredBackend* running = nullptr;
+BackendSettings runningSettings;
 
 const RegisteredBackend* findBackend(const std::string& name) {
   for (int32_t i = 0; i < registeredCount; i++)
@@ -126,11 +129,20 @@ bool startBackend(const std::string& name, const BackendSettings& settings) {
   }
   if (!chosen->start(settings)) return false;
   running = chosen;
+  runningSettings = settings;
+  DeviceEvent reset;
+  reset.kind = DeviceEvent::devicesReset;
+  postDeviceEvent(reset);
   return true;
+}
+
+const BackendSettings& backendSettings() {
+  return runningSettings;
 }
 
 void stopBackend() {
   if (running) running->stop();
   running = nullptr;
+  runningSettings = BackendSettings{};
   installBackend(Backend{});
 }

@@ -16,8 +16,9 @@
 //   DisplayDriver  openWindow(title) and closeWindow(); present(): shows the 640 x 480 8-bit
 //                  picture through its palette and waits for the display's refresh; the cursor's
 //                  warp, visibility and confinement, in game pixels.
-//   InputDriver    pumpEvents(): turns the system's pending events into input state
-//                  (inputKeyEvent, inputMouseMotion) and window messages (postWindowMessage).
+//                  switchFullScreen() and writeScreenshot(): the program's keys (Alt+Enter, F12).
+//   InputDriver    pumpEvents(): translates the system's pending events into DeviceEvents and
+//                  posts them (platform/device_events.h); the installed front does the rest.
 //   ClockDriver    milliseconds(): the clock's reading; sleep(ms): lets that much time pass (the
 //                  headless backend only advances its virtual clock).
 //   SoundDriver    openOutput(): starts an output that calls mixSound() for 44100 Hz 16-bit
@@ -50,6 +51,9 @@ class DisplayDriver {
   virtual void setCursorConfinement(const Rect*) {}
   // Whether the picture fills the screen now (the player may switch with Alt+Enter).
   virtual bool showsFullScreen() const { return false; }
+  // Alt+Enter and F12, which the event front hands to the display and never to the game.
+  virtual void switchFullScreen() {}
+  virtual void writeScreenshot() {}
 };
 
 class InputDriver {
@@ -67,6 +71,10 @@ class ClockDriver {
   // An unsigned 32-bit reading that wraps.
   virtual uint32_t milliseconds() = 0;
   virtual void sleep(uint32_t milliseconds) = 0;
+  // A virtual clock tells its time in microseconds (true) and may be set (a snapshot restored);
+  // a real clock has none.
+  virtual bool virtualMicros(uint64_t*) const { return false; }
+  virtual void setVirtualMicros(uint64_t) {}
 };
 
 class SoundDriver {
@@ -125,6 +133,15 @@ void runMainLoop(LoopTurn turn, LoopEnd end);
 void sleepMilliseconds(uint32_t milliseconds);
 
 // What the player asked of the backend; each backend takes what applies to it.
+// One line of a virtual pad's script: a real backend's own controller driven flip by flip (for
+// tests under a virtual display; the SDL backend attaches one when the list is not empty).
+struct VirtualPadLine {
+  uint64_t flip;
+  bool axis;      // an axis's value, else a button's state
+  int32_t index;  // PadButton or PadAxis, SDL's numbering
+  int32_t value;  // 1 or 0; -32767 to 32767
+};
+
 struct BackendSettings {
   bool fullScreen = true;           // desktop full screen, the picture scaled by a whole factor
   int32_t scale = 0;                // window size factor; 0: the largest that fits the screen
@@ -132,6 +149,7 @@ struct BackendSettings {
   std::vector<uint64_t> screenshotFlips;  // flips whose picture is written as PNG (headless)
   std::string audioOutPath;      // the mixed sound, written as a WAV file when it stops (headless)
   bool pauseOnFocusLoss = true;  // a lost focus reaches the window (and pauses play)
+  std::vector<VirtualPadLine> virtualPad;
 };
 
 // Makes and installs a backend's drivers; false (with a message on stderr) when it cannot start.
@@ -147,7 +165,10 @@ bool backendRegistered(const std::string& name);
 // The registered names in registration order, separated by ", " ("sdl, headless").
 std::string registeredBackendNames();
 // Stops the running backend, if any, and starts the named one. Unknown names fail with a message.
+// A start posts DeviceEvent::devicesReset, so the devices' state begins afresh with it.
 bool startBackend(const std::string& name, const BackendSettings& settings);
+// The settings of the running backend (the defaults while none runs).
+const BackendSettings& backendSettings();
 void stopBackend();
 // A backend that could not write a file it was asked for (--audio-out) says so with a message and
 // notes it here as it stops; the run then ends with status 1. Cleared as a backend starts.

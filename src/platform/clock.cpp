@@ -8,61 +8,59 @@
 
 namespace {
 
-bool replaying = false;
-uint32_t replayedReading = 0;
-uint32_t offset = 0;  // added to the backend's reading after a recording's readings ran out
-bool idleRequested = false;
-uint32_t idleDue = 0;
-bool playerAwaited = false;
+// Everything but the virtual time, which the backend keeps.
+ClockSnapshot clockState;
 const auto processStart = std::chrono::steady_clock::now();
+constexpr uint64_t microsPerSecond = 1000000;
+constexpr uint64_t refreshRate = 60;
 
 }  // namespace
 
 uint32_t millisecondClock() {
-  uint32_t reading = replayedReading;
-  if (!replaying) {
+  uint32_t reading = clockState.replayedReading;
+  if (!clockState.replaying) {
     ClockDriver* clock = clockDriver();
-    reading = (clock ? clock->milliseconds() : 0) + offset;
+    reading = (clock ? clock->milliseconds() : 0) + clockState.offset;
   }
   if (const InputSink* sink = inputSink()) sink->clockReading(reading);
   return reading;
 }
 
 void replayClock(bool replay, uint32_t reading) {
-  replaying = replay;
-  replayedReading = reading;
-  offset = 0;
+  clockState.replaying = replay;
+  clockState.replayedReading = reading;
+  clockState.offset = 0;
 }
 
 void continueClockFrom(uint32_t reading) {
   ClockDriver* clock = clockDriver();
-  replaying = false;
+  clockState.replaying = false;
   // Unsigned: the difference wraps as the readings do.
-  offset = reading - (clock ? clock->milliseconds() : 0);
+  clockState.offset = reading - (clock ? clock->milliseconds() : 0);
 }
 
 void idleUntil(uint32_t due) {
-  idleRequested = true;
-  idleDue = due;
+  clockState.idleRequested = true;
+  clockState.idleDue = due;
 }
 
 uint32_t idleMilliseconds() {
-  if (!idleRequested) return 0;
-  idleRequested = false;
+  if (!clockState.idleRequested) return 0;
+  clockState.idleRequested = false;
   ClockDriver* clock = clockDriver();
-  if (replaying || !clock) return 0;
+  if (clockState.replaying || !clock) return 0;
   // Unsigned difference: a wrap is harmless, and a time already past is no wait at all.
-  const uint32_t left = idleDue - (clock->milliseconds() + offset);
+  const uint32_t left = clockState.idleDue - (clock->milliseconds() + clockState.offset);
   return left <= 1000 ? left : 0;
 }
 
 void waitForPlayer() {
-  playerAwaited = true;
+  clockState.playerAwaited = true;
 }
 
 bool takeWaitForPlayer() {
-  const bool awaited = playerAwaited;
-  playerAwaited = false;
+  const bool awaited = clockState.playerAwaited;
+  clockState.playerAwaited = false;
   return awaited;
 }
 
@@ -70,4 +68,37 @@ uint32_t wallClockMilliseconds() {
   const auto elapsed = std::chrono::steady_clock::now() - processStart;
   return static_cast<uint32_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+uint64_t nextRefreshMicros(uint64_t now) {
+  uint64_t tick = now * refreshRate / microsPerSecond + 1;
+  uint64_t next = tick * microsPerSecond / refreshRate;
+  while (next <= now) next = ++tick * microsPerSecond / refreshRate;
+  return next;
+}
+
+bool hasVirtualClock() {
+  ClockDriver* clock = clockDriver();
+  uint64_t micros = 0;
+  return clock && clock->virtualMicros(&micros);
+}
+
+uint64_t virtualClockMicros() {
+  ClockDriver* clock = clockDriver();
+  uint64_t micros = 0;
+  return clock && clock->virtualMicros(&micros) ? micros : 0;
+}
+
+void setVirtualClockMicros(uint64_t micros) {
+  if (ClockDriver* clock = clockDriver()) clock->setVirtualMicros(micros);
+}
+
+void saveClock(ClockSnapshot* snapshot) {
+  *snapshot = clockState;
+  snapshot->virtualMicros = virtualClockMicros();
+}
+
+void restoreClock(const ClockSnapshot& snapshot) {
+  clockState = snapshot;
+  setVirtualClockMicros(snapshot.virtualMicros);
 }

@@ -28,3 +28,27 @@ bool takeWaitForPlayer();
 // Milliseconds since the program started, from the system's steady clock for every backend; a
 // run without --seed takes its seed from this reading.
 uint32_t wallClockMilliseconds();
+
+// A virtual clock (the headless backend's), in microseconds: each turn of the main loop that
+// pumps events moves it on by loopTurnMicros, each flip to the next refresh of a 60 Hz display
+// after it. A backend with a real clock has none: virtualClockMicros gives 0 and false, and the
+// set does nothing.
+constexpr uint64_t loopTurnMicros = 1000;
+uint64_t nextRefreshMicros(uint64_t nowMicros);
+bool hasVirtualClock();
+uint64_t virtualClockMicros();
+void setVirtualClockMicros(uint64_t micros);
+
+// The clock's whole state for a snapshot: a replayed reading, the offset after a recording's
+// readings, the idle and wait requests, and the virtual clock's time where there is one.
+struct ClockSnapshot {
+  bool replaying = false;
+  uint32_t replayedReading = 0;
+  uint32_t offset = 0;
+  bool idleRequested = false;
+  uint32_t idleDue = 0;
+  bool playerAwaited = false;
+  uint64_t virtualMicros = 0;
+};
+void saveClock(ClockSnapshot* snapshot);
+void restoreClock(const ClockSnapshot& snapshot);

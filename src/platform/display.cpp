@@ -20,13 +20,18 @@ namespace {
 constexpr int32_t maxSurfaceSide = 16384;
 constexpr int32_t palettePoolSize = 16;
 
-Palette palettePool[palettePoolSize];
-PaletteEntry blackPalette[256];
-FlipHook flipHook = nullptr;
-PresentFilter presentFilter = nullptr;
-Surface* undrawnSurface = nullptr;
-uint64_t flipsPresented = 0;
-bool framesShown = true;
+// The display's whole state beside its surfaces: the palettes, the hooks of a flip, the flip
+// count and whether frames are shown.
+struct DisplayState {
+  Palette palettePool[palettePoolSize] = {};
+  PaletteEntry blackPalette[256] = {};
+  FlipHook flipHook = nullptr;
+  PresentFilter presentFilter = nullptr;
+  Surface* undrawnSurface = nullptr;
+  uint64_t flipsPresented = 0;
+  bool framesShown = true;
+};
+DisplayState screen;
 
 struct SurfaceBlock {
   Surface surface;
@@ -125,7 +130,7 @@ int32_t bltFast(Surface* destination, int32_t x, int32_t y, Surface* source, con
   int32_t height = r.bottom - r.top;
   if (x < 0 || y < 0 || x > destination->width - width || y > destination->height - height)
     return displayInvalidRect;
-  if (destination == undrawnSurface) return displayOk;
+  if (destination == screen.undrawnSurface) return displayOk;
   const uint8_t* from = source->pixels + static_cast<size_t>(r.top) * source->pitch + r.left;
   uint8_t* to = destination->pixels + static_cast<size_t>(y) * destination->pitch + x;
   if ((flags & blitSourceColorKey) && source->hasSourceKey) {
@@ -182,7 +187,8 @@ int32_t colorFill(Surface* destination, const Rect* rect, uint8_t color) {
   if (r.top < 0) r.top = 0;
   if (r.right > destination->width) r.right = destination->width;
   if (r.bottom > destination->height) r.bottom = destination->height;
-  if (r.left >= r.right || r.top >= r.bottom || destination == undrawnSurface) return displayOk;
+  if (r.left >= r.right || r.top >= r.bottom || destination == screen.undrawnSurface)
+    return displayOk;
   for (int32_t row = r.top; row < r.bottom; row++) {
     std::memset(destination->pixels + static_cast<size_t>(row) * destination->pitch + r.left, color,
                 static_cast<size_t>(r.right - r.left));
@@ -194,14 +200,15 @@ int32_t flip(Surface* primary) {
   if (!primary || !primary->backBuffer) return displayInvalidObject;
   Surface* back = primary->backBuffer;
   std::swap(primary->pixels, back->pixels);
-  flipsPresented++;
-  if (!framesShown) return displayOk;
+  screen.flipsPresented++;
+  if (!screen.framesShown) return displayOk;
   if (DisplayDriver* display = displayDriver()) {
-    const uint8_t* shown = presentFilter ? presentFilter(primary->pixels, primary->pitch) : nullptr;
+    const uint8_t* shown =
+        screen.presentFilter ? screen.presentFilter(primary->pixels, primary->pitch) : nullptr;
     display->present(shown ? shown : primary->pixels, shown ? screenWidth : primary->pitch,
                      installedPaletteEntries(primary));
   }
-  if (flipHook) flipHook();
+  if (screen.flipHook) screen.flipHook();
   return displayOk;
 }
 
@@ -224,7 +231,7 @@ int32_t unlockSurface(Surface* surface) {
 
 Palette* createPalette(DisplayDevice* device, const PaletteEntry entries[256]) {
   if (!device || !entries) return nullptr;
-  for (Palette& palette : palettePool) {
+  for (Palette& palette : screen.palettePool) {
     if (palette.references == 0) {
       std::memcpy(palette.entries, entries, sizeof palette.entries);
       palette.references = 1;
@@ -254,30 +261,30 @@ void releasePalette(Palette* palette) {
 }
 
 const PaletteEntry* installedPaletteEntries(Surface* primary) {
-  if (!primary || !primary->palette) return blackPalette;
+  if (!primary || !primary->palette) return screen.blackPalette;
   return primary->palette->entries;
 }
 
 void setPresentFilter(PresentFilter filter) {
-  presentFilter = filter;
+  screen.presentFilter = filter;
 }
 
 void setUndrawnSurface(Surface* surface) {
-  undrawnSurface = surface;
+  screen.undrawnSurface = surface;
 }
 
 void setFlipHook(FlipHook hook) {
-  flipHook = hook;
+  screen.flipHook = hook;
 }
 
 uint64_t flipCount() {
-  return flipsPresented;
+  return screen.flipsPresented;
 }
 
 void showFrames(bool shown) {
-  framesShown = shown;
+  screen.framesShown = shown;
 }
 
 void setFlipCount(uint64_t flips) {
-  flipsPresented = flips;
+  screen.flipsPresented = flips;
 }

@@ -1,10 +1,11 @@
-// The pacing of display frames to slots of 1/60 s.
+// The pacing of flips to slots of 1/60 s, by frame or by sleeping.
 #include "platform/frame_pacing.h"
 
 namespace {
 
 constexpr double earlyTolerance = pacingPeriod / 4;
 constexpr double lateLimit = pacingPeriod / 4;
+constexpr double waitTolerance = 1;
 
 }  // namespace
 
@@ -16,4 +17,15 @@ bool paceFrame(FramePacing& pacing, double time) {
     pacing.nextSlot += pacingPeriod;
   pacing.started = true;
   return true;
+}
+
+double slotWait(FramePacing& pacing, double time) {
+  const double slot = pacing.nextSlot;
+  if (!pacing.started || time + waitTolerance >= slot || slot - time > pacingPeriod) {
+    pacing.started = true;
+    pacing.nextSlot = time + pacingPeriod;
+    return 0;
+  }
+  pacing.nextSlot = slot + pacingPeriod;
+  return slot - time;
 }

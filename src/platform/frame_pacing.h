@@ -1,4 +1,6 @@
-// Which of a display's frames flip, from their timestamps: at most one flip per 1/60 s.
+// The one pacer of every backend's flips, at most one per 1/60 s: a display with frames of its
+// own (the page's animation frames) picks the frames that flip; a display that does not wait for
+// the refresh (GDI, SDL without vsync) sleeps to the next slot.
 #pragma once
 
 // One slot of 1/60 s, in milliseconds.
@@ -18,3 +20,9 @@ struct FramePacing {
 // a frame more than a quarter period late (after a stall, or the frames drifting against the
 // clock) sets the boundary one period after itself instead, so no burst of flips follows.
 bool paceFrame(FramePacing& pacing, double time);
+
+// The milliseconds to sleep before the flip stamped `time` presents (0: at once), for a display
+// that sleeps. The slot after a flip is one period after the previous slot, so a late wake-up is
+// not carried on to the next flip; a flip within a millisecond of its slot, one past it, or one
+// after a pause longer than a period presents at once and starts the cadence from itself.
+double slotWait(FramePacing& pacing, double time);

@@ -1,24 +1,13 @@
 // Input state fed by the backends: key bits, the cursor, its confinement and its show counter.
 #include "platform/input.h"
 
-#include <cstring>
-
 #include "platform/backend.h"
 #include "platform/display.h"
 
 namespace {
 
-bool keyIsDown[keyCount];
-bool keyPressedSinceQuery[keyCount];
-uint64_t pressedAtFlip[keyCount];  // flipCount() when the key last went down
-bool tapped[keyCount];             // it went up again before the next flip
-uint32_t pressCount[keyCount];
-uint64_t tappedAtFlip[keyCount];
-bool focusLossPending = false;
-Point cursorPosition{0, 0};
-bool confined = false;
-Rect confinement{0, 0, 0, 0};
-int32_t showCounter = 0;
+// The whole input state is one record, so a snapshot is an assignment.
+InputSnapshot inputState;
 const InputSink* inputListener = nullptr;
 
 bool validKey(int32_t key) {
@@ -26,21 +15,21 @@ bool validKey(int32_t key) {
 }
 
 void confine(Point* p) {
-  if (!confined) return;
-  if (p->x < confinement.left) p->x = confinement.left;
-  if (p->x > confinement.right - 1) p->x = confinement.right - 1;
-  if (p->y < confinement.top) p->y = confinement.top;
-  if (p->y > confinement.bottom - 1) p->y = confinement.bottom - 1;
+  if (!inputState.confined) return;
+  if (p->x < inputState.confinement.left) p->x = inputState.confinement.left;
+  if (p->x > inputState.confinement.right - 1) p->x = inputState.confinement.right - 1;
+  if (p->y < inputState.confinement.top) p->y = inputState.confinement.top;
+  if (p->y > inputState.confinement.bottom - 1) p->y = inputState.confinement.bottom - 1;
 }
 
 }  // namespace
 
 uint16_t asyncKeyState(int32_t key) {
   if (!validKey(key)) return 0;
-  const bool tapShown = tapped[key] && tappedAtFlip[key] == flipCount();
-  uint16_t state = keyIsDown[key] || tapShown ? 0x8000 : 0;
-  if (keyPressedSinceQuery[key]) state |= 1;
-  keyPressedSinceQuery[key] = false;
+  const bool tapShown = inputState.tapped[key] && inputState.tappedAtFlip[key] == flipCount();
+  uint16_t state = inputState.keyIsDown[key] || tapShown ? 0x8000 : 0;
+  if (inputState.keyPressedSinceQuery[key]) state |= 1;
+  inputState.keyPressedSinceQuery[key] = false;
   return state;
 }
 
@@ -72,7 +61,7 @@ bool keyPressedOnce(int32_t key, int32_t& latch) {
 }
 
 uint32_t keyPressCount(int32_t key) {
-  return validKey(key) ? pressCount[key] : 0;
+  return validKey(key) ? inputState.pressCount[key] : 0;
 }
 
 void readKeyEdges(KeyEdges& keys) {
@@ -94,103 +83,83 @@ bool anyKeyPressed(const KeyEdges& keys) {
 }
 
 void getCursorPos(Point* point) {
-  if (point) *point = cursorPosition;
+  if (point) *point = inputState.cursor;
 }
 
 void setCursorPos(int32_t x, int32_t y) {
-  cursorPosition = Point{x, y};
-  confine(&cursorPosition);
-  if (inputListener) inputListener->cursorWarp(cursorPosition.x, cursorPosition.y);
+  inputState.cursor = Point{x, y};
+  confine(&inputState.cursor);
+  if (inputListener) inputListener->cursorWarp(inputState.cursor.x, inputState.cursor.y);
   if (DisplayDriver* display = displayDriver())
-    display->warpCursor(cursorPosition.x, cursorPosition.y);
+    display->warpCursor(inputState.cursor.x, inputState.cursor.y);
 }
 
 void clipCursor(const Rect* rect) {
-  confined = rect != nullptr;
+  inputState.confined = rect != nullptr;
   if (rect) {
-    confinement = *rect;
-    confine(&cursorPosition);
+    inputState.confinement = *rect;
+    confine(&inputState.cursor);
   }
   if (DisplayDriver* display = displayDriver()) display->setCursorConfinement(rect);
 }
 
 int32_t showCursor(bool show) {
-  showCounter += show ? 1 : -1;
-  if (DisplayDriver* display = displayDriver()) display->setCursorVisible(showCounter >= 0);
-  return showCounter;
+  inputState.showCounter += show ? 1 : -1;
+  if (DisplayDriver* display = displayDriver()) display->setCursorVisible(inputState.showCounter >= 0);
+  return inputState.showCounter;
 }
 
 void inputKeyEvent(int32_t key, bool down) {
   if (!validKey(key)) return;
   if (inputListener) inputListener->key(key, down);
-  if (down && !keyIsDown[key]) pressCount[key]++;
+  if (down && !inputState.keyIsDown[key]) inputState.pressCount[key]++;
   if (down) {
-    keyPressedSinceQuery[key] = true;
-    pressedAtFlip[key] = flipCount();
-  } else if (keyIsDown[key] && pressedAtFlip[key] == flipCount()) {
-    tapped[key] = true;
-    tappedAtFlip[key] = flipCount();
+    inputState.keyPressedSinceQuery[key] = true;
+    inputState.pressedAtFlip[key] = flipCount();
+  } else if (inputState.keyIsDown[key] && inputState.pressedAtFlip[key] == flipCount()) {
+    inputState.tapped[key] = true;
+    inputState.tappedAtFlip[key] = flipCount();
   }
-  keyIsDown[key] = down;
+  inputState.keyIsDown[key] = down;
 }
 
 void inputMouseMotion(int32_t x, int32_t y) {
-  cursorPosition = Point{x, y};
-  confine(&cursorPosition);
-  if (inputListener) inputListener->mouse(cursorPosition.x, cursorPosition.y);
+  inputState.cursor = Point{x, y};
+  confine(&inputState.cursor);
+  if (inputListener) inputListener->mouse(inputState.cursor.x, inputState.cursor.y);
 }
 
 void inputFocusLost() {
   if (inputListener) inputListener->focusLoss();
-  focusLossPending = true;
+  inputState.focusLossPending = true;
 }
 
 bool takeFocusLoss() {
-  const bool lost = focusLossPending;
-  focusLossPending = false;
+  const bool lost = inputState.focusLossPending;
+  inputState.focusLossPending = false;
   return lost;
 }
 
 void inputReset() {
-  for (int32_t key = 0; key < keyCount; key++) {
-    keyIsDown[key] = false;
-    keyPressedSinceQuery[key] = false;
-    tapped[key] = false;
-    pressCount[key] = 0;
-  }
-  focusLossPending = false;
-  cursorPosition = Point{0, 0};
-  confined = false;
-  showCounter = 0;
+  inputState = InputSnapshot{};
 }
 
 bool cursorConfined(Rect* rect) {
-  if (confined && rect) *rect = confinement;
-  return confined;
+  if (inputState.confined && rect) *rect = inputState.confinement;
+  return inputState.confined;
 }
 
 void saveInput(InputSnapshot* snapshot) {
-  std::memcpy(snapshot->keyIsDown, keyIsDown, sizeof keyIsDown);
-  std::memcpy(snapshot->keyPressedSinceQuery, keyPressedSinceQuery, sizeof keyPressedSinceQuery);
-  std::memcpy(snapshot->pressedAtFlip, pressedAtFlip, sizeof pressedAtFlip);
-  std::memcpy(snapshot->tapped, tapped, sizeof tapped);
-  std::memcpy(snapshot->tappedAtFlip, tappedAtFlip, sizeof tappedAtFlip);
-  std::memcpy(snapshot->pressCount, pressCount, sizeof pressCount);
-  snapshot->cursor = cursorPosition;
-  snapshot->confined = confined;
-  snapshot->confinement = confinement;
+  *snapshot = inputState;
 }
 
 void restoreInput(const InputSnapshot& snapshot) {
-  std::memcpy(keyIsDown, snapshot.keyIsDown, sizeof keyIsDown);
-  std::memcpy(keyPressedSinceQuery, snapshot.keyPressedSinceQuery, sizeof keyPressedSinceQuery);
-  std::memcpy(pressedAtFlip, snapshot.pressedAtFlip, sizeof pressedAtFlip);
-  std::memcpy(tapped, snapshot.tapped, sizeof tapped);
-  std::memcpy(tappedAtFlip, snapshot.tappedAtFlip, sizeof tappedAtFlip);
-  std::memcpy(pressCount, snapshot.pressCount, sizeof pressCount);
-  cursorPosition = snapshot.cursor;
-  confined = snapshot.confined;
-  confinement = snapshot.confinement;
+  inputState = snapshot;
+  // The window shows the restored cursor as the game left it.
+  if (DisplayDriver* display = displayDriver()) {
+    display->setCursorVisible(inputState.showCounter >= 0);
+    display->setCursorConfinement(inputState.confined ? &inputState.confinement : nullptr);
+  }
 }
 
 void setInputSink(const InputSink* listener) {

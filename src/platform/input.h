@@ -60,18 +60,21 @@ void inputFocusLost();
 bool takeFocusLoss();
 bool cursorConfined(Rect* rect);
 
-// The whole input state (key bits, presses, taps, the cursor and its confinement), saved and put
-// back by a search that tries input and goes back to try other input.
+// The whole input state (key bits, presses, taps, the cursor, its confinement and show counter,
+// a focus loss not yet taken), saved and put back by a search that tries input and goes back, and
+// by the play snapshot. The input sink is not part of it.
 struct InputSnapshot {
-  bool keyIsDown[keyCount];
-  bool keyPressedSinceQuery[keyCount];
-  uint64_t pressedAtFlip[keyCount];
-  bool tapped[keyCount];
-  uint64_t tappedAtFlip[keyCount];
-  uint32_t pressCount[keyCount];
-  Point cursor;
-  bool confined;
-  Rect confinement;
+  bool keyIsDown[keyCount] = {};
+  bool keyPressedSinceQuery[keyCount] = {};
+  uint64_t pressedAtFlip[keyCount] = {};  // flipCount() when the key last went down
+  bool tapped[keyCount] = {};             // it went up again before the next flip
+  uint64_t tappedAtFlip[keyCount] = {};
+  uint32_t pressCount[keyCount] = {};
+  Point cursor{0, 0};
+  bool confined = false;
+  Rect confinement{0, 0, 0, 0};
+  int32_t showCounter = 0;
+  bool focusLossPending = false;
 };
 void saveInput(InputSnapshot* snapshot);
 void restoreInput(const InputSnapshot& snapshot);

@@ -2,6 +2,7 @@
 #include "platform/window.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/input.h"
@@ -20,13 +21,20 @@ struct WindowClass {
 
 constexpr int32_t queueSize = 256;
 
-WindowClass registeredClass{};
-Window theWindow{};
-WindowMessage queue[queueSize];
-int32_t queueHead = 0;
-int32_t queueLength = 0;
-bool quitPosted = false;
-int32_t quitCode = 0;
+// The window's whole state: its class, the window, the message queue, the quit and a drop that
+// waits for the program's next turn.
+struct WindowState {
+  WindowClass registeredClass{};
+  Window window{};
+  WindowMessage queue[queueSize] = {};
+  int32_t queueHead = 0;
+  int32_t queueLength = 0;
+  bool quitPosted = false;
+  int32_t quitCode = 0;
+  bool dropWaiting = false;
+  std::string droppedPath;
+};
+WindowState windows;
 
 void copyName(char* to, const char* from, size_t size) {
   std::strncpy(to, from, size - 1);
@@ -34,17 +42,17 @@ void copyName(char* to, const char* from, size_t size) {
 }
 
 bool takeMessage(WindowMessage* message, bool remove) {
-  if (queueLength > 0) {
-    if (message) *message = queue[queueHead];
+  if (windows.queueLength > 0) {
+    if (message) *message = windows.queue[windows.queueHead];
     if (remove) {
-      queueHead = (queueHead + 1) % queueSize;
-      queueLength--;
+      windows.queueHead = (windows.queueHead + 1) % queueSize;
+      windows.queueLength--;
     }
     return true;
   }
-  if (quitPosted) {
+  if (windows.quitPosted) {
     if (message)
-      *message = WindowMessage{nullptr, messageQuit, static_cast<uintptr_t>(quitCode), 0};
+      *message = WindowMessage{nullptr, messageQuit, static_cast<uintptr_t>(windows.quitCode), 0};
     return true;
   }
   return false;
@@ -54,22 +62,23 @@ bool takeMessage(WindowMessage* message, bool remove) {
 
 bool registerWindowClass(const char* className, WindowProcedure procedure) {
   if (!className || !procedure) return false;
-  copyName(registeredClass.name, className, sizeof registeredClass.name);
-  registeredClass.procedure = procedure;
+  copyName(windows.registeredClass.name, className, sizeof windows.registeredClass.name);
+  windows.registeredClass.procedure = procedure;
   return true;
 }
 
 Window* createWindow(const char* className, const char* title, int32_t, int32_t) {
-  if (!className || !registeredClass.procedure || std::strcmp(className, registeredClass.name) != 0)
+  if (!className || !windows.registeredClass.procedure ||
+      std::strcmp(className, windows.registeredClass.name) != 0)
     return nullptr;
   DisplayDriver* display = displayDriver();
   if (!display || !display->openWindow(title ? title : "")) return nullptr;
-  theWindow.procedure = registeredClass.procedure;
-  theWindow.alive = true;
-  queueHead = 0;
-  queueLength = 0;
-  quitPosted = false;
-  return &theWindow;
+  windows.window.procedure = windows.registeredClass.procedure;
+  windows.window.alive = true;
+  windows.queueHead = 0;
+  windows.queueLength = 0;
+  windows.quitPosted = false;
+  return &windows.window;
 }
 
 void destroyWindow(Window* window) {
@@ -98,14 +107,15 @@ intptr_t dispatchMessage(const WindowMessage* message) {
 }
 
 void postQuitMessage(int32_t exitCode) {
-  quitPosted = true;
-  quitCode = exitCode;
+  windows.quitPosted = true;
+  windows.quitCode = exitCode;
 }
 
 void postMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (!window || queueLength == queueSize) return;
-  queue[(queueHead + queueLength) % queueSize] = WindowMessage{window, message, wParam, lParam};
-  queueLength++;
+  if (!window || windows.queueLength == queueSize) return;
+  windows.queue[(windows.queueHead + windows.queueLength) % queueSize] =
+      WindowMessage{window, message, wParam, lParam};
+  windows.queueLength++;
 }
 
 void postWindowMessage(uint32_t message, uintptr_t wParam) {
@@ -113,23 +123,18 @@ void postWindowMessage(uint32_t message, uintptr_t wParam) {
     if (const InputSink* sink = inputSink()) sink->closeRequest();
   }
   if (message == messageKillFocus) inputFocusLost();
-  if (theWindow.alive) postMessage(&theWindow, message, wParam, 0);
+  if (windows.window.alive) postMessage(&windows.window, message, wParam, 0);
 }
 
-namespace {
-bool dropWaiting = false;
-std::string droppedPath;
-}  // namespace
-
 void postDroppedFile(const char* path) {
-  droppedPath = path ? path : "";
-  dropWaiting = true;
+  windows.droppedPath = path ? path : "";
+  windows.dropWaiting = true;
 }
 
 bool takeDroppedFile(std::string* path) {
-  if (!dropWaiting) return false;
-  dropWaiting = false;
-  *path = droppedPath;
+  if (!windows.dropWaiting) return false;
+  windows.dropWaiting = false;
+  *path = windows.droppedPath;
   return true;
 }
 

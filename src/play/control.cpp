@@ -104,7 +104,7 @@ void readButtonsAndSpellKeys(int32_t cursorX, int32_t cursorY) {
   // Each latch is tested, then cleared while its key is up, in the same frame; a released left
   // button sends the selected unit on every frame it stays up.
   if (takeKeyPress(keyLeftButton, leftButtonLatch)) selectUnitAt(worldX, worldY);
-  if (releaseKeyLatch(keyLeftButton, leftButtonLatch) && cursorX <= 540)
+  if (releaseKeyLatch(keyLeftButton, leftButtonLatch) && cursorX <= playField.right)
     sendSelectedUnit(worldX, worldY);
 
   if (takeKeyPress(keyRightButton, rightButtonLatch)) castAt(worldX, worldY);

@@ -58,7 +58,9 @@ int32_t onScreen(double world, int32_t scroll) {
       std::clamp<int64_t>(int64_t{integerPart(world)} - scroll, INT32_MIN, INT32_MAX));
 }
 
+// Nothing is drawn in a frame that is not shown (a search's).
 void drawPicture(const Actor& object, Rect picture) {
+  if (!backBuffer) return;
   bltClipped(backBuffer, onScreen(object.x + object.box.left, scrollX),
              onScreen(object.y + object.box.top, scrollY), surfaceSlotB, picture,
              blitSourceColorKey | blitWait);

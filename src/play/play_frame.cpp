@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr Rect panelStrip{540, 0, 640, 480};
+constexpr Rect panelStrip{playField.right, 0, screenWidth, screenHeight};
 constexpr uint8_t panelColor = 255;
 
 bool isCharged(int8_t state) {
@@ -39,17 +39,38 @@ void drawDeadUnits() {
   }
 }
 
-// Draws the living units and places each charged unit's aura around it.
-void drawLiveUnits() {
+// The leader's four-picture cycle: 110 frames a picture; a counter out of range starts over.
+void keepLeaderCycle(Actor& unit) {
+  if (unit.animFrame < 0 || unit.animFrame > 3) unit.animFrame = 0;
+}
+
+void advanceLeaderCycle(Actor& unit) {
+  if (unit.animTick < 109) {
+    unit.animTick++;
+  } else {
+    unit.animTick = 0;
+    unit.animFrame++;
+    if (unit.animFrame >= 4) unit.animFrame = 0;
+  }
+}
+
+// The living units: each drawn (when the frame is), the leader's cycle moved on, each charged
+// unit's aura placed around it.
+void liveUnitsFrame(bool drawn) {
   for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
     Actor& unit = units[i];
     if (unit.state == unitTaken) {
-      drawUnit(&unit);
+      if (drawn) drawUnit(&unit);
       continue;
     }
     if (unit.state != unitNormal && unit.state != unitCaught && !isCharged(unit.state)) continue;
-    drawUnit(&unit);
-    if (unitHover[i] == 1) drawHoverMarker(&unit);
+    const bool cycling = unit.kind == kindLeader;
+    if (cycling) keepLeaderCycle(unit);
+    if (drawn) {
+      drawUnit(&unit);
+      if (unitHover[i] == 1) drawHoverMarker(&unit);
+    }
+    if (cycling) advanceLeaderCycle(unit);
     if (isCharged(unit.state)) {
       const int32_t x = integerPart(unit.x);
       const int32_t y = integerPart(unit.y);
@@ -87,7 +108,7 @@ void markHoveredUnit(int32_t worldX, int32_t worldY) {
 }
 
 void drawCursor(int32_t cursorX, int32_t cursorY) {
-  if (cursorX < 540)
+  if (cursorX < playField.right)
     bltClipped(backBuffer, cursorX - 8, cursorY - 8, surfaceSlotB, cursorPicture,
                blitSourceColorKey | blitWait);
 }
@@ -141,9 +162,9 @@ void testStageJumpKeys() {
 
 }  // namespace
 
-// Without a back buffer (a search's frames, never shown) the routines that only draw are left
-// out; those that draw and also move play on (unit and object animation, the auras' places, the
-// play clock) run either way, so the frame's state is the same.
+// Without a back buffer (a search's frames, never shown) nothing is drawn; the rules between the
+// drawing (the leader's cycle, the auras' places, the object pass, the play clock) run either
+// way, so the frame's state is the same.
 void playFrame() {
   const bool drawn = backBuffer != nullptr;
   if (drawn) drawMap();
@@ -154,7 +175,7 @@ void playFrame() {
   blastUnits();
   blastObjects();
   if (drawn) drawDeadUnits();
-  drawLiveUnits();
+  liveUnitsFrame(drawn);
   if (drawn) drawHealerReaches();
   runObjectPass();
   clearIdleAuras();

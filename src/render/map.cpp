@@ -2,6 +2,7 @@
 #include "render/map.h"
 
 #include "gfx/bitmap.h"
+#include "gfx/sheets.h"
 #include "platform/devices.h"
 #include "world/world.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 constexpr int32_t windowRows = 17;
 constexpr int32_t windowColumns = 19;
-constexpr int32_t sheetWidth = 540;
+constexpr int32_t sheetWidth = tileSheet.width;
 constexpr int32_t sheetTiles = 90;  // 18 tiles a row, 5 rows
 
 }  // namespace

@@ -10,11 +10,11 @@ namespace {
 
 constexpr uint32_t opaque = blitNoColorKey | blitWait;
 constexpr uint32_t keyed = blitSourceColorKey | blitWait;
-constexpr int32_t panelLeft = 540;
+constexpr int32_t panelLeft = playField.right;
 
 constexpr Rect clockPlate{0, 487, 100, 527};
 constexpr Rect clockColon{200, 456, 215, 486};
-constexpr Rect listPlate{540, 317, 640, 588};
+constexpr Rect listPlate{panelLeft, 317, panelLeft + 100, 588};
 constexpr Rect panelSlash{126, 569, 135, 589};
 constexpr Rect spellPlate{0, 528, 100, 568};
 constexpr Rect currentSpellPlate{101, 528, 201, 568};

@@ -107,7 +107,7 @@ void drawBand(int32_t code, const Rect& area) {
 
 }  // namespace
 
-void drawUnit(Actor* unit) {
+void drawUnit(const Actor* unit) {
   if (!drawableKind(unit->kind)) return;
   const bool healthy = unit->hp > unit->hpMax / 2;
   if (unit->kind != kindLeader) {
@@ -119,18 +119,11 @@ void drawUnit(Actor* unit) {
     drawAtBody(unit, Rect{241, 84, 301, 144});
     return;
   }
-  // The leader's four-picture cycle, 110 calls a picture; a counter out of range starts over.
-  if (unit->animFrame < 0 || unit->animFrame > 3) unit->animFrame = 0;
-  const int32_t left = 60 * unit->animFrame;
+  // The leader's picture of its four-picture cycle (the play frame moves the cycle on).
+  const int32_t frame = unit->animFrame >= 0 && unit->animFrame <= 3 ? unit->animFrame : 0;
+  const int32_t left = 60 * frame;
   const int32_t top = healthy ? 84 : 145;
   drawAtBody(unit, Rect{left, top, left + 60, top + 60});
-  if (unit->animTick < 109) {
-    unit->animTick++;
-  } else {
-    unit->animTick = 0;
-    unit->animFrame++;
-    if (unit->animFrame >= 4) unit->animFrame = 0;
-  }
 }
 
 void drawDeadUnit(const Actor* unit) {

@@ -14,7 +14,7 @@ inline constexpr Rect objectStartPictures[kindCount] = {{0, 377, 60, 437},
                                                         {167, 267, 177, 277},
                                                         {0, 346, 30, 376}};
 
-void drawUnit(Actor* unit);
+void drawUnit(const Actor* unit);
 void drawDeadUnit(const Actor* unit);
 void drawHoverMarker(const Actor* unit);
 void drawHealerReach(const Actor* unit);

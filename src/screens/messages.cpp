@@ -85,7 +85,7 @@ void drawTimeLimit() {
 
 void drawCommonStart() {
   drawMap();
-  Rect panel{540, 0, 640, 480};
+  Rect panel{playField.right, 0, screenWidth, screenHeight};
   colorFill(backBuffer, &panel, 255);
   drawEmptyPanel();
 }

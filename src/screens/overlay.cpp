@@ -14,6 +14,7 @@
 #include "platform/sound_device.h"
 #include "play/play.h"
 #include "screens/overlay_sheet.h"
+#include "world/world.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int32_t volumeShownFlips = 60;
 constexpr int32_t noticeShownFlips = 150;
 constexpr char noticeLead[] = "screenshot: ";
 constexpr int32_t volumeSteps = 10;
-constexpr int32_t playFieldWidth = 540;
+constexpr int32_t playFieldWidth = playField.right - playField.left;
 
 struct KeyLatch {
   int32_t key;

@@ -10,10 +10,10 @@
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/display.h"
-#include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "play/play.h"
+#include "play/play_snapshot.h"
 #include "scene/scene.h"
 #include "world/world.h"
 
@@ -44,16 +44,8 @@ struct PlanStep {
   PlanEvent events[eventsPerStep];
 };
 
-// Everything play reads that a move changes: the world, the input, the flip count, the clock.
-struct SimState {
-  WorldState world;
-  InputSnapshot input;
-  uint64_t flip;
-  uint64_t clock;
-};
-
 struct Node {
-  SimState state;
+  PlaySnapshot state;
   int32_t step;
   double score;
   uint64_t frames;
@@ -65,7 +57,6 @@ struct Search {
   int32_t stepsUsed = 0;
   PlanStep* recording = nullptr;  // the step the current move writes to
   bool overflow = false;
-  uint64_t clock = 0;    // the virtual clock, in microseconds
   int32_t messages = 0;  // key-down messages the loop takes before the next frame
   uint64_t startFlip = 0;
   uint64_t simulated = 0;
@@ -191,11 +182,12 @@ void moveMouse(int32_t x, int32_t y) {
 // One play frame as the headless game runs it: a turn of the loop for each waiting message and
 // one more, the frame, then the flip to the next refresh (counted, not shown).
 void stepFrame() {
-  search.clock += headlessTurnMicros * static_cast<uint64_t>(1 + search.messages);
+  const uint64_t now =
+      virtualClockMicros() + loopTurnMicros * static_cast<uint64_t>(1 + search.messages);
   search.messages = 0;
-  replayClock(true, static_cast<uint32_t>(search.clock / 1000));
+  replayClock(true, static_cast<uint32_t>(now / 1000));
   playFrame();
-  search.clock = headlessNextRefresh(search.clock);
+  setVirtualClockMicros(nextRefreshMicros(now));
   search.simulated++;
 }
 
@@ -203,20 +195,13 @@ void waitFrames(int32_t frames) {
   for (int32_t i = 0; i < frames && playing(); i++) stepFrame();
 }
 
-void saveState(SimState* state) {
-  state->world = world;
-  saveInput(&state->input);
-  state->flip = flipCount();
-  state->clock = search.clock;
+void saveState(PlaySnapshot* state) {
+  savePlay(state);
 }
 
-void restoreState(const SimState& state) {
-  world = state.world;
-  restoreInput(state.input);
-  setFlipCount(state.flip);
-  search.clock = state.clock;
+void restoreState(const PlaySnapshot& state) {
+  restorePlay(state);
   search.messages = 0;
-  currentScene = playFrame;
 }
 
 bool onScreen(double x, double y) {
@@ -473,7 +458,7 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
   search.steps.reset(new PlanStep[stepRoom]);
   search.random = settings.seed * 2654435761u + 1u;
   search.startFlip = start.flip;
-  search.clock = start.clockMicros;
+  setVirtualClockMicros(start.clockMicros);
   // Frames are simulated, never shown: no backend presents them and no frame hook runs.
   showFrames(false);
   Surface* const screen = backBuffer;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/script.h"
+#include "input/script.h"
 
 // What the search starts from: the flip after which the stage's play goes on and the virtual
 // clock's reading in microseconds at that moment. The world and the input are the game's own.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,9 +108,9 @@ class SaveRace : public ::testing::Test {
     return child;
   }
   int wait(pid_t child) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
+    int waited = 0;
+    waitpid(child, &waited, 0);
+    return waited;
   }
   std::string run(const std::string& arguments) {
     const fs::path output = directory / "output.txt";
@@ -311,6 +312,8 @@ TEST_F(SaveRace, AnEditorWhoseRenamesAreHeldMakesTheOtherWaitAndBothSavesLand) {
   EXPECT_NE(run("--dump-stage 1").find("\"spellStocks\":[{\"initial\":1,"), std::string::npos);
 }
 
+// Into the content folder and into a stage pack: each editor's save waits for the other's and
+// takes in what it wrote.
 TEST_F(SaveRace, TwoEditorsSavingDifferentStagesAtOnceLoseNothing) {
   Script first, second;
   for (int32_t s = 0; s < 50; s++) {
@@ -320,28 +323,80 @@ TEST_F(SaveRace, TwoEditorsSavingDifferentStagesAtOnceLoseNothing) {
     second.control("S");
   }
   const int frames = first.flip() + 5;
-  const pid_t a = start(command("--headless --edit 0 --frames " + std::to_string(frames) +
-                                " --input " + script(first, "first.txt")),
-                        directory / "first-out.txt");
-  const pid_t b = start(command("--headless --edit 1 --frames " + std::to_string(frames) +
-                                " --input " + script(second, "second.txt")),
-                        directory / "second-out.txt");
-  EXPECT_EQ(wait(a), 0);
-  EXPECT_EQ(wait(b), 0);
-  for (const char* output : {"first-out.txt", "second-out.txt"}) {
-    const std::string printed = readText(directory / output);
-    size_t saves = 0;
-    for (size_t at = printed.find("editor: saved stage"); at != std::string::npos;
-         at = printed.find("editor: saved stage", at + 1))
-      saves++;
-    EXPECT_EQ(saves, 50u) << printed;
-    EXPECT_EQ(printed.find("not saved"), std::string::npos) << printed;
+  const fs::path pack = directory / "packs" / "p.zip";
+  fs::create_directories(pack.parent_path());
+  ASSERT_EQ(run("--make-pack " + content.string() + " " + pack.string()).find("packed 8 stages"),
+            0u);
+  for (const std::string& where : {std::string(), " --pack " + pack.string()}) {
+    SCOPED_TRACE(where.empty() ? "folder" : "pack");
+    const pid_t a = start(command("--headless --edit 0 --frames " + std::to_string(frames) +
+                                  " --input " + script(first, "first.txt") + where),
+                          directory / "first-out.txt");
+    const pid_t b = start(command("--headless --edit 1 --frames " + std::to_string(frames) +
+                                  " --input " + script(second, "second.txt") + where),
+                          directory / "second-out.txt");
+    EXPECT_EQ(wait(a), 0);
+    EXPECT_EQ(wait(b), 0);
+    for (const char* output : {"first-out.txt", "second-out.txt"}) {
+      const std::string printed = readText(directory / output);
+      size_t saves = 0;
+      for (size_t at = printed.find("editor: saved stage"); at != std::string::npos;
+           at = printed.find("editor: saved stage", at + 1))
+        saves++;
+      EXPECT_EQ(saves, 50u) << printed;
+      EXPECT_EQ(printed.find("not saved"), std::string::npos) << printed;
+    }
+    const std::string check = run("--check" + where);
+    EXPECT_EQ(status, 0) << check;
+    // Every save of both landed: the time limit of stage 1 and the charges of stage 2 up by 50
+    // steps.
+    EXPECT_NE(run("--dump-stage 0" + where).find("\"timeLimit\":680,"), std::string::npos);
+    EXPECT_NE(run("--dump-stage 1" + where).find("\"spellStocks\":[{\"initial\":50,"),
+              std::string::npos);
   }
-  const std::string check = run("--check");
-  EXPECT_EQ(status, 0) << check;
-  // Every save of both landed: the time limit of stage 1 and the charges of stage 2 up by 50 steps.
-  EXPECT_NE(run("--dump-stage 0").find("\"timeLimit\":680,"), std::string::npos);
-  EXPECT_NE(run("--dump-stage 1").find("\"spellStocks\":[{\"initial\":50,"), std::string::npos);
+  // Nothing stays beside the pack.
+  EXPECT_EQ(fs::directory_iterator(pack.parent_path())->path(), pack);
+  EXPECT_EQ(std::distance(fs::directory_iterator(pack.parent_path()), fs::directory_iterator()), 1);
+}
+
+// The stages of a folder the program may not write are left alone: the editor works on the
+// player's own stage pack in the data folder, made from them, and says so in the panel.
+TEST_F(SaveRace, AReadOnlyContentFolderSendsTheEditorToThePlayersOwnPack) {
+  Script edit;
+  edit.click(plusButtonLeft + 5, timeRowTop + 5);
+  edit.control("S");
+  const std::string before = files();
+  auto names = [&] {
+    std::set<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(content))
+      found.insert(entry.path().filename().string());
+    return found;
+  };
+  const std::set<std::string> namesBefore = names();
+  const std::string editing = "--headless --edit 0 --frames " + std::to_string(edit.flip() + 5) +
+                              " --input " + script(edit);
+  const fs::path data = directory / "data";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  fs::permissions(content, fs::perms(0555));
+  const std::string printed = run(editing);
+  const int edited = status;
+  fs::permissions(content, fs::perms(0755));
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(edited, 0) << printed;
+  const fs::path own = data / "aura-tactics" / "my-stages.zip";
+  EXPECT_NE(printed.find("aura-tactics: the stages in " + content.string() +
+                         " cannot be written: editing your own copy, " + own.string() +
+                         " (play it with --pack)\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("aura-tactics: editor: read-only stages: editing your own copy, "
+                         "my-stages.zip\naura-tactics: editor: saved stage 1\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_TRUE(files() == before) << "the read-only stages were written";
+  EXPECT_EQ(names(), namesBefore);
+  EXPECT_NE(run("--dump-stage 0 --pack " + own.string()).find("\"timeLimit\":190,"),
+            std::string::npos);
 }
 
 }  // namespace

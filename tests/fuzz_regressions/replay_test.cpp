@@ -70,8 +70,8 @@ TEST_P(FuzzReplayTest, DegenerateInputsRunThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzReplayTest, ::testing::ValuesIn(targets),
-                         [](const ::testing::TestParamInfo<Target>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Target>& test) {
+                           return std::string(test.param.name);
                          });
 
 }  // namespace

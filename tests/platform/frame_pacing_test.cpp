@@ -119,3 +119,29 @@ TEST(FramePacingTest, FramesAroundTheBoundaryKeepTheirSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// A display that sleeps to its slots: a flip that comes early sleeps to the slot, one period
+// after the previous slot (a late wake-up is not carried on); one within a millisecond of its
+// slot, late, or after a pause presents at once and starts the cadence afresh.
+TEST(SlotWait, SleepsToTheNextSlotAndStartsAfreshAfterALateFlip) {
+  const double period = pacingPeriod;
+  struct Step {
+    double time;
+    double wait;
+  } steps[] = {
+      {100, 0},                        // the first flip: at once
+      {102, period - 2},               // early: to the slot
+      {100 + period + 3, period - 3},  // woke late: the next slot keeps its cadence
+      {100 + 3 * period - 0.5, 0},     // within a millisecond: at once, afresh
+      {100 + 3 * period - 0.5 + 1, period - 1},
+      {1000, 0},                  // a pause: at once, afresh
+      {1000 + period + 0.25, 0},  // late: at once, afresh
+  };
+  FramePacing pacing;
+  for (const Step& step : steps)
+    EXPECT_NEAR(slotWait(pacing, step.time), step.wait, 1e-9) << step.time;
+}
+
+}  // namespace

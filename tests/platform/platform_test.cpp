@@ -8,7 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/key_names.h"
-#include "platform/script.h"
+#include "input/script.h"
 #include "platform/window.h"
 #include "world/world.h"
 

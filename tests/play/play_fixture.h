@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_reset.h"
 #include "app/scenes.h"
 #include "gfx/sheets.h"
 #include "platform/clock.h"
@@ -25,7 +26,7 @@ class PlayTest : public ::testing::Test {
     startFieldStage();
   }
 
-  void TearDown() override { stopHeadlessDevices(); }
+  void TearDown() override { resetProgram(); }
 
   // The empty fixture stage; cases of one test call it again to start afresh.
   static void startFieldStage() {

@@ -102,7 +102,7 @@ TEST_F(RenderTest, UnitSpritesByKindStateAndHealth) {
   }
 }
 
-TEST_F(RenderTest, LeaderAdvancesItsFrameOnlyWhenDrawnByDrawUnit) {
+TEST_F(RenderTest, TheLeaderShowsTheFrameItsCycleHolds) {
   Actor leader{};
   leader.kind = 0;
   leader.state = 3;
@@ -110,43 +110,30 @@ TEST_F(RenderTest, LeaderAdvancesItsFrameOnlyWhenDrawnByDrawUnit) {
   leader.x = leader.y = 100;
   leader.box = Rect{-30, -30, 30, 30};
   // The leader's 60 x 60 square of the screen (it stands at 70, 70), as a digest.
-  auto picture = [] {
+  auto picture = [this, &leader] {
+    clearScreen();
+    drawUnit(&leader);
     uint64_t digest = 14695981039346656037ull;
     for (int32_t y = 70; y < 130; y++)
       for (int32_t x = 70; x < 130; x++)
         digest = (digest ^ backBuffer->pixels[y * backBuffer->pitch + x]) * 1099511628211ull;
     return digest;
   };
-  // The square as each of the four frames leaves it, drawn from a copy holding that frame.
   uint64_t frameDigests[4];
   for (int32_t frame = 0; frame < 4; frame++) {
-    Actor copy = leader;
-    copy.animFrame = frame;
-    clearScreen();
-    drawUnit(&copy);
+    leader.animFrame = frame;
+    leader.animTick = 50;
     frameDigests[frame] = picture();
+    // Drawing moves nothing on: the play frame keeps the cycle.
+    EXPECT_EQ(leader.animFrame, frame);
+    EXPECT_EQ(leader.animTick, 50);
   }
   ASSERT_EQ(std::set<uint64_t>(frameDigests, frameDigests + 4).size(), 4u) << "two frames alike";
-  for (int32_t call = 0; call < 890; call++) {
-    const int32_t frame = call / 110 % 4;
-    ASSERT_EQ(leader.animFrame, frame) << "call " << call;
-    ASSERT_EQ(leader.animTick, call % 110) << "call " << call;
-    clearScreen();
-    drawUnit(&leader);
-    // The picture drawn is the frame the counters held before the call.
-    ASSERT_EQ(picture(), frameDigests[frame]) << "call " << call;
-    if (call == 300) {
-      // Taken or dead pictures leave the counters as they are.
-      leader.state = 5;
-      drawUnit(&leader);
-      leader.state = 2;
-      drawDeadUnit(&leader);
-      drawHoverMarker(&leader);
-      leader.state = 3;
-    }
+  // A counter out of range shows the first picture.
+  for (int32_t frame : {-1, 4, 1000}) {
+    leader.animFrame = frame;
+    EXPECT_EQ(picture(), frameDigests[0]) << frame;
   }
-  EXPECT_EQ(leader.animFrame, 0);
-  EXPECT_EQ(leader.animTick, 890 % 110);
 }
 
 TEST_F(RenderTest, HealerReachStartsOnEvenScreenCoordinates) {
@@ -283,8 +270,6 @@ TEST_F(RenderTest, ExtremeRecordsDrawNothingAndStayInsideTheSheets) {
   Blast blast{1, 40, {INT32_MAX - 1, 0, INT32_MIN, 10}};
   drawBlast(&blast);
   EXPECT_EQ(rendertest::digestBackBuffer().changed, 0);
-  EXPECT_GE(unit.animFrame, 0);
-  EXPECT_LE(unit.animFrame, 3);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/program_reset.h"
 #include "app/run_loop.h"
 #include "gfx/alpha.h"
 #include "platform/clock.h"
@@ -126,8 +127,11 @@ void onFlip() {
   if (flipSampler) flipSampler(record);
   flips.push_back(std::move(record));
   uint64_t presented = flipCount();
-  for (const KeyEvent& key : pendingKeys)
-    if (key.flip == presented) inputKeyEvent(key.key, key.down);
+  for (const KeyEvent& key : pendingKeys) {
+    if (key.flip != presented) continue;
+    if (key.x >= 0) inputMouseMotion(key.x, key.y);
+    if (key.key != 0) inputKeyEvent(key.key, key.down);
+  }
 }
 
 }  // namespace
@@ -191,8 +195,7 @@ std::string makeScreenContent() {
 }
 
 void startScreens(const std::string& contentDir) {
-  stopHeadlessDevices();
-  resetScreens();
+  resetProgram();
   clearFlips();
   flipSampler = nullptr;
   pendingKeys.clear();

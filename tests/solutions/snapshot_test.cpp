@@ -19,7 +19,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/keys.h"
-#include "platform/script.h"
+#include "input/script.h"
 #include "play/play.h"
 #include "scene/scene.h"
 #include "stage/stage.h"
@@ -136,8 +136,8 @@ TEST_P(SnapshotTest, RestoringTheWorldReplaysTheSameFlips) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStage, SnapshotTest, ::testing::Range(0, 8),
-                         [](const ::testing::TestParamInfo<int32_t>& info) {
-                           return "stage" + std::to_string(info.param + 1);
+                         [](const ::testing::TestParamInfo<int32_t>& test) {
+                           return "stage" + std::to_string(test.param + 1);
                          });
 
 }  // namespace

@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StageSolution{"stage3.txt", 2, 2000}, StageSolution{"stage4.txt", 3, 2000},
                       StageSolution{"stage5.txt", 4, 2000}, StageSolution{"stage6.txt", 5, 2000},
                       StageSolution{"stage7.txt", 6, 3000}, StageSolution{"stage8.txt", 7, 3900}),
-    [](const ::testing::TestParamInfo<StageSolution>& info) {
-      return "stage" + std::to_string(info.param.stage + 1);
+    [](const ::testing::TestParamInfo<StageSolution>& test) {
+      return "stage" + std::to_string(test.param.stage + 1);
     });
 
 // The first stage played with a finger and with a gamepad (tests/solutions/devices): each clears
@@ -173,8 +173,8 @@ TEST_P(DeviceSolutionTest, ClearsTheFirstStageAndItsRecordingReplaysTheSameTrace
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceSolutionTest,
                          ::testing::Values("stage1-touch.txt", "stage1-pad.txt"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param).substr(7, 3) == "tou" ? "touch" : "pad";
+                         [](const ::testing::TestParamInfo<const char*>& test) {
+                           return std::string(test.param).substr(7, 3) == "tou" ? "touch" : "pad";
                          });
 
 TEST(FullGameSolution, ClearsEveryStageInTurnAndComesBackToTheTeamLogo) {

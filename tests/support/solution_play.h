@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/program_reset.h"
 #include "app/scenes.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -66,9 +67,7 @@ class StagePlayTest : public ::testing::TestWithParam<int32_t> {
     readConfiguration();
   }
   void TearDown() override {
-    showFrames(true);
-    replayClock(false, 0);
-    stopHeadlessDevices();
+    resetProgram();
     std::filesystem::current_path(previous_);
   }
 

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/device_input.h"
+#include "platform/clock.h"
+#include "platform/device_events.h"
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
+
 constexpr uint64_t microsPerSecond = 1000000;
-constexpr uint64_t refreshRate = 60;
 
 class HeadlessBackend : public DisplayDriver,
                         public InputDriver,
@@ -48,13 +49,19 @@ class HeadlessBackend : public DisplayDriver,
       }
     }
     // Wait for the next refresh of a 60 Hz display.
-    advance(headlessNextRefresh(now_) - now_);
+    advance(nextRefreshMicros(now_) - now_);
   }
 
-  void pumpEvents() override { advance(headlessTurnMicros); }
+  void pumpEvents() override { advance(loopTurnMicros); }
 
   uint32_t milliseconds() override { return static_cast<uint32_t>(now_ / 1000); }
   void sleep(uint32_t milliseconds) override { advance(uint64_t{milliseconds} * 1000); }
+  bool virtualMicros(uint64_t* micros) const override {
+    *micros = now_;
+    return true;
+  }
+  // The time a snapshot held; the sound of the time between is not mixed.
+  void setVirtualMicros(uint64_t micros) override { now_ = micros; }
 
   bool openOutput() override {
     audioOpen_ = true;
@@ -133,7 +140,9 @@ void installHeadlessBackend(const HeadlessOptions& options) {
   installBackend(Backend{});
   headless = std::make_unique<HeadlessBackend>(options);
   inputReset();
-  resetInputDevices();
+  DeviceEvent reset;
+  reset.kind = DeviceEvent::devicesReset;
+  postDeviceEvent(reset);
   HeadlessBackend* all = headless.get();
   installBackend(Backend{"headless", all, all, all, all, nullptr});
 }
@@ -184,13 +193,6 @@ void startHeadlessDevices(const HeadlessOptions& options) {
 void stopHeadlessDevices() {
   releaseDevices();
   stop();
-}
-
-uint64_t headlessNextRefresh(uint64_t now) {
-  uint64_t tick = now * refreshRate / microsPerSecond + 1;
-  uint64_t next = tick * microsPerSecond / refreshRate;
-  while (next <= now) next = ++tick * microsPerSecond / refreshRate;
-  return next;
 }
 
 uint64_t headlessClockMicros() {

@@ -26,10 +26,8 @@ const uint8_t* headlessFramePixels();
 const PaletteEntry* headlessFramePalette();
 // Every sample pair mixed so far (interleaved stereo).
 const std::vector<int16_t>& headlessAudio();
-// The virtual clock: each turn of the main loop that pumps events moves it on by
-// headlessTurnMicros, each flip to the next refresh of a 60 Hz display after it.
-constexpr uint64_t headlessTurnMicros = 1000;
-uint64_t headlessNextRefresh(uint64_t nowMicros);
+// The virtual clock (platform/clock.h: loopTurnMicros a turn of the loop, nextRefreshMicros a
+// flip), in microseconds.
 uint64_t headlessClockMicros();
 // Advances the virtual clock by the given microseconds (mixing the sound of that time).
 void headlessAdvanceClock(uint64_t microseconds);

@@ -15,7 +15,7 @@ namespace {
 // destructor, which an exit from inside Xlib would run there.
 struct SdlDrivers {
   explicit SdlDrivers(const BackendSettings& settings)
-      : display(settings), input(settings, display) {}
+      : display(settings), input(display) {}
   ~SdlDrivers() {
     sound.closeOutput();
     display.closeWindow();
@@ -58,7 +58,7 @@ bool start(const BackendSettings& settings) {
   stop();
   if (!startVideo()) return false;
   sdl = new SdlDrivers(settings);
-  openSdlDevices();
+  openSdlDevices(settings.virtualPad);
   installBackend(Backend{"sdl", &sdl->display, &sdl->input, &sdl->clock, &sdl->sound, nullptr});
   return true;
 }

@@ -6,18 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_input.h"
+#include "platform/device_events.h"
 #include "platform/display.h"
-#include "platform/files.h"
 #include "platform/keys.h"
-#include "platform/script.h"
 
 namespace {
 
 constexpr int maxControllers = 4;
 SDL_GameController* controllers[maxControllers] = {};
 SDL_Joystick* virtualPad = nullptr;
-std::vector<ScriptEvent> virtualLines;
+std::vector<VirtualPadLine> virtualLines;
 size_t nextVirtualLine = 0;
 
 void openController(int index) {
@@ -36,7 +34,9 @@ void closeController(SDL_JoystickID id) {
     if (!slot || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(slot)) != id) continue;
     SDL_GameControllerClose(slot);
     slot = nullptr;
-    padUnplugged();
+    DeviceEvent gone;
+    gone.kind = DeviceEvent::padGone;
+    postDeviceEvent(gone);
   }
 }
 
@@ -54,19 +54,9 @@ void fingerPoint(const SDL_TouchFingerEvent& finger, const SDL_Rect& picture, in
   *y = static_cast<int32_t>(std::floor((py - picture.y) * screenHeight / picture.h));
 }
 
-void attachVirtualPad() {
-  const char* path = SDL_getenv("AURA_SDL_VIRTUAL_PAD");
-  if (!path || !path[0]) return;
-  std::string text, error;
-  ParsedScript script;
-  if (readWholeFile(path, &text) != fileOk || !parseInputScript(text, &script, &error)) {
-    std::fprintf(stderr, "aura-tactics: cannot read the virtual pad's script %s %s\n", path,
-                 error.c_str());
-    return;
-  }
-  for (const ScriptEvent& event : script.events)
-    if (event.type == ScriptEvent::padButtonChange || event.type == ScriptEvent::padAxisChange)
-      virtualLines.push_back(event);
+void attachVirtualPad(const std::vector<VirtualPadLine>& lines) {
+  if (lines.empty()) return;
+  virtualLines = lines;
   SDL_VirtualJoystickDesc desc;
   SDL_zero(desc);
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -81,12 +71,12 @@ void attachVirtualPad() {
 
 }  // namespace
 
-void openSdlDevices() {
+void openSdlDevices(const std::vector<VirtualPadLine>& virtualPadLines) {
   // Fingers are taken as fingers, so SDL's mouse made from them would count twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
-  attachVirtualPad();
+  attachVirtualPad(virtualPadLines);
 }
 
 void closeSdlDevices() {
@@ -102,8 +92,8 @@ void closeSdlDevices() {
 }
 
 bool handleSdlDeviceEvent(const SDL_Event& event, const SDL_Rect& picture, int windowWidth,
-                          int windowHeight, bool replaying) {
-  int32_t x = 0, y = 0;
+                          int windowHeight) {
+  DeviceEvent posted;
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
       openController(event.cdevice.which);
@@ -113,25 +103,29 @@ bool handleSdlDeviceEvent(const SDL_Event& event, const SDL_Rect& picture, int w
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (!replaying && isOurs(event.cbutton.which))
-        padButtonEvent(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+      if (!isOurs(event.cbutton.which)) return true;
+      posted.kind = DeviceEvent::padButtonChanged;
+      posted.index = event.cbutton.button;
+      posted.down = event.type == SDL_CONTROLLERBUTTONDOWN;
+      postDeviceEvent(posted);
       return true;
     case SDL_CONTROLLERAXISMOTION:
-      if (!replaying && isOurs(event.caxis.which))
-        padAxisEvent(event.caxis.axis, event.caxis.value);
+      if (!isOurs(event.caxis.which)) return true;
+      posted.kind = DeviceEvent::padAxisMoved;
+      posted.index = event.caxis.axis;
+      posted.x = event.caxis.value;
+      postDeviceEvent(posted);
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      if (replaying || picture.w <= 0 || picture.h <= 0) return true;
-      const int32_t id = static_cast<int32_t>(event.tfinger.fingerId & 0x7fffffff);
-      fingerPoint(event.tfinger, picture, windowWidth, windowHeight, &x, &y);
-      if (event.type == SDL_FINGERDOWN) {
-        fingerDown(id, x, y);
-      } else {
-        fingerMove(id, x, y);
-        if (event.type == SDL_FINGERUP) fingerUp(id);
-      }
+      if (picture.w <= 0 || picture.h <= 0) return true;
+      posted.kind = event.type == SDL_FINGERDOWN ? DeviceEvent::fingerPressed
+                    : event.type == SDL_FINGERUP ? DeviceEvent::fingerLifted
+                                                 : DeviceEvent::fingerMoved;
+      posted.index = static_cast<int32_t>(event.tfinger.fingerId & 0x7fffffff);
+      fingerPoint(event.tfinger, picture, windowWidth, windowHeight, &posted.x, &posted.y);
+      postDeviceEvent(posted);
       return true;
     }
     case SDL_MOUSEMOTION:
@@ -197,18 +191,18 @@ void advanceVirtualPad() {
   if (!virtualPad) return;
   const uint64_t presented = flipCount();
   while (nextVirtualLine < virtualLines.size() && virtualLines[nextVirtualLine].flip <= presented) {
-    const ScriptEvent& line = virtualLines[nextVirtualLine++];
-    if (line.type == ScriptEvent::padButtonChange)
-      SDL_JoystickSetVirtualButton(virtualPad, line.key, line.down ? 1 : 0);
+    const VirtualPadLine& line = virtualLines[nextVirtualLine++];
+    if (line.axis)
+      SDL_JoystickSetVirtualAxis(virtualPad, line.index, static_cast<Sint16>(line.value));
     else
-      SDL_JoystickSetVirtualAxis(virtualPad, line.key, static_cast<Sint16>(line.x));
+      SDL_JoystickSetVirtualButton(virtualPad, line.index, line.value ? 1 : 0);
   }
 }
 
 int longPressDots(const SDL_Rect& picture, SDL_Rect dots[maxSignDots]) {
-  Point at;
-  int32_t permille;
-  if (!longPressSign(&at, &permille)) return 0;
+  Point at{0, 0};
+  int32_t permille = 0;
+  if (!longPressSign(&at.x, &at.y, &permille)) return 0;
   // A ring of dots round the finger, filled clockwise from the top as the press goes on; it
   // starts after a fifth of the time, so a tap shows nothing.
   if (permille < 200) return 0;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/bitmap_file.h"
+#include "platform/frame_pacing.h"
 #include "platform/present.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_devices.h"
@@ -356,7 +357,7 @@ void SdlDisplay::switchFullScreen() {
   redraw_ = true;
 }
 
-void SdlDisplay::screenshot() const {
+void SdlDisplay::writeScreenshot() {
   writeNumberedScreenshot(settings_.screenshotDir, shown_, lastPalette_);
 }
 
@@ -364,15 +365,8 @@ void SdlDisplay::screenshot() const {
 // present returns at once: then sleep until the next 60 Hz tick. A present that already
 // waited for the refresh needs no more.
 void SdlDisplay::waitForRefresh() {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const Uint64 period = frequency / 60;
-  const Uint64 tolerance = frequency / 1000;
-  const Uint64 now = SDL_GetPerformanceCounter();
-  const Uint64 target = lastPresent_ + period;
-  if (lastPresent_ == 0 || now + tolerance >= target || target - now > period) {
-    lastPresent_ = now;
-    return;
-  }
-  std::this_thread::sleep_for(std::chrono::microseconds((target - now) * 1000000 / frequency));
-  lastPresent_ = target;
+  const double now = SDL_GetPerformanceCounter() * 1000.0 / SDL_GetPerformanceFrequency();
+  const double wait = slotWait(pacing_, now);
+  if (wait > 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(wait * 1000)));
 }

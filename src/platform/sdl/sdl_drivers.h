@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/frame_pacing.h"
 #include "platform/sdl/sdl_devices.h"
 
 class SdlDisplay : public DisplayDriver {
@@ -31,8 +32,8 @@ class SdlDisplay : public DisplayDriver {
   // The confinement as the window now lies (after any event of the window).
   void applyConfinement();
   void exposed() { redraw_ = true; }
-  void switchFullScreen();
-  void screenshot() const;
+  void switchFullScreen() override;
+  void writeScreenshot() override;
   bool warpPending() const { return !SDL_TICKS_PASSED(SDL_GetTicks(), ignoreMotionUntil_); }
   // Where the picture lies in the window's pixels, and the window's size in pixels (for fingers).
   SDL_Rect pictureArea() const;
@@ -61,7 +62,7 @@ class SdlDisplay : public DisplayDriver {
   double pixelsPerPoint_ = 1.0;
   PaletteEntry lastPalette_[256] = {};
   uint32_t lookup_[256] = {};
-  Uint64 lastPresent_ = 0;
+  FramePacing pacing_;
   Uint32 ignoreMotionUntil_ = 0;
   bool fullScreen_ = false;
   bool confined_ = false;
@@ -76,15 +77,13 @@ class SdlDisplay : public DisplayDriver {
 
 class SdlInput : public InputDriver {
  public:
-  SdlInput(const BackendSettings& settings, SdlDisplay& display)
-      : settings_(settings), display_(display) {}
+  explicit SdlInput(SdlDisplay& display) : display_(display) {}
   void pumpEvents() override;
   void waitForEvents(uint32_t milliseconds) override;
 
  private:
   void handle(const SDL_Event& event);
 
-  BackendSettings settings_;
   SdlDisplay& display_;
 };
 

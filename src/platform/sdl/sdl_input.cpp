@@ -1,12 +1,9 @@
-// The SDL2 backend's input driver: SDL's key, mouse and window events turned into input state
-// and window messages; Alt+Enter and F12 go to the display, never to the game.
-#include "platform/device_input.h"
-#include "platform/input.h"
-#include "platform/playback.h"
+// The SDL2 backend's input driver: SDL's key, mouse and window events translated into the
+// platform's device events (the shared front does the rest).
+#include "platform/device_events.h"
+#include "platform/keys.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/sdl_drivers.h"
-#include "platform/window.h"
-#include "platform/window_picture.h"
 
 int32_t virtualKeyOf(SDL_Keycode code) {
   switch (code) {
@@ -65,19 +62,20 @@ void SdlInput::waitForEvents(uint32_t milliseconds) {
 }
 
 void SdlInput::handle(const SDL_Event& event) {
-  // While a recording plays, the game's input comes from it; quitting still works.
-  const bool replaying = playbackActive();
   int width = 0, height = 0;
   display_.windowPixels(&width, &height);
-  if (handleSdlDeviceEvent(event, display_.pictureArea(), width, height, replaying)) return;
+  if (handleSdlDeviceEvent(event, display_.pictureArea(), width, height)) return;
+  DeviceEvent posted;
   switch (event.type) {
     case SDL_DROPFILE:
-      // A stage pack dropped onto the window: the game plays it at once (not during a replay).
-      if (!replaying) postDroppedFile(event.drop.file);
+      posted.kind = DeviceEvent::dropped;
+      posted.path = event.drop.file;
+      postDeviceEvent(posted);
       SDL_free(event.drop.file);
       break;
     case SDL_QUIT:
-      postWindowMessage(messageClose, 0);
+      posted.kind = DeviceEvent::closeAsked;
+      postDeviceEvent(posted);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -86,7 +84,9 @@ void SdlInput::handle(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           display_.focusChanged(false);
-          if (settings_.pauseOnFocusLoss && !replaying) postWindowMessage(messageKillFocus, 0);
+          posted.kind = DeviceEvent::focusLost;
+          posted.down = true;
+          postDeviceEvent(posted);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           display_.sizeChanged();
@@ -104,38 +104,37 @@ void SdlInput::handle(const SDL_Event& event) {
       // By the key's place, so bound keys sit where they are on every layout.
       int32_t key = placedKey(event.key.keysym.scancode);
       if (key < 0) key = virtualKeyOf(event.key.keysym.sym);
-      const bool down = event.type == SDL_KEYDOWN;
-      switch (programKey(key, (event.key.keysym.mod & KMOD_ALT) != 0)) {
-        case ProgramKey::switchFullScreen:
-          if (down && !event.key.repeat) display_.switchFullScreen();
-          return;
-        case ProgramKey::screenshot:
-          if (down && !event.key.repeat) display_.screenshot();
-          return;
-        case ProgramKey::none:
-          break;
-      }
-      if (key < 0 || (replaying && key != keyEscape)) break;
-      keyboardKey(key, down, down && event.key.repeat);
+      if (key < 0) break;
+      posted.kind = DeviceEvent::key;
+      posted.index = key;
+      posted.down = event.type == SDL_KEYDOWN;
+      posted.repeat = posted.down && event.key.repeat;
+      posted.alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+      postDeviceEvent(posted);
       break;
     }
     case SDL_MOUSEMOTION:
-      if (replaying) break;
       // A warp is reported until the server's own motion event for it has arrived.
       if (!display_.warpPending()) {
         const Point point = display_.gamePoint(event.motion.x, event.motion.y);
-        inputMouseMotion(point.x, point.y);
+        posted.kind = DeviceEvent::mouseMotion;
+        posted.x = point.x;
+        posted.y = point.y;
+        postDeviceEvent(posted);
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (replaying) break;
+      const Point point = display_.gamePoint(event.button.x, event.button.y);
       const int32_t key = event.button.button == SDL_BUTTON_LEFT    ? keyLeftButton
                           : event.button.button == SDL_BUTTON_RIGHT ? keyRightButton
                                                                     : -1;
-      if (key >= 0) inputKeyEvent(key, event.type == SDL_MOUSEBUTTONDOWN);
-      const Point point = display_.gamePoint(event.button.x, event.button.y);
-      inputMouseMotion(point.x, point.y);
+      posted.kind = key >= 0 ? DeviceEvent::mouseButton : DeviceEvent::mouseMotion;
+      posted.index = key;
+      posted.down = event.type == SDL_MOUSEBUTTONDOWN;
+      posted.x = point.x;
+      posted.y = point.y;
+      postDeviceEvent(posted);
       break;
     }
     default:

@@ -33,8 +33,7 @@ class WebWindow : public WebDisplay {
 };
 
 struct WebDrivers {
-  explicit WebDrivers(const BackendSettings& settings)
-      : loop(true), input(settings.pauseOnFocusLoss), display(&loop, &input) {}
+  WebDrivers() : loop(true), display(&loop, &input) {}
   PageLoop loop;
   WebInput input;
   WebWindow display;
@@ -66,9 +65,9 @@ std::unique_ptr<CanvasMirror> mirror;
 std::unique_ptr<PageLoop> headlessLoop;
 std::string audioOutPath;
 
-bool startWeb(const BackendSettings& settings) {
+bool startWeb(const BackendSettings&) {
   inputReset();
-  web = std::make_unique<WebDrivers>(settings);
+  web = std::make_unique<WebDrivers>();
   WebDrivers* all = web.get();
   installBackend(Backend{"web", &all->display, &all->input, &all->clock, &all->sound, &all->loop});
   return true;

@@ -85,3 +85,13 @@ void WebDisplay::present(const uint8_t* pixels, int32_t pitch, const PaletteEntr
 bool WebDisplay::showsFullScreen() const {
   return auraFullScreen() != 0;
 }
+
+// Alt+Enter: the page asks the browser (the key's press still counts as the player's gesture).
+void WebDisplay::switchFullScreen() {
+  auraToggleFullScreen();
+}
+
+// F12: the picture offered as a PNG download.
+void WebDisplay::writeScreenshot() {
+  auraDownloadPicture();
+}

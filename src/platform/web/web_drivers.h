@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/backend.h"
+#include "platform/device_events.h"
 #include "platform/display.h"
 #include "platform/frame_pacing.h"
 
@@ -93,6 +94,8 @@ class WebDisplay : public DisplayDriver {
   // The page shows the picture at its next animation frame; the loop waits for that.
   void present(const uint8_t* pixels, int32_t pitch, const PaletteEntry* palette) override;
   bool showsFullScreen() const override;
+  void switchFullScreen() override;
+  void writeScreenshot() override;
 
  private:
   PageLoop* loop_;
@@ -101,17 +104,20 @@ class WebDisplay : public DisplayDriver {
 
 class WebInput : public InputDriver {
  public:
-  explicit WebInput(bool pauseOnFocusLoss);
+  WebInput();
   // Listens to the page's keys, mouse, focus and visibility; detach stops that.
   void attach();
   void detach();
   void pumpEvents() override;
   // A page cannot block: the loop's next frame waits instead.
   void waitForEvents(uint32_t milliseconds) override;
-
- private:
-  bool pauseOnFocusLoss_;
 };
+
+// The one queue of the page's events (web_devices): the keys and mouse of web_input, the fingers,
+// pads and touch bar of the page, posted in order at pumpEvents; a new input starts it empty.
+void queueDeviceEvent(const DeviceEvent& event);
+void postQueuedDeviceEvents();
+void dropQueuedDeviceEvents();
 
 class WebClock : public ClockDriver {
  public:

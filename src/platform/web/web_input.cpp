@@ -1,42 +1,23 @@
-// The web backend's input: the page's key and mouse events queued as they come and taken in by
-// pumpEvents, the keys named as on the desktop, the program's keys (Alt+Enter, F12) kept from the
-// game, the browser's shortcuts left to the browser, and a hidden page or a lost focus releasing
-// every held key and button and pausing play as a lost focus does on the desktop.
+// The web backend's input: the page's key and mouse events translated into the platform's device
+// events as they come (the keys named as on the desktop, points through the picture's mapping,
+// the browser's shortcuts left to the browser), queued with the fingers' and pads' events
+// in the one queue of web_devices, and posted to the shared front by pumpEvents in the order the
+// page saw them; a hidden page or a lost focus posts the focus loss.
 #include <emscripten/html5.h>
 
 #include <cstring>
 
-#include "platform/device_input.h"
-#include "platform/input.h"
-#include "platform/playback.h"
+#include "platform/device_events.h"
+#include "platform/keys.h"
 #include "platform/web/page_calls.h"
-#include "platform/web/web_devices.h"
 #include "platform/web/web_drivers.h"
-#include "platform/window.h"
+#include "platform/window_picture.h"
 
 namespace {
 
-// A pending page event, taken in by pumpEvents.
-struct PageEvent {
-  enum Type : uint8_t { key, motion, button, focusLoss } type;
-  bool down;
-  int32_t code;  // virtual key (negative for a held key's repeat), or mouse button key
-  int32_t x, y;  // game pixels
-};
-constexpr int32_t eventCapacity = 256;
-PageEvent events[eventCapacity];
-int32_t eventHead = 0;
-int32_t eventCount = 0;
-// The keys and buttons the game was told are down (each up is told once, or on a focus loss).
-bool held[keyCount] = {};
+// The keys and buttons the page took from the browser (their releases are the game's too).
+bool claimed[keyCount] = {};
 bool dragging = false;
-
-void pushEvent(const PageEvent& event) {
-  if (eventCount == eventCapacity) return;  // a full queue drops the newest event
-  events[(eventHead + eventCount) % eventCapacity] = event;
-  eventCount++;
-  PageLoop::wake();
-}
 
 // The keys of the game by the page's names: named keys by the key's place on the keyboard (code)
 // or the key's meaning (key), letters by the character typed, digits by their place.
@@ -106,74 +87,87 @@ bool isEnter(const EmscriptenKeyboardEvent* event) {
 
 EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
-  // The program's keys: Alt+Enter switches full screen (a key press may ask for it), F12 offers
-  // the picture as a PNG.
+  DeviceEvent posted;
+  posted.kind = DeviceEvent::key;
+  posted.down = down;
+  posted.repeat = down && event->repeat;
+  // The program's keys (Alt+Enter, F12) go to the front, which hands them to the display.
   if (isEnter(event) && event->altKey && !event->ctrlKey && !event->metaKey) {
-    if (down && !event->repeat) auraToggleFullScreen();
+    posted.index = keyReturn;
+    posted.alt = true;
+    queueDeviceEvent(posted);
     return EM_TRUE;
   }
   const int32_t key = virtualKey(event);
+  if (key < 0) return EM_FALSE;
+  posted.index = key;
   if (key == keyF12) {
-    if (down && !event->repeat) auraDownloadPicture();
+    queueDeviceEvent(posted);
     return EM_TRUE;
   }
-  if (key < 0) return EM_FALSE;
   if (!down) {
     // A release always reaches the game, whatever modifier came down meanwhile.
-    if (!held[key]) return EM_FALSE;
-    held[key] = false;
-    pushEvent(PageEvent{PageEvent::key, false, key, 0, 0});
+    if (!claimed[key]) return EM_FALSE;
+    claimed[key] = false;
+    queueDeviceEvent(posted);
     return EM_TRUE;
   }
   // Keys with Ctrl, Alt or Meta are the browser's (zoom, reload, find, print ...).
   if (event->ctrlKey || event->altKey || event->metaKey) return EM_FALSE;
-  held[key] = true;
-  // A held key's repeats post key-down messages but do not change the key state.
-  pushEvent(PageEvent{PageEvent::key, true, event->repeat ? -key : key, 0, 0});
+  claimed[key] = true;
+  queueDeviceEvent(posted);
   return EM_TRUE;
 }
 
-void gamePixels(const EmscriptenMouseEvent* event, int32_t* x, int32_t* y) {
+// The page's point in the canvas's own pixels (the 640 x 480 picture), where the canvas's box
+// lies on the page; outside the canvas the point goes on past its edges.
+void canvasPoint(const EmscriptenMouseEvent* event, double* x, double* y) {
   double rect[4];
   auraCanvasRect(rect);
-  double width = rect[2] > 0 ? rect[2] : screenWidth;
-  double height = rect[3] > 0 ? rect[3] : screenHeight;
-  *x = static_cast<int32_t>((event->clientX - rect[0]) * screenWidth / width);
-  *y = static_cast<int32_t>((event->clientY - rect[1]) * screenHeight / height);
-}
-
-bool overCanvas(int32_t x, int32_t y) {
-  return x >= 0 && y >= 0 && x < screenWidth && y < screenHeight;
+  const double width = rect[2] > 0 ? rect[2] : screenWidth;
+  const double height = rect[3] > 0 ? rect[3] : screenHeight;
+  *x = (event->clientX - rect[0]) * screenWidth / width;
+  *y = (event->clientY - rect[1]) * screenHeight / height;
 }
 
 EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* event, void*) {
-  int32_t x, y;
-  gamePixels(event, &x, &y);
+  double x, y;
+  canvasPoint(event, &x, &y);
+  const bool overCanvas = x >= 0 && y >= 0 && x < screenWidth && y < screenHeight;
+  // The canvas holds the picture alone: the same mapping as a desktop window's.
+  const Point point = gamePointAt(fitPicture(screenWidth, screenHeight), x, y);
+  DeviceEvent posted;
+  posted.x = point.x;
+  posted.y = point.y;
   if (eventType == EMSCRIPTEN_EVENT_MOUSEMOVE) {
     // Outside the canvas the cursor follows only while a button is held there.
-    if (!overCanvas(x, y) && !dragging) return EM_FALSE;
-    pushEvent(PageEvent{PageEvent::motion, false, 0, x, y});
+    if (!overCanvas && !dragging) return EM_FALSE;
+    posted.kind = DeviceEvent::mouseMotion;
+    queueDeviceEvent(posted);
     return EM_FALSE;
   }
-  int32_t key = event->button == 0 ? keyLeftButton : event->button == 2 ? keyRightButton : -1;
-  bool down = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN;
-  if (down && !overCanvas(x, y)) return EM_FALSE;
-  if (key < 0 || (!down && !held[key])) return EM_FALSE;
-  held[key] = down;
-  dragging = held[keyLeftButton] || held[keyRightButton];
-  pushEvent(PageEvent{PageEvent::button, down, key, x, y});
+  const int32_t key = event->button == 0 ? keyLeftButton : event->button == 2 ? keyRightButton : -1;
+  const bool down = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  if (down && !overCanvas) return EM_FALSE;
+  if (key < 0 || (!down && !claimed[key])) return EM_FALSE;
+  claimed[key] = down;
+  dragging = claimed[keyLeftButton] || claimed[keyRightButton];
+  posted.kind = DeviceEvent::mouseButton;
+  posted.index = key;
+  posted.down = down;
+  queueDeviceEvent(posted);
   return down ? EM_TRUE : EM_FALSE;
 }
 
-// A hidden page or a page without the focus: everything held goes up, then the focus is lost.
+// A hidden page or a page without the focus: the front lets go of everything held, and pauses
+// play when the page asks for it.
 void loseFocus() {
-  for (int32_t key = 0; key < keyCount; key++) {
-    if (!held[key]) continue;
-    held[key] = false;
-    pushEvent(PageEvent{PageEvent::key, false, key, 0, 0});
-  }
+  std::memset(claimed, 0, sizeof claimed);
   dragging = false;
-  pushEvent(PageEvent{PageEvent::focusLoss, false, 0, 0, 0});
+  DeviceEvent posted;
+  posted.kind = DeviceEvent::focusLost;
+  posted.down = auraPauseWhenHidden() != 0;
+  queueDeviceEvent(posted);
 }
 
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
@@ -188,9 +182,9 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 }  // namespace
 
-WebInput::WebInput(bool pauseOnFocusLoss) : pauseOnFocusLoss_(pauseOnFocusLoss) {
-  eventHead = eventCount = 0;
-  std::memset(held, 0, sizeof held);
+WebInput::WebInput() {
+  dropQueuedDeviceEvents();
+  std::memset(claimed, 0, sizeof claimed);
   dragging = false;
 }
 
@@ -214,32 +208,5 @@ void WebInput::waitForEvents(uint32_t milliseconds) {
 }
 
 void WebInput::pumpEvents() {
-  // While a recording plays, the game's input comes from it; Escape still quits.
-  const bool replaying = playbackActive();
-  for (; eventCount > 0; eventCount--, eventHead = (eventHead + 1) % eventCapacity) {
-    const PageEvent& event = events[eventHead];
-    switch (event.type) {
-      case PageEvent::key: {
-        int32_t key = event.code < 0 ? -event.code : event.code;
-        if (replaying && key != keyEscape) break;
-        // Through the bindings, as on the desktop: a key-down message for every press and repeat.
-        keyboardKey(key, event.down, event.code < 0);
-        break;
-      }
-      case PageEvent::motion:
-        if (!replaying) inputMouseMotion(event.x, event.y);
-        break;
-      case PageEvent::button:
-        if (replaying) break;
-        inputKeyEvent(event.code, event.down);
-        inputMouseMotion(event.x, event.y);
-        break;
-      case PageEvent::focusLoss:
-        if (pauseOnFocusLoss_ && !replaying && auraPauseWhenHidden())
-          postWindowMessage(messageKillFocus, 0);
-        break;
-    }
-  }
-  // Fingers and gamepads, in the order the page saw them, through the shared mapping.
-  takePageDeviceEvents();
+  postQueuedDeviceEvents();
 }

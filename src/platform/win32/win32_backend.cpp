@@ -15,7 +15,7 @@ namespace {
 
 struct Win32Drivers {
   explicit Win32Drivers(const BackendSettings& settings)
-      : display(settings), input(settings, display) {
+      : display(settings), input(display) {
     openXInputPads();
   }
   ~Win32Drivers() {

@@ -4,9 +4,10 @@
 #include <windows.h>
 #include <xinput.h>
 
-#include "platform/device_input.h"
+#include <initializer_list>
+
+#include "platform/device_events.h"
 #include "platform/keys.h"
-#include "platform/xinput_mapping.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ HMODULE library = nullptr;
 GetState getState = nullptr;
 constexpr DWORD padSlots = 4;
 constexpr uint32_t lookAgainMilliseconds = 2000;
-XInputReading readings[padSlots] = {};
+bool connected[padSlots] = {};
 uint32_t lookAgainAt[padSlots] = {};
 
 // Scan codes of a US keyboard's rows: 1 to 0, Q to P, A to L, Z to M.
@@ -37,7 +38,7 @@ void openXInputPads() {
   getState = reinterpret_cast<GetState>(
       reinterpret_cast<void*>(GetProcAddress(library, "XInputGetState")));
   for (DWORD slot = 0; slot < padSlots; slot++) {
-    readings[slot] = XInputReading{};
+    connected[slot] = false;
     lookAgainAt[slot] = 0;
   }
 }
@@ -48,30 +49,25 @@ void closeXInputPads() {
   library = nullptr;
 }
 
-void pollXInputPads(uint32_t now, bool replaying) {
+void pollXInputPads(uint32_t now) {
   if (!getState) return;
   for (DWORD slot = 0; slot < padSlots; slot++) {
     // Asking for a pad that is not there is slow; it is looked for again now and then.
-    if (!readings[slot].connected && static_cast<int32_t>(now - lookAgainAt[slot]) < 0) continue;
+    if (!connected[slot] && static_cast<int32_t>(now - lookAgainAt[slot]) < 0) continue;
     XINPUT_STATE state{};
-    XInputReading reading{};
+    DeviceEvent posted;
+    posted.kind = DeviceEvent::xinputPad;
+    posted.index = static_cast<int32_t>(slot);
     if (getState(slot, &state) == ERROR_SUCCESS) {
       const XINPUT_GAMEPAD& pad = state.Gamepad;
-      reading = XInputReading{true,         pad.wButtons, pad.bLeftTrigger, pad.bRightTrigger,
-                              pad.sThumbLX, pad.sThumbLY, pad.sThumbRX,     pad.sThumbRY};
+      posted.reading =
+          XInputReading{true,         pad.wButtons, pad.bLeftTrigger, pad.bRightTrigger,
+                        pad.sThumbLX, pad.sThumbLY, pad.sThumbRX,     pad.sThumbRY};
     } else {
       lookAgainAt[slot] = now + lookAgainMilliseconds;
     }
-    PadChange changes[maxPadChanges];
-    const int32_t count = xinputChanges(readings[slot], reading, changes);
-    readings[slot] = reading;
-    if (replaying) continue;
-    for (int32_t i = 0; i < count; i++) {
-      if (changes[i].kind == PadChange::button)
-        padButtonEvent(changes[i].index, changes[i].value != 0);
-      else
-        padAxisEvent(changes[i].index, changes[i].value);
-    }
+    connected[slot] = posted.reading.connected;
+    postDeviceEvent(posted);
   }
 }
 

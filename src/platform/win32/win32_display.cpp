@@ -3,10 +3,12 @@
 // it; the cursor's warp, visibility and confinement; the icon, Alt+Enter's switch and F12's
 // screenshot; flips paced to 60 Hz.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/bitmap_file.h"
+#include "platform/frame_pacing.h"
 #include "platform/present.h"
 #include "platform/screenshot.h"
 #include "platform/win32/win32_drivers.h"
@@ -340,7 +342,7 @@ void Win32Display::switchFullScreen() {
   InvalidateRect(window_, nullptr, FALSE);
 }
 
-void Win32Display::screenshot() const {
+void Win32Display::writeScreenshot() {
   writeNumberedScreenshot(settings_.screenshotDir, shown_, shownPalette_);
 }
 
@@ -348,16 +350,9 @@ void Win32Display::screenshot() const {
 // (the multimedia timer's 1 ms resolution) to the next tick of the flips' own cadence, so a
 // late wake-up is not carried on to the next flip.
 void Win32Display::waitForRefresh() {
-  const int64_t frequency = frequency_.QuadPart;
-  const int64_t period = frequency / 60;
   LARGE_INTEGER counter;
   QueryPerformanceCounter(&counter);
-  const int64_t now = counter.QuadPart;
-  const int64_t target = lastPresent_ + period;
-  if (lastPresent_ == 0 || now >= target || target - now > period) {
-    lastPresent_ = now;
-    return;
-  }
-  Sleep(static_cast<DWORD>(((target - now) * 1000 + frequency - 1) / frequency));
-  lastPresent_ = target;
+  const double now = counter.QuadPart * 1000.0 / frequency_.QuadPart;
+  const double wait = slotWait(pacing_, now);
+  if (wait > 0) Sleep(static_cast<DWORD>(std::ceil(wait)));
 }

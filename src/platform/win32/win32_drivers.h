@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/device_events.h"
 #include "platform/display.h"
+#include "platform/frame_pacing.h"
 #include "platform/keys.h"
 
 // The class the program registers its window under; the system window carries the same name.
@@ -50,8 +52,8 @@ class Win32Display : public DisplayDriver {
   bool cursorVisible() const { return cursorVisible_; }
   void focusChanged(bool focused);
   void applyConfinement();
-  void switchFullScreen();
-  void screenshot() const;
+  void switchFullScreen() override;
+  void writeScreenshot() override;
   // The game pixel under a point of the client area.
   Point gamePoint(int32_t x, int32_t y) const;
 
@@ -82,25 +84,21 @@ class Win32Display : public DisplayDriver {
   Rect scaledPlace_{0, 0, 0, 0};
   bool scaledStale_ = true;
   LARGE_INTEGER frequency_{};
-  int64_t lastPresent_ = 0;
+  FramePacing pacing_;
 };
 
 class Win32Input : public InputDriver {
  public:
-  Win32Input(const BackendSettings& settings, Win32Display& display)
-      : settings_(settings), display_(display) {}
+  explicit Win32Input(Win32Display& display) : display_(display) {}
   void pumpEvents() override;
   // Sleeps until a message arrives or the time is up.
   void waitForEvents(uint32_t milliseconds) override;
   LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  void mouseAt(LPARAM lParam);
-  void releaseHeld();
+  void postMouse(DeviceEvent::Kind kind, int32_t key, bool down, LPARAM lParam);
 
-  BackendSettings settings_;
   Win32Display& display_;
-  bool held_[keyCount] = {};
 };
 
 class Win32Clock : public ClockDriver {

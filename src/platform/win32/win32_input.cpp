@@ -1,17 +1,14 @@
-// The Win32 backend's input driver and window procedure: key, mouse, focus and close messages
-// turned into input state and window messages; Alt+Enter and F12 go to the display, never to the
-// game; between frames the loop sleeps until a message comes.
+// The Win32 backend's input driver and window procedure: key, mouse, focus, drop and close
+// messages translated into the platform's device events (the shared front does the rest);
+// between frames the loop sleeps until a message comes.
 #include "platform/win32/win32_drivers.h"
 // After windows.h, which it builds on.
 #include <windowsx.h>
 
-#include "platform/device_input.h"
-#include "platform/input.h"
+#include "platform/device_events.h"
 #include "platform/key_names.h"
-#include "platform/playback.h"
+#include "platform/keys.h"
 #include "platform/win32/win32_devices.h"
-#include "platform/window.h"
-#include "platform/window_picture.h"
 
 int32_t gameKeyOf(WPARAM virtualKey) {
   // The game's keys carry the Windows numbering; the keypad's plus and minus count as the main
@@ -32,7 +29,7 @@ int32_t gameKeyOf(WPARAM virtualKey) {
 void Win32Input::pumpEvents() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  pollXInputPads(timeGetTime(), playbackActive());
+  pollXInputPads(timeGetTime());
 }
 
 void Win32Input::waitForEvents(uint32_t milliseconds) {
@@ -40,18 +37,22 @@ void Win32Input::waitForEvents(uint32_t milliseconds) {
 }
 
 LRESULT Win32Input::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool replaying = playbackActive();
+  DeviceEvent posted;
   switch (message) {
     case WM_CLOSE:
-      postWindowMessage(messageClose, 0);
+      posted.kind = DeviceEvent::closeAsked;
+      postDeviceEvent(posted);
       return 0;
     case WM_DROPFILES: {
-      // A stage pack dropped onto the window: the game plays it at once (not during a replay).
       // The path comes as UTF-16 and goes on as UTF-8, as every path of the game.
       HDROP drop = reinterpret_cast<HDROP>(wParam);
       wchar_t path[4 * MAX_PATH];
-      if (!replaying && DragQueryFileW(drop, 0, path, 4 * MAX_PATH) > 0)
-        postDroppedFile(utf8Text(path).c_str());
+      if (DragQueryFileW(drop, 0, path, 4 * MAX_PATH) > 0) {
+        const std::string dropped = utf8Text(path);
+        posted.kind = DeviceEvent::dropped;
+        posted.path = dropped.c_str();
+        postDeviceEvent(posted);
+      }
       DragFinish(drop);
       return 0;
     }
@@ -70,9 +71,9 @@ LRESULT Win32Input::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       const bool focused = LOWORD(wParam) != WA_INACTIVE;
       if (!focused) {
         ReleaseCapture();
-        releaseHeld();
-        // Play pauses as on Linux, unless the player chose otherwise.
-        if (settings_.pauseOnFocusLoss && !replaying) postWindowMessage(messageKillFocus, 0);
+        posted.kind = DeviceEvent::focusLost;
+        posted.down = true;
+        postDeviceEvent(posted);
       }
       display_.focusChanged(focused);
       break;
@@ -91,35 +92,27 @@ LRESULT Win32Input::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_KEYUP:
     case WM_SYSKEYUP: {
       const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-      const bool repeat = down && (lParam & (1 << 30)) != 0;
       const bool alt = (lParam & (1 << 29)) != 0 || GetAsyncKeyState(VK_MENU) < 0;
       if (wParam == VK_F4 && alt) break;  // Alt+F4 closes the window as everywhere
       // Letters and digits by their place, so bound keys sit where they are on every layout.
       int32_t key = placedKey(static_cast<uint32_t>(lParam >> 16) & 0x1ff);
       if (key < 0) key = gameKeyOf(wParam);
-      switch (programKey(key, alt)) {
-        case ProgramKey::switchFullScreen:
-          if (down && !repeat) display_.switchFullScreen();
-          return 0;
-        case ProgramKey::screenshot:
-          if (down && !repeat) display_.screenshot();
-          return 0;
-        case ProgramKey::none:
-          break;
-      }
-      if (key < 0 || (replaying && key != keyEscape)) return 0;
-      if (!repeat) held_[key] = down;
-      keyboardKey(key, down, repeat);
+      if (key < 0) return 0;
+      posted.kind = DeviceEvent::key;
+      posted.index = key;
+      posted.down = down;
+      posted.repeat = down && (lParam & (1 << 30)) != 0;
+      posted.alt = alt;
+      postDeviceEvent(posted);
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (!replaying) mouseAt(lParam);
+      postMouse(DeviceEvent::mouseMotion, 0, false, lParam);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: {
-      if (replaying) return 0;
       const bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
       const int32_t key =
           message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ? keyLeftButton : keyRightButton;
@@ -128,9 +121,7 @@ LRESULT Win32Input::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       } else if (!(wParam & (MK_LBUTTON | MK_RBUTTON))) {
         ReleaseCapture();
       }
-      inputKeyEvent(key, down);
-      held_[key] = down;
-      mouseAt(lParam);
+      postMouse(DeviceEvent::mouseButton, key, down, lParam);
       return 0;
     }
     default:
@@ -140,20 +131,13 @@ LRESULT Win32Input::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // Client coordinates to game pixels, kept on the picture.
-void Win32Input::mouseAt(LPARAM lParam) {
+void Win32Input::postMouse(DeviceEvent::Kind kind, int32_t key, bool down, LPARAM lParam) {
   const Point point = display_.gamePoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-  inputMouseMotion(point.x, point.y);
-}
-
-// A key or button held while the window loses the focus is let go.
-void Win32Input::releaseHeld() {
-  for (int32_t key = 0; key < keyCount; key++) {
-    if (!held_[key]) continue;
-    held_[key] = false;
-    if (key == keyLeftButton || key == keyRightButton) {
-      inputKeyEvent(key, false);
-    } else {
-      keyboardKey(key, false, false);
-    }
-  }
+  DeviceEvent posted;
+  posted.kind = kind;
+  posted.index = key;
+  posted.down = down;
+  posted.x = point.x;
+  posted.y = point.y;
+  postDeviceEvent(posted);
 }

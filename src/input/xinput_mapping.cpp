@@ -1,7 +1,7 @@
 // XInput's readings to the pad's named buttons and axes.
-#include "platform/xinput_mapping.h"
+#include "input/xinput_mapping.h"
 
-#include "platform/pad_mapping.h"
+#include "input/pad_mapping.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "platform/geometry.h"
-#include "platform/key_bindings.h"
-#include "platform/pad_mapping.h"
-#include "platform/touch_mapping.h"
+#include "input/key_bindings.h"
+#include "input/pad_mapping.h"
+#include "input/touch_mapping.h"
 
 // The player's bindings (the settings file's [keys] and [pad] sections).
 void setKeyBindings(const KeyBindings& bindings);
@@ -38,7 +38,7 @@ void padUnplugged();
 // cursor, the scroll and the stick's cursor motion.
 void inputDevicesFrame();
 // The long press filling on the play field, for the backend's sign: where and how far (0 to
-// 1000). False when there is none.
-bool longPressSign(Point* at, int32_t* permille);
+// 1000). False when there is none. Installed as the platform's sign source by the event front.
+bool touchLongPress(int32_t* x, int32_t* y, int32_t* permille);
 // Forgets the fingers and the pad (a backend starting afresh); keeps the bindings.
 void resetInputDevices();

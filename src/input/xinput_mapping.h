@@ -5,13 +5,7 @@
 
 #include <cstdint>
 
-// One XInput reading, in XInput's own units and bits.
-struct XInputReading {
-  bool connected;
-  uint16_t buttons;  // XINPUT_GAMEPAD_* bits
-  uint8_t leftTrigger, rightTrigger;
-  int16_t thumbLX, thumbLY, thumbRX, thumbRY;
-};
+#include "platform/device_events.h"  // XInputReading
 
 struct PadChange {
   enum Kind : uint8_t { button, axis } kind;

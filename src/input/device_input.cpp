@@ -1,5 +1,5 @@
 // The devices' state and the one place their mapped inputs reach the game.
-#include "platform/device_input.h"
+#include "input/device_input.h"
 
 #include "platform/backend.h"
 #include "platform/input.h"
@@ -124,8 +124,12 @@ void inputDevicesFrame() {
   give(inputs);
 }
 
-bool longPressSign(Point* at, int32_t* permille) {
-  return longPressProgress(touch, deviceClock(), pointerScreen, at, permille);
+bool touchLongPress(int32_t* x, int32_t* y, int32_t* permille) {
+  Point at{0, 0};
+  const bool shown = longPressProgress(touch, deviceClock(), pointerScreen, &at, permille);
+  *x = at.x;
+  *y = at.y;
+  return shown;
 }
 
 void resetInputDevices() {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/geometry.h"
-#include "platform/key_bindings.h"
-#include "platform/touch_mapping.h"
+#include "input/key_bindings.h"
+#include "input/touch_mapping.h"
 
 enum PadButton : int32_t {
   padA,

@@ -1,12 +1,12 @@
 // The recorder: hears the input sink and writes each change, the last cursor position and the
 // last clock reading of every flip's interval as lines of the script format.
-#include "platform/recorder.h"
+#include "input/recorder.h"
 
 #include <cstdio>
 
 #include "platform/files.h"
 #include "platform/input.h"
-#include "platform/script.h"
+#include "input/script.h"
 
 namespace {
 

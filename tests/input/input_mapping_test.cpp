@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_bindings.h"
+#include "input/key_bindings.h"
 #include "platform/key_names.h"
-#include "platform/pad_mapping.h"
-#include "platform/touch_mapping.h"
-#include "platform/xinput_mapping.h"
+#include "input/pad_mapping.h"
+#include "input/touch_mapping.h"
+#include "input/xinput_mapping.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/script.h"
+#include "input/script.h"
 
 // Plays a script from flip 0; with clock events (a recording) the millisecond clock reads as the
 // recording did until its events run out, then goes on from its last reading with the backend's.

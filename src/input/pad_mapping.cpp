@@ -1,6 +1,6 @@
 // The gamepad: buttons to actions, the right stick to the arrow keys, the left stick to the
 // cursor. Whole-number arithmetic only, so a pad moves the cursor the same on every platform.
-#include "platform/pad_mapping.h"
+#include "input/pad_mapping.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The game's actions, their default keys and the translation of bound keyboard keys.
-#include "platform/key_bindings.h"
+#include "input/key_bindings.h"
 
 #include <sstream>
 #include <vector>

@@ -1,6 +1,6 @@
 // The touch gestures: one finger for the cursor, a tap, a drag and a long press; two for the
 // scroll.
-#include "platform/touch_mapping.h"
+#include "input/touch_mapping.h"
 
 namespace {
 

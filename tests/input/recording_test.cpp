@@ -12,10 +12,10 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
-#include "platform/pad_mapping.h"
-#include "platform/playback.h"
-#include "platform/recorder.h"
-#include "platform/script.h"
+#include "input/pad_mapping.h"
+#include "input/playback.h"
+#include "input/recorder.h"
+#include "input/script.h"
 #include "platform/window.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Playback: the events of a script become input, window messages and clock readings, flip by flip.
-#include "platform/playback.h"
+#include "input/playback.h"
 
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/device_input.h"
+#include "input/device_input.h"
 #include "platform/input.h"
 #include "platform/window.h"
 

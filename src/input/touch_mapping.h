@@ -8,8 +8,9 @@
 
 #include <cstdint>
 
+#include "input/key_bindings.h"
 #include "platform/geometry.h"
-#include "platform/key_bindings.h"
+#include "world/world.h"  // playField
 
 // What a tap means on the screen the game shows.
 enum class PointerScreen : uint8_t {
@@ -21,7 +22,7 @@ constexpr int32_t touchDeadZone = 12;  // game pixels a press moves before it is
 constexpr uint32_t longPressMilliseconds = 500;
 constexpr int32_t touchScrollStep = 7;  // pixels the view moves per frame of an arrow key
 constexpr Rect touchScreen{0, 0, 640, 480};
-constexpr Rect touchPlayField{0, 0, 540, 480};
+constexpr Rect touchPlayField = playField;
 
 struct TouchFinger {
   bool active;

@@ -1,7 +1,7 @@
 // The format of input scripts and recordings, read and written: one event per line,
 // "<flip> key|mouse|button|close|focus|clock|touch|pad|drop ...", and "seed <n>", "version",
 // "content" and "result" lines in recordings.
-#include "platform/script.h"
+#include "input/script.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 #include "platform/key_names.h"
 #include "platform/keys.h"
-#include "platform/pad_mapping.h"
+#include "input/pad_mapping.h"
 
 namespace {
 

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/settings.h"
 #include "app/stage_picture.h"
+#include "input/script.h"
 #include "platform/backend.h"
 #include "platform/files.h"
-#include "input/script.h"
 #include "platform/workers.h"
 
 Options options;
@@ -76,6 +77,8 @@ const OptionHelp optionHelp[] = {
     {"--seconds S", "with --solve: the time the search may take (default 60)"},
     {"--threads T", "with --solve: worker processes (default: one per core)"},
     {"--out FILE", "with --solve: where the solution script goes"},
+    {"--set NAME=VALUE",
+     "one setting of settings.ini for this run, headless too (repeatable; keys.NAME, pad.NAME)"},
     {"--help", "this list"},
     {"--version", "the program's version"},
 };
@@ -205,6 +208,12 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       options.solveThreads = static_cast<int32_t>(number);
     } else if (arg == "--out") {
       if (!value(&options.solveOut)) return bad("");
+    } else if (arg == "--set") {
+      if (!value(&text)) return bad("");
+      Settings scratch;
+      std::string why;
+      if (!applySettingWord(text, &scratch, &why)) return refuse(why);
+      options.settingWords.push_back(text);
     } else if (arg == "--edit") {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       options.edit = true;

@@ -44,6 +44,7 @@ struct Options {
   std::string solveOut;      // --out FILE: the solution script
   std::string programPath;   // how the program was started (argv[0]), for the tools' own children
   std::string startDirectory = ".";  // the working directory when the program started
+  std::vector<std::string> settingWords;  // --set NAME=VALUE, in order, over the settings file
   bool help = false;                 // --help: the options, one line each
   bool version = false;              // --version
 };

@@ -1,6 +1,7 @@
 // Every part's own reset, in the order that lets each find the others still standing.
 #include "app/program_reset.h"
 
+#include "assist/assist.h"
 #include "input/event_front.h"
 #include "input/playback.h"
 #include "input/recorder.h"
@@ -30,4 +31,5 @@ void resetProgram() {
   replayClock(false, 0);
   showFrames(true);
   setFlipCount(0);
+  assists = Assists{};
 }

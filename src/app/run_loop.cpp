@@ -15,6 +15,7 @@
 #include "app/run_record.h"
 #include "app/scenes.h"
 #include "app/settings.h"
+#include "assist/assist.h"
 #include "editor/editor.h"
 #include "input/device_input.h"
 #include "input/event_front.h"
@@ -49,7 +50,8 @@ constexpr uint64_t maxVerifyTurnsWithoutFlip = 1000000;
 // The player's settings file and what the game started with, to see at the end what changed.
 // The headless backend never reads or writes it.
 std::string settingsFile;
-Settings startSettings;
+Settings fileSettings;   // as the file says
+Settings startSettings;  // the file with --set over it: what this run plays with
 bool startFullScreen = false;
 bool settingsApplied = false;
 
@@ -111,10 +113,19 @@ bool readScript() {
 
 // The settings file, then the command line over it.
 void readSettings() {
-  if (headlessRun()) return;
-  settingsFile = settingsPath();
-  startSettings = loadSettings(settingsFile);
-  applyDeviceSettings(startSettings.keys, startSettings.pad);
+  fileSettings = Settings{};
+  if (!headlessRun()) {
+    settingsFile = settingsPath();
+    fileSettings = loadSettings(settingsFile);
+  }
+  startSettings = fileSettings;
+  // Each word was read once already, when the options were.
+  std::string fault;
+  for (const std::string& word : options.settingWords)
+    applySettingWord(word, &startSettings, &fault);
+  if (!headlessRun() || !options.settingWords.empty())
+    applyDeviceSettings(startSettings.keys, startSettings.pad);
+  assists = startSettings.assists;
 }
 
 // AURA_SDL_VIRTUAL_PAD names an input script whose pad lines drive a virtual controller of the
@@ -284,15 +295,16 @@ bool loopTurn() {
 }
 
 // What the player changed in the game (volume, mute, Alt+Enter) goes into the settings file.
+// A setting given by --set is the run's alone: only what changed in the game reaches the file.
 void saveChangedSettings() {
   if (settingsFile.empty() || !settingsApplied) return;
-  Settings now = startSettings;
-  now.volume = masterVolumePercent();
-  now.muted = masterMuted();
+  Settings now = fileSettings;
+  if (masterVolumePercent() != startSettings.volume) now.volume = masterVolumePercent();
+  if (masterMuted() != startSettings.muted) now.muted = masterMuted();
   DisplayDriver* display = displayDriver();
   const bool fullScreen = display && display->showsFullScreen();
   if (display && fullScreen != startFullScreen) now.fullScreen = fullScreen;
-  if (now == startSettings) return;
+  if (now == fileSettings) return;
   if (!saveSettings(settingsFile, now))
     std::fprintf(stderr, "aura-tactics: warning: cannot write the settings %s\n",
                  settingsFile.c_str());

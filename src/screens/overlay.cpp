@@ -32,6 +32,7 @@ struct KeyLatch {
 struct OverlayState {
   bool paused = false;
   bool helpShown = false;
+  bool assistsShown = false;  // the help's second page
   bool frozen = false;
   uint32_t frozenAt = 0;
   int32_t volume = 100;
@@ -41,6 +42,7 @@ struct OverlayState {
   char notice[sizeof noticeLead + screenshotReportSize] = {};
   KeyLatch pauseKey{keyP, 0};
   KeyLatch helpKey{keyF1, 0};
+  KeyLatch pageKey{keyTab, 0};
   KeyLatch muteKey{keyM, 0};
   KeyLatch quieterKey{keyMinus, 0};
   KeyLatch louderKey{keyPlus, 0};
@@ -137,8 +139,8 @@ const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
     std::memcpy(composedFrame + row * screenWidth, pixels + static_cast<size_t>(row) * pitch,
                 screenWidth);
   if (overlay.helpShown) {
-    drawPicture(helpPagePicture, (screenWidth - widthOf(helpPagePicture)) / 2,
-                (screenHeight - heightOf(helpPagePicture)) / 2);
+    const OverlayPicture& page = overlay.assistsShown ? assistsPagePicture : helpPagePicture;
+    drawPicture(page, (screenWidth - widthOf(page)) / 2, (screenHeight - heightOf(page)) / 2);
   } else if (overlay.paused) {
     drawPicture(pausedWordPicture, (playFieldWidth - widthOf(pausedWordPicture)) / 2,
                 (screenHeight - heightOf(pausedWordPicture)) / 2);
@@ -189,6 +191,7 @@ void closeOverlays() {
 bool overlayTurn(bool inPlay) {
   const bool pause = pressed(&overlay.pauseKey);
   const bool help = pressed(&overlay.helpKey);
+  const bool turnPage = pressed(&overlay.pageKey);
   const bool focusLost = takeFocusLoss();
   char report[screenshotReportSize];
   if (takeScreenshotReport(report)) {
@@ -217,6 +220,9 @@ bool overlayTurn(bool inPlay) {
   if (pause) overlay.paused = !overlay.paused;
   if (focusLost) overlay.paused = true;
   if (help) overlay.helpShown = !overlay.helpShown;
+  // The help opens on its first page; Tab turns to the other.
+  if (help) overlay.assistsShown = false;
+  if (turnPage && overlay.helpShown) overlay.assistsShown = !overlay.assistsShown;
   setFrozen(overlay.paused || overlay.helpShown);
   if (!overlay.frozen) return false;
   presentFrozenFrame();

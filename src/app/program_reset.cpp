@@ -2,6 +2,7 @@
 #include "app/program_reset.h"
 
 #include "assist/assist.h"
+#include "input/device_input.h"
 #include "input/event_front.h"
 #include "input/playback.h"
 #include "input/recorder.h"
@@ -32,4 +33,5 @@ void resetProgram() {
   showFrames(true);
   setFlipCount(0);
   assists = Assists{};
+  setSendByClick(false);
 }

@@ -75,6 +75,7 @@ void frameBoundary() {
   const bool menu = currentScene == sceneRoutine(SceneId::titleFrame) ||
                     currentScene == sceneRoutine(SceneId::endingFrame);
   setPointerScreen(menu ? PointerScreen::menu : PointerScreen::field);
+  setPlayShown(currentScene == sceneRoutine(SceneId::playFrame));
   inputDevicesFrame();
   applyPlayback(flips);
   if (flips == 0) return;
@@ -126,6 +127,7 @@ void readSettings() {
   if (!headlessRun() || !options.settingWords.empty())
     applyDeviceSettings(startSettings.keys, startSettings.pad);
   assists = startSettings.assists;
+  setSendByClick(assists.sendByClick);
 }
 
 // AURA_SDL_VIRTUAL_PAD names an input script whose pad lines drive a virtual controller of the

@@ -2,6 +2,7 @@
 // stage-jump keys.
 #include <cstring>
 
+#include "assist/assist.h"
 #include "combat/effects.h"
 #include "combat/meeting.h"
 #include "combat/movement.h"
@@ -69,6 +70,7 @@ void liveUnitsFrame(bool drawn) {
     if (drawn) {
       drawUnit(&unit);
       if (unitHover[i] == 1) drawHoverMarker(&unit);
+      if (assists.sendByClick && unit.order == orderSelected) drawPickedMarker(&unit);
     }
     if (cycling) advanceLeaderCycle(unit);
     if (isCharged(unit.state)) {

@@ -9,6 +9,9 @@
 namespace {
 
 constexpr uint32_t keyed = blitSourceColorKey | blitWait;
+// The lightest grey and black of the shared colour table: the assists' marks.
+constexpr uint8_t markInkIndex = 15;
+constexpr uint8_t markOutlineIndex = 0;
 
 // Screen coordinates are kept well inside the 32-bit range, so the clip's sums cannot overflow;
 // anything this far off the screen is cut away whole either way.
@@ -140,6 +143,29 @@ void drawHoverMarker(const Actor* unit) {
   }
   const int32_t left = 84 + 21 * (unit->kind - kindStriker);
   drawAtBody(unit, Rect{left, 63, left + 20, 83});
+}
+
+void drawPickedMarker(const Actor* unit) {
+  constexpr int32_t arm = 5, gap = 3;
+  const int32_t left = screenX(unit->x + unit->box.left) - gap;
+  const int32_t top = screenY(unit->y + unit->box.top) - gap;
+  const int32_t right = screenX(unit->x + unit->box.right) + gap;
+  const int32_t bottom = screenY(unit->y + unit->box.bottom) + gap;
+  // Each corner an L of two bars: a black bar one pixel wider all round, then the white one.
+  for (int32_t pass = 0; pass < 2; pass++) {
+    const int32_t grow = pass == 0 ? 1 : 0;
+    const uint8_t colour = pass == 0 ? markOutlineIndex : markInkIndex;
+    for (int32_t corner = 0; corner < 4; corner++) {
+      const int32_t x = corner % 2 == 0 ? left : right - 2;
+      const int32_t y = corner < 2 ? top : bottom - 2;
+      const int32_t armX = corner % 2 == 0 ? x : right - arm;
+      const int32_t armY = corner < 2 ? y : bottom - arm;
+      const Rect across{armX - grow, y - grow, armX + arm + grow, y + 2 + grow};
+      const Rect down{x - grow, armY - grow, x + 2 + grow, armY + arm + grow};
+      colorFill(backBuffer, &across, colour);
+      colorFill(backBuffer, &down, colour);
+    }
+  }
 }
 
 void drawHealerReach(const Actor* unit) {

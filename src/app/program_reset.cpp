@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/display.h"
+#include "platform/frame_pacing.h"
 #include "platform/input.h"
 #include "screens/overlay.h"
 #include "screens/screens.h"
@@ -30,6 +31,8 @@ void resetProgram() {
   installEventFront();
   resetEventFront();
   replayClock(false, 0);
+  setClockPace(100);
+  setPacingShare(100);
   showFrames(true);
   setFlipCount(0);
   assists = Assists{};

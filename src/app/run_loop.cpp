@@ -27,6 +27,7 @@
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/files.h"
+#include "platform/frame_pacing.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "play/play.h"
@@ -128,6 +129,11 @@ void readSettings() {
     applyDeviceSettings(startSettings.keys, startSettings.pad);
   assists = startSettings.assists;
   setSendByClick(assists.sendByClick);
+  // A recording replays at the speed it was played at, unless --set names one.
+  bool speedGiven = false;
+  for (const std::string& word : options.settingWords)
+    speedGiven = speedGiven || word.rfind("speed", 0) == 0;
+  if (!options.replayPath.empty() && !speedGiven) assists.speedPercent = script.assistSpeed;
 }
 
 // AURA_SDL_VIRTUAL_PAD names an input script whose pad lines drive a virtual controller of the
@@ -165,6 +171,9 @@ bool startChosenBackend() {
   settings.audioOutPath = options.audioOutPath;
   if (!headlessRun()) readVirtualPad(&settings.virtualPad);
   if (!startBackend(chosenBackend(), settings)) return false;
+  // The assist speed slows the frames and the clock alike (a virtual clock needs neither).
+  setPacingShare(assists.speedPercent);
+  setClockPace(assists.speedPercent);
   if (!script.events.empty() || script.hasClock) startPlayback(script);
   return true;
 }

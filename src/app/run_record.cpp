@@ -9,10 +9,11 @@
 #include "app/best_runs.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
-#include "platform/display.h"
-#include "platform/files.h"
+#include "assist/assist.h"
 #include "input/recorder.h"
 #include "input/script.h"
+#include "platform/display.h"
+#include "platform/files.h"
 #include "world/world.h"
 
 namespace {
@@ -129,6 +130,9 @@ bool noteRunContent(const ParsedScript& script) {
   for (char& c : shown)
     if (c == '#' || c == '\n' || c == '\r') c = '_';
   recordLine("content " + hash + " " + shown);
+  // A run at an assist speed says so: its best runs and its verdict are "assisted".
+  if (assists.speedPercent < 100)
+    recordLine("assist speed " + std::to_string(assists.speedPercent));
   return true;
 }
 
@@ -170,6 +174,7 @@ void keepClearedStages(const std::string& folder, const std::string& text) {
     run.stage = stage.stage;
     run.seconds = stage.seconds;
     run.flip = stage.flip;
+    run.assisted = assists.speedPercent < 100;
     runs.push_back(run);
   }
   if (!keepBestRuns(folder, hash, runs, text))
@@ -229,6 +234,8 @@ int verifyReport(const ParsedScript& script, bool contentMatched) {
     } else {
       matches = replayed == script.result;
       line += std::string(",\"verdict\":\"") + (matches ? "match" : "mismatch") + "\"";
+      if (script.assistSpeed < 100)
+        line += ",\"assisted\":\"speed " + std::to_string(script.assistSpeed) + "\"";
       if (!matches) line += ",\"recordedResult\":" + jsonText(script.result);
     }
   }

@@ -72,4 +72,31 @@ TEST_F(AssistsTest, ClicksAloneClearTheFirstStageAndTheRecordingVerifiesWithoutT
   EXPECT_EQ(readText(plain).find("cleared 0:"), std::string::npos);
 }
 
+TEST_F(AssistsTest, AnAssistSpeedIsRecordedAndVerifiedAsAssistedAndPlaysTheSameFrames) {
+  const fs::path script = write("solution.txt", std::string(intoStageOne) +
+                                                    "744 mouse 195 225\n744 button left down\n"
+                                                    "745 mouse 345 240\n745 button left up\n");
+  const std::string run = headless() + " --input " + script.string() + " --frames 900";
+  GameRun full = runGame(run + " --trace " + (dir / "full.jsonl").string());
+  ASSERT_EQ(full.status, 0) << full.output;
+  const fs::path recording = dir / "slow.rec";
+  GameRun slow = runGame(run + " --set speed=50 --trace " + (dir / "slow.jsonl").string() +
+                         " --record " + recording.string());
+  ASSERT_EQ(slow.status, 0) << slow.output;
+  // Headless, the clock is the frames': the rules see the same at any pace.
+  EXPECT_EQ(readText(dir / "slow.jsonl"), readText(dir / "full.jsonl"));
+  EXPECT_NE(readText(recording).find("\nassist speed 50\n"), std::string::npos);
+  GameRun verified = runGame(headless() + " --verify " + recording.string());
+  EXPECT_EQ(verified.status, 0) << verified.output;
+  EXPECT_NE(verified.output.find("\"verdict\":\"match\",\"assisted\":\"speed 50\""),
+            std::string::npos)
+      << verified.output;
+  // A run at full speed is not assisted.
+  const fs::path plain = dir / "plain.rec";
+  ASSERT_EQ(runGame(run + " --record " + plain.string()).status, 0);
+  EXPECT_EQ(readText(plain).find("assist"), std::string::npos);
+  EXPECT_EQ(runGame(headless() + " --verify " + plain.string()).output.find("assisted"),
+            std::string::npos);
+}
+
 }  // namespace

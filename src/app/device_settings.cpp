@@ -21,8 +21,7 @@ bool readSectionSetting(const std::string& section, const std::string& name,
     return false;
   }
   if (name == "cursor_speed") {
-    if (readSettingNumber(value, minPadCursorSpeed, maxPadCursorSpeed, &pad->cursorSpeed))
-      return true;
+    if (readSettingNumber(value, minPadCursorSpeed, maxPadCursorSpeed, &pad->cursorSpeed)) return true;
     *reason = "cursor_speed is a whole number of pixels a second from " +
               std::to_string(minPadCursorSpeed) + " to " + std::to_string(maxPadCursorSpeed) +
               ", not \"" + value + "\"";

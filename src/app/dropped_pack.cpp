@@ -8,8 +8,8 @@
 #include "app/pack_tools.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
-#include "input/recorder.h"
 #include "pack/pack.h"
+#include "input/recorder.h"
 #include "stage/stage.h"
 #include "world/world.h"
 

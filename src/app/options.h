@@ -34,19 +34,19 @@ struct Options {
   bool makePack = false;  // --make-pack DIR FILE
   std::string makePackDir;
   std::string makePackPath;
-  bool force = false;      // --force: replay a recording made on other stages
-  std::string verifyPath;  // --verify RECORDING
-  bool runs = false;       // --runs: list the kept best runs
-  bool solve = false;      // --solve N: search for input that clears stage solveIndex
+  bool force = false;                // --force: replay a recording made on other stages
+  std::string verifyPath;            // --verify RECORDING
+  bool runs = false;                 // --runs: list the kept best runs
+  bool solve = false;  // --solve N: search for input that clears stage solveIndex
   int32_t solveIndex = 0;
   double solveSeconds = 60;  // --seconds S: the search's time
   int32_t solveThreads = 0;  // --threads T: worker processes (0: every core)
   std::string solveOut;      // --out FILE: the solution script
   std::string programPath;   // how the program was started (argv[0]), for the tools' own children
-  std::string startDirectory = ".";       // the working directory when the program started
+  std::string startDirectory = ".";  // the working directory when the program started
   std::vector<std::string> settingWords;  // --set NAME=VALUE, in order, over the settings file
-  bool help = false;                      // --help: the options, one line each
-  bool version = false;                   // --version
+  bool help = false;                 // --help: the options, one line each
+  bool version = false;              // --version
 };
 
 extern Options options;

@@ -80,10 +80,9 @@ bool editOwnPack() {
     options.makePackPath = pack;
     if (makePackTool() != 0) return false;
   }
-  std::printf(
-      "aura-tactics: the installed game's stages are read-only: editing your own copy, "
-      "%s (play it with --pack)\n",
-      shownPath(pack).c_str());
+  std::printf("aura-tactics: the installed game's stages are read-only: editing your own copy, "
+              "%s (play it with --pack)\n",
+              shownPath(pack).c_str());
   options.packPath = pack;
   return mountOptionPack();
 }

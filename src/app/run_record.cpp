@@ -10,10 +10,10 @@
 #include "app/options.h"
 #include "app/pack_tools.h"
 #include "assist/assist.h"
-#include "input/recorder.h"
-#include "input/script.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "input/recorder.h"
+#include "input/script.h"
 #include "world/world.h"
 
 namespace {

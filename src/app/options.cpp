@@ -6,9 +6,9 @@
 
 #include "app/settings.h"
 #include "app/stage_picture.h"
-#include "input/script.h"
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "input/script.h"
 #include "platform/workers.h"
 
 Options options;

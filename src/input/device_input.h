@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "input/click_mapping.h"
+#include "platform/geometry.h"
 #include "input/key_bindings.h"
 #include "input/pad_mapping.h"
 #include "input/touch_mapping.h"
-#include "platform/geometry.h"
 
 // The player's bindings (the settings file's [keys] and [pad] sections).
 void setKeyBindings(const KeyBindings& bindings);

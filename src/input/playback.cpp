@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "input/device_input.h"
 #include "platform/clock.h"
+#include "input/device_input.h"
 #include "platform/input.h"
 #include "platform/window.h"
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "input/pad_mapping.h"
 #include "platform/key_names.h"
 #include "platform/keys.h"
+#include "input/pad_mapping.h"
 
 namespace {
 

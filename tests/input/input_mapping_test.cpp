@@ -8,10 +8,10 @@
 
 #include "input/click_mapping.h"
 #include "input/key_bindings.h"
+#include "platform/key_names.h"
 #include "input/pad_mapping.h"
 #include "input/touch_mapping.h"
 #include "input/xinput_mapping.h"
-#include "platform/key_names.h"
 
 namespace {
 

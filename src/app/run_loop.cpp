@@ -162,6 +162,7 @@ bool startChosenBackend() {
   settings.fullScreen = options.window ? false : options.fullScreen || startSettings.fullScreen;
   settings.scale = options.scale > 0 ? options.scale : startSettings.scale;
   settings.pauseOnFocusLoss = startSettings.pauseOnFocusLoss;
+  settings.largePointer = assists.largeCursor;
   // --screenshot-dir, else F12 writes into the user's pictures folder and --screenshot-at where
   // the program started.
   settings.screenshotDir = !options.screenshotDir.empty() ? options.screenshotDir

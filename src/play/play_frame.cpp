@@ -109,8 +109,13 @@ void markHoveredUnit(int32_t worldX, int32_t worldY) {
   }
 }
 
+// The cursor's hot spot is 8 pixels in; the large cursor (cursor = large) doubles the picture
+// round the same point.
 void drawCursor(int32_t cursorX, int32_t cursorY) {
-  if (cursorX < playField.right)
+  if (cursorX >= playField.right) return;
+  if (assists.largeCursor)
+    bltDoubled(backBuffer, cursorX - 16, cursorY - 16, surfaceSlotB, cursorPicture);
+  else
     bltClipped(backBuffer, cursorX - 8, cursorY - 8, surfaceSlotB, cursorPicture,
                blitSourceColorKey | blitWait);
 }

@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "assist/assist.h"
 #include "gfx/bitmap.h"
 #include "platform/devices.h"
+#include "render/cue_marks.h"
 
 namespace {
 
@@ -206,10 +208,12 @@ void drawChargeMarks(Actor unit) {
     default:
       break;
   }
+  if (assists.shapeCues) drawChargeCue(&unit);
 }
 
 void drawAura(const Aura* aura) {
   drawBand(aura->element, aura->area);
+  if (assists.shapeCues) drawAuraCue(aura);
 }
 
 void drawBlast(const Blast* blast) {
@@ -232,4 +236,6 @@ void drawBlastsOfKind(float kind) {
 void drawBlasts() {
   for (int32_t kind = 1; kind <= 11; kind++) drawBlastsOfKind(static_cast<float>(kind));
   drawBlastsOfKind(40.0f);
+  if (!assists.shapeCues) return;
+  for (int32_t b = 0; b < maxBlasts && blasts[b].active == 1; b++) drawBlastCues(&blasts[b]);
 }

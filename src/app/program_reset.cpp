@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/frame_pacing.h"
 #include "platform/input.h"
+#include "platform/speech.h"
 #include "screens/overlay.h"
 #include "screens/screens.h"
 #include "world/world.h"
@@ -37,4 +38,5 @@ void resetProgram() {
   setFlipCount(0);
   assists = Assists{};
   setSendByClick(false);
+  setSpeechAloud(false);
 }

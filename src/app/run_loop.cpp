@@ -29,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/frame_pacing.h"
 #include "platform/input.h"
+#include "platform/speech.h"
 #include "platform/system.h"
 #include "play/play.h"
 #include "scene/scene.h"
@@ -129,6 +130,7 @@ void readSettings() {
     applyDeviceSettings(startSettings.keys, startSettings.pad);
   assists = startSettings.assists;
   setSendByClick(assists.sendByClick);
+  setSpeechAloud(assists.speech);
   // A recording replays at the speed it was played at, unless --set names one.
   bool speedGiven = false;
   for (const std::string& word : options.settingWords)

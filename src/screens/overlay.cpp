@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/screenshot.h"
 #include "platform/sound_device.h"
+#include "platform/speech.h"
 #include "play/play.h"
 #include "screens/overlay_sheet.h"
 #include "world/world.h"
@@ -23,6 +24,22 @@ constexpr int32_t noticeShownFlips = 150;
 constexpr char noticeLead[] = "screenshot: ";
 constexpr int32_t volumeSteps = 10;
 constexpr int32_t playFieldWidth = playField.right - playField.left;
+
+// The pages as a listener hears them.
+constexpr char pausedLine[] = "Paused. P goes on.";
+constexpr char goesOnLine[] = "Play goes on.";
+constexpr char helpLine[] =
+    "Help. Arrow keys scroll the map. Left button: pick a unit, drag and let go where it walks. "
+    "Right button: charge a unit with the current spell. Z and X: next and previous spell. "
+    "P: pause. M, minus, plus: sound. Escape quits. Fire: an aura that grows and fades; two "
+    "meeting make a blast. Spark: a stronger aura; with a fire, a mixed blast. Star: unseen, it "
+    "bursts a fire or spark aura it touches. Void: takes away all it reaches. F1 closes this "
+    "page, Tab turns to the assists.";
+constexpr char assistsLine[] =
+    "Assists, in settings dot ini or with dash dash set. Send equals click: click a unit, then "
+    "where it goes. Speed 75 or 50. Cursor large. Cues shapes: each element's mark. Speech yes. "
+    "Tab turns back to the controls.";
+constexpr const char* pageLines[] = {goesOnLine, pausedLine, helpLine, assistsLine};
 
 struct KeyLatch {
   int32_t key;
@@ -52,6 +69,12 @@ OverlayState overlay;
 bool overlaySheetLoaded = false;
 uint8_t overlaySheetPixels[overlaySheetWidth * overlaySheetHeight];
 uint8_t composedFrame[screenWidth * screenHeight];
+
+// What the overlay shows over play: 0 nothing, 1 the pause, 2 the help, 3 its assists page.
+int32_t shownPage() {
+  if (overlay.helpShown) return overlay.assistsShown ? 3 : 2;
+  return overlay.paused ? 1 : 0;
+}
 
 // True once per press.
 bool pressed(KeyLatch* key) {
@@ -217,6 +240,7 @@ bool overlayTurn(bool inPlay) {
     showVolume();
   }
   if (!inPlay) return false;
+  const int32_t pageBefore = shownPage();
   if (pause) overlay.paused = !overlay.paused;
   if (focusLost) overlay.paused = true;
   if (help) overlay.helpShown = !overlay.helpShown;
@@ -224,6 +248,8 @@ bool overlayTurn(bool inPlay) {
   if (help) overlay.assistsShown = false;
   if (turnPage && overlay.helpShown) overlay.assistsShown = !overlay.assistsShown;
   setFrozen(overlay.paused || overlay.helpShown);
+  const int32_t page = shownPage();
+  if (page != pageBefore) announce(pageLines[page]);
   if (!overlay.frozen) return false;
   presentFrozenFrame();
   // Nothing moves until a key: only the volume and the screenshot's notice count down by flips.

@@ -105,6 +105,36 @@ TEST_F(AssistsTest, AnAssistSpeedIsRecordedAndVerifiedAsAssistedAndPlaysTheSameF
             std::string::npos);
 }
 
+TEST_F(AssistsTest, SpokenScreensSayTheTitlesItemsAndTheStageAndNothingWithSpeechOff) {
+  const fs::path script =
+      write("title.txt",
+            "210 key Space down\n212 key Space up\n214 key Space down\n216 key Space up\n"
+            "230 key Down down\n232 key Down up\n240 key Up down\n242 key Up up\n"
+            "250 key Space down\n252 key Space up\n800 key P down\n802 key P up\n");
+  const fs::path heard = dir / "heard.txt";
+  const std::string run = "AURA_SPEECH_LOG=" + heard.string() + " " + AURA_GAME_PATH + " " +
+                          headless() + " --input " + script.string() + " --frames 820";
+  auto play = [&](const std::string& extra) {
+    FILE* pipe = popen((run + extra + " 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+    }
+    return pclose(pipe);
+  };
+  ASSERT_EQ(play(" --set speech=yes"), 0);
+  EXPECT_EQ(readText(heard),
+            "Aura Tactics. Press Space.\n"
+            "Menu: Start. Up or down for Quit, Space to choose.\n"
+            "Menu: Quit. Up or down for Start, Space to choose.\n"
+            "Menu: Start. Up or down for Quit, Space to choose.\n"
+            "Stage 1. Time limit 3 minutes 0 seconds.\n"
+            "Paused. P goes on.\n");
+  fs::remove(heard);
+  ASSERT_EQ(play(""), 0);
+  EXPECT_FALSE(fs::exists(heard));
+}
+
 // A screenshot as 8-bit RGB rows.
 struct Picture {
   int32_t width = 0, height = 0;

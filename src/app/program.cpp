@@ -13,6 +13,7 @@
 #include "app/run_loop.h"
 #include "app/run_record.h"
 #include "app/solve_tool.h"
+#include "editor/editor.h"
 #include "editor/save_guard.h"
 #include "input/event_front.h"
 #include "platform/backend.h"
@@ -27,6 +28,8 @@ namespace {
 
 // The content came from the installed share folder: its stages belong to the system.
 bool installedContent = false;
+// The player's own stage pack in the data folder, edited in place of stages that cannot be.
+constexpr const char* ownPackName = "my-stages.zip";
 
 bool holdsContent(const std::string& folder) {
   return !folder.empty() && fileExists((folder + "/gamedata.txt").c_str());
@@ -62,29 +65,35 @@ bool enterContent(const char* argv0) {
   return false;
 }
 
-// The installed stages stay as they are: the editor works on the player's own stage pack in the
-// data folder, made from the installed stages the first time.
+// The installed stages, and any the program cannot write, stay as they are: the editor works on
+// the player's own stage pack in the data folder, made from these stages the first time.
 bool editOwnPack() {
+  const std::string here = workingDirectory();
+  const std::string why = installedContent
+                              ? std::string("the installed game's stages are read-only")
+                              : "the stages in " + shownPath(here) + " cannot be written";
   const std::string folder = dataFolder();
   if (folder.empty() || !makeDirectories(folder)) {
     std::fprintf(stderr,
-                 "aura-tactics: the installed game's stages are read-only and there is no data "
-                 "folder for a copy; copy the folder %s to one of your own and edit there with "
-                 "--content DIR --edit N\n",
-                 workingDirectory().c_str());
+                 "aura-tactics: %s and there is no data folder for a copy; copy the folder %s to "
+                 "one of your own and edit there with --content DIR --edit N\n",
+                 why.c_str(), shownPath(here).c_str());
     return false;
   }
-  const std::string pack = joinPath(folder, "my-stages.zip");
+  const std::string pack = joinPath(folder, ownPackName);
   if (!fileExists(pack.c_str())) {
-    options.makePackDir = workingDirectory();
+    options.makePackDir = here;
     options.makePackPath = pack;
     if (makePackTool() != 0) return false;
   }
-  std::printf("aura-tactics: the installed game's stages are read-only: editing your own copy, "
-              "%s (play it with --pack)\n",
+  std::printf("aura-tactics: %s: editing your own copy, %s (play it with --pack)\n", why.c_str(),
               shownPath(pack).c_str());
   options.packPath = pack;
-  return mountOptionPack();
+  if (!mountOptionPack()) return false;
+  finishInterruptedPackSaves(pack);
+  setEditorNotice(std::string(installedContent ? "installed" : "read-only") +
+                  " stages: editing your own copy, " + ownPackName);
+  return true;
 }
 
 }  // namespace
@@ -121,6 +130,7 @@ int runProgram(int argc, char** argv) {
   finishInterruptedSaves();
   // A pack's stage data stands in for the content folder's; its pictures and sounds stay.
   if (!mountOptionPack()) return 1;
+  if (!options.packPath.empty()) finishInterruptedPackSaves(options.packPath);
   if (contentToolAsked()) return runContentTool();
   if (!options.verifyPath.empty()) {
     // Verifying replays headless, with no window or sound device.
@@ -134,7 +144,9 @@ int runProgram(int argc, char** argv) {
     return verifyRecording();
   }
   if (options.solve) return runSolver();
-  if (options.edit && installedContent && options.packPath.empty() && !editOwnPack()) return 1;
+  if (options.edit && options.packPath.empty() && (installedContent || !folderWritable(".")) &&
+      !editOwnPack())
+    return 1;
   if (!startGame()) return 1;
   runMainLoop(loopTurn, endGame);
   return gameExitStatus();

@@ -9,7 +9,9 @@
 #include "editor/history.h"
 #include "gfx/bitmap.h"
 #include "gfx/sheets.h"
+#include "pack/pack.h"
 #include "platform/devices.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/speech.h"
 #include "scene/scene.h"
@@ -19,6 +21,8 @@
 EditorState editor;
 
 namespace {
+
+std::string editorNotice;
 
 constexpr int32_t tileSheetColumns = tileSheet.width / tileSize;
 // The colours a picture may use: the key colour 254 and the panel's 255 are left out.
@@ -119,7 +123,19 @@ bool openEditor(int32_t index, char* message, size_t messageSize) {
   std::snprintf(editor.status, sizeof editor.status, "%s stage %d",
                 editor.content.newStage ? "new" : "editing", index + 1);
   editor.statusColour = letterPlain;
+  const Pack* pack = mountedPack();
+  if (!editorNotice.empty()) {
+    setStatus(letterGold, "%s", editorNotice.c_str());
+  } else if (pack && !fileWritable(pack->path.c_str())) {
+    const size_t slash = pack->path.find_last_of("/\\");
+    setStatus(letterGold, "%s is read-only: edits cannot be saved",
+              pack->path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+  }
   return true;
+}
+
+void setEditorNotice(const std::string& text) {
+  editorNotice = text;
 }
 
 bool editorStageExists(int32_t index, char* message, size_t messageSize) {

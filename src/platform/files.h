@@ -60,15 +60,21 @@ bool replaceFileSet(const char* journalPath, const FileChange* changes, int32_t 
 bool finishFileSets(const char* journalPath, const char* lockPath, const char* folder,
                     std::string* report);
 // Removes the temporary files in folder whose writing process has ended; returns their count.
-int32_t removeStaleTemporaries(const char* folder);
+// With ofFile, only those of that one file ("ofFile.aura-PID-N.tmp").
+int32_t removeStaleTemporaries(const char* folder, const char* ofFile = nullptr);
 
 // An advisory lock held through a lock file until unlockFile or the process ends (a kill too).
 // Waits up to waitMilliseconds while another process holds it; false with *error otherwise
 // (EWOULDBLOCK when the wait ran out).
 struct FileLock {
   int handle = -1;
+  std::string removedAtUnlock;  // the lock file of lockFileForOneSave
 };
 bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error = nullptr);
+// The same lock, whose file goes again when the last holder unlocks: nothing stays beside the
+// file it guards. A holder that finds its lock file removed or replaced takes the new one.
+bool lockFileForOneSave(const char* path, uint32_t waitMilliseconds, FileLock* lock,
+                        int* error = nullptr);
 void unlockFile(FileLock* lock);
 
 // For tests: from now on, renames number first to first + count - 1 (counted from 1) fail with
@@ -77,6 +83,13 @@ void injectRenameFailures(int32_t first, int32_t count, int error);
 // Opens a stream with a C library mode ("rb", "w", "wb"); null when it cannot.
 std::FILE* openFile(const char* path, const char* mode);
 bool fileReadable(const char* path);
+// Whether a file may be replaced by the program: a regular file that is not marked read-only (no
+// write permission for anyone, or the read-only attribute; root too respects the mark) and that
+// the system lets this process write.
+bool fileWritable(const char* path);
+// Whether files may be made and replaced in a folder: it is not marked read-only and a file made
+// there for a moment is let through (which answers for mounts, access lists and Program Files).
+bool folderWritable(const char* path);
 // The size of a regular file; false for anything else or a file that cannot be asked.
 bool regularFileSize(const char* path, uint64_t* size);
 bool fileExists(const char* path);

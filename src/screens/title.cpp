@@ -34,6 +34,7 @@ struct TitleState {
   int32_t upLatch = 0;
   int32_t downLatch = 0;
   uint32_t lastFrameTime = 0;
+  Point lastCursor{-1, -1};  // the pointer at the previous frame, so a hover needs a motion
 };
 
 TitleState title;
@@ -95,6 +96,28 @@ void selectItem(uint8_t state) {
   title.pulse = 0;
 }
 
+// The menu's items where they lie on the screen; a pointer over one highlights it when it moves
+// there, so a left click chooses the item under it (a click beside the items is Space).
+constexpr Rect startPlace{267, 297, 267 + (startRect.right - startRect.left),
+                          297 + (startRect.bottom - startRect.top)};
+constexpr Rect quitPlace{237, 382, 237 + (quitRect.right - quitRect.left),
+                         382 + (quitRect.bottom - quitRect.top)};
+
+bool inside(const Rect& rect, const Point& point) {
+  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
+         point.y < rect.bottom;
+}
+
+void hoverMenu(const Point& cursor, bool moved) {
+  // A fresh click counts as a hover too: it chooses the item under it even without a motion.
+  const bool clicking = isKeyDown(keyLeftButton) && title.spaceLatch == 0;
+  if (!moved && !clicking) return;
+  if (title.state == titleQuitSelected && inside(startPlace, cursor))
+    selectItem(titleStartSelected);
+  else if (title.state == titleStartSelected && inside(quitPlace, cursor))
+    selectItem(titleQuitSelected);
+}
+
 }  // namespace
 
 void resetTitle() {
@@ -127,6 +150,12 @@ void titleFrame() {
   clearBackBuffer();
   playSlot(soundSlotB);
   bool closing = false;
+  Point cursor;
+  getCursorPos(&cursor);
+  const bool moved = cursor.x != title.lastCursor.x || cursor.y != title.lastCursor.y;
+  title.lastCursor = cursor;
+  if (title.state == titleStartSelected || title.state == titleQuitSelected)
+    hoverMenu(cursor, moved);
 
   if (title.state == titleLogo) {
     drawTiles();

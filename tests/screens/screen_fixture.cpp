@@ -127,8 +127,11 @@ void onFlip() {
   if (flipSampler) flipSampler(record);
   flips.push_back(std::move(record));
   uint64_t presented = flipCount();
-  for (const KeyEvent& key : pendingKeys)
-    if (key.flip == presented) inputKeyEvent(key.key, key.down);
+  for (const KeyEvent& key : pendingKeys) {
+    if (key.flip != presented) continue;
+    if (key.x >= 0) inputMouseMotion(key.x, key.y);
+    if (key.key != 0) inputKeyEvent(key.key, key.down);
+  }
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ struct FlipRecord {
 
 struct KeyEvent {
   uint64_t flip;  // applied after this flip is presented (0: before the first)
-  int32_t key;
+  int32_t key;    // 0: the pointer's motion alone
   bool down;
+  int32_t x = -1, y = -1;  // where the pointer moves first (-1: it stays)
 };
 
 // Writes the pictures, sounds and blend-table cache of the screens into a fresh directory.

@@ -232,6 +232,37 @@ TEST(Title, SpaceOnTheQuitItemClosesTheProgramWithoutAnotherFlip) {
   }
 }
 
+// The menu by the pointer: a motion onto an item highlights it, a click chooses the item under
+// it whatever was highlighted, a click beside the items is Space.
+TEST(Title, ThePointerHighlightsAndAClickChoosesTheItemUnderIt) {
+  const std::vector<KeyEvent> toMenu = {
+      {1, keySpace, true}, {2, keySpace, false}, {3, keySpace, true}, {4, keySpace, false}};
+  const struct {
+    const char* name;
+    std::vector<KeyEvent> pointer;
+    bool quits;
+  } cases[] = {
+      {"a click on quit", {{6, keyLeftButton, true, 300, 390}}, true},
+      {"a click on start after quit was highlighted",
+       {{6, 0, false, 300, 390}, {8, keyLeftButton, true, 300, 305}},
+       false},
+      {"a click beside the items is Space", {{6, keyLeftButton, true, 20, 20}}, false},
+      {"the pointer resting on quit chooses it with Space",
+       {{6, 0, false, 300, 390}, {8, keySpace, true}},
+       true},
+  };
+  std::string content = makeScreenContent();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<KeyEvent> keys = toMenu;
+    keys.insert(keys.end(), c.pointer.begin(), c.pointer.end());
+    startTitle(content, keys);
+    const LoopResult result = runFlips(50);
+    EXPECT_EQ(result.quit, c.quits);
+    EXPECT_EQ(currentScene == leaveTitle, !c.quits);
+  }
+}
+
 TEST(Title, BackgroundSoundStartsOverWheneverItEnds) {
   std::string content = makeScreenContent();
   startTitle(content, {});

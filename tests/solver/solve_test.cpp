@@ -1,14 +1,21 @@
 // --solve on small stages of its own: one it must clear in a few seconds with a script that
 // clears the stage again when the game plays it, one whose goal is walled off that must end
-// with no solution and leave the out file alone, and the options it refuses.
+// with no solution and leave the out file alone, the editor's F6 on a folder and on a stage pack,
+// and the options it refuses.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "editor/editor_layout.h"
 #include "tests/support/game_run.h"
 #include "tests/support/text_file.h"
 
@@ -119,30 +126,98 @@ TEST_F(SolveTest, AWalledOffGoalEndsWithNoSolutionAndKeepsTheOutFile) {
   EXPECT_EQ(readTextFile(out()), "kept\n");
 }
 
-// The editor's F6 runs the solver on the saved stage in the background while the editor goes on;
-// the solution it saves beside the stage files clears the stage when the game plays it.
-TEST_F(SolveTest, TheEditorsF6SavesASolutionThatClearsTheStage) {
+// The editor run headless with its output into a file, in an environment whose data folder is
+// data; it runs until the panel says how F6's search ended (or the deadline), then is ended.
+std::string editUntilTheSolverEnds(const std::vector<std::string>& arguments, const fs::path& data,
+                                   const fs::path& output) {
+  fs::remove(output);
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    std::vector<std::string> words = {AURA_GAME_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (!freopen(output.c_str(), "w", stdout) || dup2(fileno(stdout), fileno(stderr)) < 0)
+      _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+  std::string printed;
+  for (;;) {
+    printed = readTextFile(output);
+    bool ended = false;
+    for (size_t at = printed.find("editor: solver: "); at != std::string::npos;
+         at = printed.find("editor: solver: ", at + 1))
+      ended = ended || printed.compare(at, 26, "editor: solver: searching ") != 0;
+    if (ended && printed.back() == '\n') break;
+    if (waitpid(child, nullptr, WNOHANG) == child) return readTextFile(output);
+    if (std::chrono::steady_clock::now() > deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return printed;
+}
+
+// The editor's F6 runs the solver in the background on the stage as saved, in the content folder
+// or in the stage pack being edited, while the editor goes on. Its solution goes into the
+// player's data folder, never into the content, and clears the stage when the game plays it. The
+// pack's case starts from a stage without charges (which no search can clear) and gives it three.
+TEST_F(SolveTest, TheEditorsF6SolvesTheSavedStageOfTheFolderOrThePackIntoTheDataFolder) {
   writeText(dir_ / "map.txt", mapText(false));
-  const fs::path script = dir_ / "f6.txt";
-  writeText(script, "10 key F6 down\n12 key F6 up\n");
-  const GameRun edited = runGame("--headless --content " + dir_.string() + " --edit 0 --input " +
-                                 script.string() + " --frames 60000");
-  ASSERT_EQ(edited.status, 0) << edited.output;
-  EXPECT_NE(edited.output.find("aura-tactics: editor: solver: searching stage 1"),
-            std::string::npos)
-      << edited.output;
-  ASSERT_NE(edited.output.find("aura-tactics: editor: solver: stage 1 can be won: "
-                               "solutions/stage1.txt"),
-            std::string::npos)
-      << edited.output;
-  const fs::path solution = dir_ / "solutions" / "stage1.txt";
-  ASSERT_TRUE(fs::exists(solution));
-  const fs::path trace = dir_ / "trace.txt";
-  const GameRun played = runGame("--headless --content " + dir_.string() + " --input " +
-                                 solution.string() + " --frames 12000 --trace " + trace.string());
-  ASSERT_EQ(played.status, 0) << played.output;
-  EXPECT_NE(readTextFile(trace).find("\"scene\":\"stageClearFrame\",\"stage\":0,"),
-            std::string::npos);
+  const fs::path data = dir_.parent_path() / (dir_.filename().string() + "-data");
+  struct Case {
+    const char* name;
+    bool pack;
+    const char* solution;
+  } cases[] = {{"folder", false, "-stage1.txt"}, {"pack", true, "edited-stage1.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = {"--headless", "--content", dir_.string()};
+    std::string script = "10 key F6 down\n12 key F6 up\n";
+    const fs::path pack = data / "edited.zip";
+    if (c.pack) {
+      writeText(dir_ / "spell.txt", "0,0,0,0,\n");
+      fs::create_directories(data);
+      ASSERT_EQ(runGame("--make-pack " + dir_.string() + " " + pack.string()).status, 0);
+      arguments.insert(arguments.end(), {"--pack", pack.string()});
+      // Three clicks on the first spell's plus, then Ctrl+S, then F6.
+      script.clear();
+      for (int flip = 2; flip < 20; flip += 6)
+        script += std::to_string(flip) + " mouse " + std::to_string(plusButtonLeft + 5) + " " +
+                  std::to_string(spellRowTop + 5) + "\n" + std::to_string(flip + 1) +
+                  " button left down\n" + std::to_string(flip + 2) + " button left up\n";
+      script += "30 key Control down\n31 key S down\n32 key S up\n33 key Control up\n";
+      script += "40 key F6 down\n42 key F6 up\n";
+    }
+    writeText(dir_ / "f6.txt", script);
+    arguments.insert(arguments.end(), {"--edit", "0", "--input", (dir_ / "f6.txt").string(),
+                                       "--frames", "100000000"});
+    const std::string printed = editUntilTheSolverEnds(arguments, data, dir_ / "edit.txt");
+    const fs::path solution = data / "aura-tactics" / "solutions" /
+                              ((c.pack ? "" : dir_.filename().string()) + c.solution);
+    EXPECT_NE(printed.find("aura-tactics: editor: solver: searching stage 1"), std::string::npos)
+        << printed;
+    ASSERT_NE(printed.find(
+                  "aura-tactics: editor: solver: stage 1 can be won: " + solution.string() + "\n"),
+              std::string::npos)
+        << printed;
+    // Nothing of the search is left in the content folder.
+    EXPECT_FALSE(fs::exists(dir_ / "solutions"));
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_EQ(entry.path().filename().string().find("solver"), std::string::npos) << entry.path();
+    const fs::path trace = dir_ / "trace.txt";
+    const GameRun played = runGame("--headless --content " + dir_.string() +
+                                   (c.pack ? " --pack " + pack.string() : "") + " --input " +
+                                   solution.string() + " --frames 12000 --trace " + trace.string());
+    ASSERT_EQ(played.status, 0) << played.output;
+    EXPECT_NE(readTextFile(trace).find("\"scene\":\"stageClearFrame\",\"stage\":0,"),
+              std::string::npos);
+  }
+  fs::remove_all(data);
 }
 
 TEST(SolveOptions, RefusesWhatItCannotRun) {

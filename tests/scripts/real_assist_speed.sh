@@ -16,14 +16,15 @@ start_xvfb
 watch_screens "$game" "$content"
 
 cd "$work" || fail "cannot enter $work"
+trace="$work/window-trace.jsonl"
 SDL_AUDIODRIVER=dummy "$game" --window --content "$content" --set speed=50 \
   --record "$work/recording.txt" --trace "$work/window-trace.jsonl" >"$work/game.log" 2>&1 &
 game_pid=$!
 wait_window
 wait_for 30 "the title" title_shown
 space_to_first_stage
-drag_and_charge 0.3
-sleep 0.5
+drag_and_charge
+after_flips 10 "the charge"
 press Escape
 ends_within 10 Escape
 

@@ -85,7 +85,7 @@ void setPlayShown(bool shown) {
   playShown = shown;
 }
 
-void mouseButton(int32_t button, bool down, int32_t x, int32_t y) {
+void pointerButton(int32_t button, bool down, int32_t x, int32_t y) {
   if (button == keyLeftButton && clicksSend()) {
     inputMouseMotion(x, y);
     return clickAt(down, Point{x, y});

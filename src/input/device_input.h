@@ -28,7 +28,7 @@ void setPlayShown(bool shown);
 
 // The mouse's buttons at a point in game pixels, and the buttons of an input script (at the
 // cursor): the game is given them as they are, or through the click mapping.
-void mouseButton(int32_t button, bool down, int32_t x, int32_t y);
+void pointerButton(int32_t button, bool down, int32_t x, int32_t y);
 void scriptButton(int32_t button, bool down);
 // The focus is lost: a unit the click mapping holds is let go.
 void pointerLetGo();

@@ -88,7 +88,7 @@ void takeDeviceEvent(const DeviceEvent& event) {
     case DeviceEvent::mouseButton:
       if (replaying || !isButton(event.index)) return;
       front.held[event.index] = event.down;
-      mouseButton(event.index, event.down, event.x, event.y);
+      pointerButton(event.index, event.down, event.x, event.y);
       return;
     case DeviceEvent::mouseMotion:
       if (!replaying) inputMouseMotion(event.x, event.y);

@@ -386,7 +386,7 @@ namespace {
 // One step of the click mapping: a press or release at a point (with whether the game holds a
 // picked unit then), or a frame.
 struct ClickStep {
-  enum Kind { press, release, frame } kind;
+  enum Kind { pressAt, releaseAt, nextFrame } kind;
   int32_t x, y;
   bool picked;
 };
@@ -395,10 +395,10 @@ std::string playClicks(const std::vector<ClickStep>& steps) {
   ClickSendState state;
   GameInputs inputs;
   for (const ClickStep& step : steps) {
-    if (step.kind == ClickStep::frame)
+    if (step.kind == ClickStep::nextFrame)
       clickFrame(&state, &inputs);
     else
-      clickButton(&state, step.kind == ClickStep::press, Point{step.x, step.y}, step.picked,
+      clickButton(&state, step.kind == ClickStep::pressAt, Point{step.x, step.y}, step.picked,
                   &inputs);
   }
   clickLetGo(&state, &inputs);
@@ -406,11 +406,11 @@ std::string playClicks(const std::vector<ClickStep>& steps) {
 }
 
 TEST(ClickMappingTest, TwoClicksMakeOneDragAndTheRightPlacesAreGiven) {
-  const ClickStep f{ClickStep::frame, 0, 0, false};
+  const ClickStep f{ClickStep::nextFrame, 0, 0, false};
   auto press = [](int32_t x, int32_t y, bool picked) {
-    return ClickStep{ClickStep::press, x, y, picked};
+    return ClickStep{ClickStep::pressAt, x, y, picked};
   };
-  auto release = [](int32_t x, int32_t y) { return ClickStep{ClickStep::release, x, y, false}; };
+  auto release = [](int32_t x, int32_t y) { return ClickStep{ClickStep::releaseAt, x, y, false}; };
   struct {
     const char* what;
     std::vector<ClickStep> steps;

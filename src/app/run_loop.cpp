@@ -17,6 +17,7 @@
 #include "app/run_record.h"
 #include "app/scenes.h"
 #include "app/settings.h"
+#include "assist/assist.h"
 #include "editor/editor.h"
 #include "input/device_input.h"
 #include "input/event_front.h"
@@ -28,8 +29,10 @@
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/files.h"
+#include "platform/frame_pacing.h"
 #include "platform/input.h"
 #include "platform/printable_text.h"
+#include "platform/speech.h"
 #include "platform/system.h"
 #include "play/play.h"
 #include "scene/scene.h"
@@ -59,7 +62,8 @@ bool writeFaulted = false;
 // The player's settings file and what the game started with, to see at the end what changed.
 // The headless backend never reads or writes it.
 std::string settingsFile;
-Settings startSettings;
+Settings fileSettings;   // as the file says
+Settings startSettings;  // the file with --set over it: what this run plays with
 bool startFullScreen = false;
 bool settingsApplied = false;
 
@@ -116,6 +120,7 @@ void frameBoundary() {
   const bool menu = currentScene == sceneRoutine(SceneId::titleFrame) ||
                     currentScene == sceneRoutine(SceneId::endingFrame);
   setPointerScreen(menu ? PointerScreen::menu : PointerScreen::field);
+  setPlayShown(currentScene == sceneRoutine(SceneId::playFrame));
   inputDevicesFrame();
   applyPlayback(flips);
   if (flips == 0) return;
@@ -157,10 +162,26 @@ bool readScript() {
 
 // The settings file, then the command line over it.
 void readSettings() {
-  if (headlessRun()) return;
-  settingsFile = settingsPath();
-  startSettings = loadSettings(settingsFile);
-  applyDeviceSettings(startSettings.keys, startSettings.pad);
+  fileSettings = Settings{};
+  if (!headlessRun()) {
+    settingsFile = settingsPath();
+    fileSettings = loadSettings(settingsFile);
+  }
+  startSettings = fileSettings;
+  // Each word was read once already, when the options were.
+  std::string fault;
+  for (const std::string& word : options.settingWords)
+    applySettingWord(word, &startSettings, &fault);
+  if (!headlessRun() || !options.settingWords.empty())
+    applyDeviceSettings(startSettings.keys, startSettings.pad);
+  assists = startSettings.assists;
+  setSendByClick(assists.sendByClick);
+  setSpeechAloud(assists.speech);
+  // A recording replays at the speed it was played at, unless --set names one.
+  bool speedGiven = false;
+  for (const std::string& word : options.settingWords)
+    speedGiven = speedGiven || word.rfind("speed", 0) == 0;
+  if (!options.replayPath.empty() && !speedGiven) assists.speedPercent = script.assistSpeed;
 }
 
 // AURA_SDL_VIRTUAL_PAD names an input script whose pad lines drive a virtual controller of the
@@ -189,6 +210,7 @@ bool startChosenBackend() {
   settings.fullScreen = options.window ? false : options.fullScreen || startSettings.fullScreen;
   settings.scale = options.scale > 0 ? options.scale : startSettings.scale;
   settings.pauseOnFocusLoss = startSettings.pauseOnFocusLoss;
+  settings.largePointer = assists.largeCursor;
   // --screenshot-dir, else F12 writes into the user's pictures folder and --screenshot-at where
   // the program started.
   settings.screenshotDir = !options.screenshotDir.empty() ? options.screenshotDir
@@ -198,6 +220,9 @@ bool startChosenBackend() {
   settings.audioOutPath = options.audioOutPath;
   if (!headlessRun()) readVirtualPad(&settings.virtualPad);
   if (!startBackend(chosenBackend(), settings)) return false;
+  // The assist speed slows the frames and the clock alike (a virtual clock needs neither).
+  setPacingShare(assists.speedPercent);
+  setClockPace(assists.speedPercent);
   if (!script.events.empty() || script.hasClock) startPlayback(script);
   return true;
 }
@@ -338,15 +363,16 @@ bool loopTurn() {
 }
 
 // What the player changed in the game (volume, mute, Alt+Enter) goes into the settings file.
+// A setting given by --set is the run's alone: only what changed in the game reaches the file.
 void saveChangedSettings() {
   if (settingsFile.empty() || !settingsApplied) return;
-  Settings now = startSettings;
-  now.volume = masterVolumePercent();
-  now.muted = masterMuted();
+  Settings now = fileSettings;
+  if (masterVolumePercent() != startSettings.volume) now.volume = masterVolumePercent();
+  if (masterMuted() != startSettings.muted) now.muted = masterMuted();
   DisplayDriver* display = displayDriver();
   const bool fullScreen = display && display->showsFullScreen();
   if (display && fullScreen != startFullScreen) now.fullScreen = fullScreen;
-  if (now == startSettings) return;
+  if (now == fileSettings) return;
   if (!saveSettings(settingsFile, now))
     std::fprintf(stderr, "aura-tactics: warning: cannot write the settings %s\n",
                  settingsFile.c_str());

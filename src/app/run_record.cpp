@@ -9,6 +9,7 @@
 #include "app/best_runs.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
+#include "assist/assist.h"
 #include "input/recorder.h"
 #include "input/script.h"
 #include "pack/sha256.h"
@@ -167,6 +168,9 @@ bool noteRunContent(const ParsedScript& script) {
   recordLine(std::string("version ") + gameVersion());
   // The label follows the hash for people reading the file.
   recordLine("content " + hash + " " + recordedLabel(label));
+  // A run at an assist speed says so: its best runs and its verdict are "assisted".
+  if (assists.speedPercent < 100)
+    recordLine("assist speed " + std::to_string(assists.speedPercent));
   return true;
 }
 
@@ -205,6 +209,7 @@ void keepClearedStages(const std::string& folder, const std::string& text) {
     run.stage = stage.stage;
     run.seconds = stage.seconds;
     run.flip = stage.flip;
+    run.assisted = assists.speedPercent < 100;
     runs.push_back(run);
   }
   std::string reason;
@@ -286,6 +291,8 @@ int verifyReport(const ParsedScript& script, bool contentMatched) {
       verdict = "no trace in the result line";
     }
     line += std::string(",\"verdict\":") + jsonText(verdict);
+    if (script.assistSpeed < 100)
+      line += ",\"assisted\":\"speed " + std::to_string(script.assistSpeed) + "\"";
     if (!matches) line += ",\"recordedResult\":" + jsonText(script.result);
   }
   std::printf("%s}\n", line.c_str());

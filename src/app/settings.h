@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assist/assist.h"
 #include "input/key_bindings.h"
 #include "input/pad_mapping.h"
 
@@ -21,6 +22,7 @@ struct Settings {
   bool pauseOnFocusLoss = true;
   KeyBindings keys = defaultKeyBindings();  // the [keys] section
   PadSettings pad = defaultPadSettings();   // the [pad] section
+  Assists assists;                          // send, speed, cursor, cues, speech
 };
 
 bool operator==(const Settings& a, const Settings& b);
@@ -43,6 +45,9 @@ Settings parseSettings(const std::string& text, const std::string& name,
 // (which win over them), an unknown section's at the end.
 std::string formatSettingsKeeping(const Settings& settings,
                                   const std::vector<UnreadSettingsLine>& unread);
+// One --set word, "NAME=VALUE" (a setting of the file's first part) or "SECTION.NAME=VALUE" (one
+// of its [keys] or [pad] section), onto the settings; false with the reason when it is not one.
+bool applySettingWord(const std::string& word, Settings* settings, std::string* fault);
 // The text of a settings file that parseSettings reads back to the same settings.
 std::string formatSettings(const Settings& settings);
 

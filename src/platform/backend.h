@@ -149,6 +149,7 @@ struct BackendSettings {
   std::vector<uint64_t> screenshotFlips;  // flips whose picture is written as PNG (headless)
   std::string audioOutPath;      // the mixed sound, written as a WAV file when it stops (headless)
   bool pauseOnFocusLoss = true;  // a lost focus reaches the window (and pauses play)
+  bool largePointer = false;     // cursor = large: the long press's ring twice its size too
   std::vector<VirtualPadLine> virtualPad;
 };
 

@@ -35,11 +35,19 @@
 
   // -- The page's own settings, kept in the browser: the picture's smoothing when it is shown at
   // a scale that is not whole, and whether a hidden page or a lost focus pauses play.
-  var pageSettings = {smooth: false, pauseWhenAway: true};
+  // The assists are the game's own settings, given to it as --set words when it starts.
+  var assistNames = ['send', 'speed', 'cursor', 'cues', 'speech'];
+  var assistDefaults = {send: 'drag', speed: '100', cursor: 'normal', cues: 'colour', speech: 'no'};
+  var pageSettings = {smooth: false, pauseWhenAway: true, assists: {}};
   try {
     var kept = JSON.parse(window.localStorage.getItem('aura-tactics:page') || '{}');
     if (typeof kept.smooth === 'boolean') pageSettings.smooth = kept.smooth;
     if (typeof kept.pauseWhenAway === 'boolean') pageSettings.pauseWhenAway = kept.pauseWhenAway;
+    if (kept.assists && typeof kept.assists === 'object') {
+      assistNames.forEach(function (name) {
+        if (typeof kept.assists[name] === 'string') pageSettings.assists[name] = kept.assists[name];
+      });
+    }
   } catch (e) { /* no storage or a damaged entry: the defaults */ }
   function keepPageSettings() {
     try {
@@ -83,6 +91,16 @@
     pauseBox.checked = pageSettings.pauseWhenAway;
   }
   showSettings();
+  assistNames.forEach(function (name) {
+    var box = document.getElementById('assist-' + name);
+    var value = pageSettings.assists[name] || assistDefaults[name];
+    if (Array.prototype.some.call(box.options, function (o) { return o.value === value; })) box.value = value;
+    box.addEventListener('change', function () {
+      pageSettings.assists[name] = box.value;
+      keepPageSettings();
+      canvas.focus();
+    });
+  });
   smoothButton.addEventListener('click', function () {
     pageSettings.smooth = !pageSettings.smooth;
     keepPageSettings();
@@ -153,6 +171,12 @@
   if (frames) args.push('--headless', '--frames', frames);
   else args.push('--backend', 'web');
   if (query.has('seed')) args.push('--seed', query.get('seed'));
+  // The assists chosen on the bar, then any the address names (set=NAME=VALUE, for tests).
+  assistNames.forEach(function (name) {
+    var value = pageSettings.assists[name];
+    if (value && value !== assistDefaults[name]) args.push('--set', name + '=' + value);
+  });
+  query.getAll('set').forEach(function (word) { args.push('--set', word); });
   if (query.has('input')) args.push('--input', '/input.txt');
   if (query.has('pack')) args.push('--pack', '/pack.zip');
   if (query.has('replay')) args.push('--replay', '/replay.txt');

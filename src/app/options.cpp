@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/settings.h"
 #include "app/stage_picture.h"
 #include "input/script.h"
 #include "platform/backend.h"
@@ -90,6 +91,8 @@ const OptionHelp optionHelp[] = {
      "with --solve: where the solution script goes; with --verify-shard: the verdicts"},
     {"--best", "with --solve: keep the fastest clear found in the time given"},
     {"--prove", "with --make-pack or --check: solve every stage (--seconds S each), give its par"},
+    {"--set NAME=VALUE",
+     "one setting of settings.ini for this run, headless too (repeatable; keys.NAME, pad.NAME)"},
     {"--help", "this list"},
     {"--version", "the program's version"},
 };
@@ -258,6 +261,12 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       options.solveBest = true;
     } else if (arg == "--prove") {
       options.prove = true;
+    } else if (arg == "--set") {
+      if (!value(&text)) return bad("");
+      Settings scratch;
+      std::string why;
+      if (!applySettingWord(text, &scratch, &why)) return refuse(why);
+      options.settingWords.push_back(text);
     } else if (arg == "--edit") {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       options.edit = true;

@@ -58,6 +58,7 @@ struct Options {
   int32_t shardCount = 0;
   std::vector<std::string> verdictPaths;  // --verdicts FILE...: the shards' verdicts
   std::string pageDir;                    // --page DIR: the page's build the site copies in
+  std::vector<std::string> settingWords;  // --set NAME=VALUE, in order, over the settings file
   bool help = false;                 // --help: the options, one line each
   bool version = false;              // --version
 };

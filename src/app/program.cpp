@@ -144,12 +144,7 @@ int runProgram(int argc, char** argv) {
   if (options.shardCount > 0) return verifyShardTool();
   if (!options.verifyPath.empty()) {
     // Verifying replays headless, with no window or sound device.
-    if (!startGame()) {
-      if (runContentMismatch()) return verifyRecording();
-      std::printf("{\"recording\":\"%s\",\"verdict\":\"cannot replay\"}\n",
-                  options.verifyPath.c_str());
-      return 1;
-    }
+    if (!startGame()) return verifyUnreplayed();
     runMainLoop(loopTurn, endGame);
     return verifyRecording();
   }

@@ -88,8 +88,7 @@ void takeDeviceEvent(const DeviceEvent& event) {
     case DeviceEvent::mouseButton:
       if (replaying || !isButton(event.index)) return;
       front.held[event.index] = event.down;
-      inputKeyEvent(event.index, event.down);
-      inputMouseMotion(event.x, event.y);
+      pointerButton(event.index, event.down, event.x, event.y);
       return;
     case DeviceEvent::mouseMotion:
       if (!replaying) inputMouseMotion(event.x, event.y);
@@ -119,6 +118,7 @@ void takeDeviceEvent(const DeviceEvent& event) {
       return;
     case DeviceEvent::focusLost:
       releaseHeld();
+      pointerLetGo();
       // Play pauses, unless the player chose otherwise or a replay plays.
       if (event.down && backendSettings().pauseOnFocusLoss && !replaying)
         postWindowMessage(messageKillFocus, 0);

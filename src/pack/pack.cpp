@@ -7,13 +7,15 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/printable_text.h"
 
 namespace {
 
 std::optional<Pack> mounted;
 
+// A fault quotes the pack's own text: bytes a terminal would take as controls are written out.
 bool fail(std::string* fault, const std::string& text) {
-  *fault = text;
+  *fault = printableText(text);
   return false;
 }
 

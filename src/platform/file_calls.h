@@ -28,6 +28,8 @@ bool takeRegularFile(int handle);
 // permissions (and, where allowed, the owner) of the regular file at replacing if there is one;
 // -1 with errno (EEXIST: the name is taken) when it cannot be.
 int createExclusive(const char* path, const char* replacing);
+// A stream over an open handle, which it then owns; null when it cannot be made.
+std::FILE* streamOfHandle(int handle, const char* mode);
 // As the system's read and write, tried again when a signal cuts them short.
 int readSome(int handle, char* buffer, size_t size);
 int writeSome(int handle, const char* data, size_t size);

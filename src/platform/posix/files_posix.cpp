@@ -58,6 +58,10 @@ int createExclusive(const char* path, const char* replacing) {
   return handle;
 }
 
+std::FILE* streamOfHandle(int handle, const char* mode) {
+  return ::fdopen(handle, mode);
+}
+
 int readSome(int handle, char* buffer, size_t size) {
   ssize_t got;
   do got = ::read(handle, buffer, size);

@@ -50,6 +50,10 @@ int createExclusive(const char* path, const char*) {
                 _S_IREAD | _S_IWRITE);
 }
 
+std::FILE* streamOfHandle(int handle, const char* mode) {
+  return _fdopen(handle, mode);
+}
+
 int readSome(int handle, char* buffer, size_t size) {
   return _read(handle, buffer, static_cast<unsigned>(size));
 }

@@ -8,17 +8,10 @@
 
 #include <cstdio>
 
+#include "platform/windows/wide_text.h"
 #include "platform/workers.h"
 
 namespace {
-
-std::wstring wideText(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  if (length <= 1) return std::wstring();
-  std::wstring wide(static_cast<size_t>(length - 1), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
-  return wide;
-}
 
 // Made once, and never closed by the program: the system closes it as the process ends.
 HANDLE childJob() {

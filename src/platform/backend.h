@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/window_picture.h"
 
 struct PaletteEntry;
 
@@ -145,6 +146,7 @@ struct VirtualPadLine {
 struct BackendSettings {
   bool fullScreen = true;           // desktop full screen, the picture scaled by a whole factor
   int32_t scale = 0;                // window size factor; 0: the largest that fits the screen
+  PictureMode picture = PictureMode::automatic;  // whole scales only, or the largest 4:3 size
   std::string screenshotDir = ".";  // where screenshots are written
   std::vector<uint64_t> screenshotFlips;  // flips whose picture is written as PNG (headless)
   std::string audioOutPath;      // the mixed sound, written as a WAV file when it stops (headless)

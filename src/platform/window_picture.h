@@ -7,10 +7,18 @@
 
 #include "platform/geometry.h"
 
+// How the picture fills the window: `sharp` shows it at whole scales only; `fit` at the largest
+// 4:3 size that fits; `automatic` is `fit` where a whole scale would leave more than a third of
+// the area's width (or height) unused, else `sharp`.
+enum class PictureMode { automatic, sharp, fit };
+
 // The picture in a drawable area of width x height pixels: the largest whole scale that fits,
-// centred on black. An area smaller than the picture shows it shrunk to fit, keeping its 4:3
-// shape: the side that limits is filled exactly, the other rounded down (at least 1 pixel).
-Rect fitPicture(int32_t width, int32_t height);
+// centred on black (or, fitted, the largest 4:3 size). An area smaller than the picture shows it
+// shrunk to fit, keeping its 4:3 shape: the side that limits is filled exactly, the other rounded
+// down (at least 1 pixel).
+Rect fitPicture(int32_t width, int32_t height, PictureMode mode = PictureMode::sharp);
+// Whether the mode shows the picture fitted in an area of that size.
+bool pictureFitted(PictureMode mode, int32_t width, int32_t height);
 
 // The window's scale: `asked` (0: the largest that fits) on a screen whose usable area is
 // usableWidth x usableHeight, reduced to what fits in full screen or when it is too large; the

@@ -58,8 +58,8 @@ void makeFolders(const std::string& path) {
 }  // namespace
 
 bool operator==(const Settings& a, const Settings& b) {
-  return a.fullScreen == b.fullScreen && a.scale == b.scale && a.volume == b.volume &&
-         a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss &&
+  return a.fullScreen == b.fullScreen && a.scale == b.scale && a.picture == b.picture && a.volume == b.volume &&
+         a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss && a.helpHint == b.helpHint &&
          sameDeviceSettings(a.keys, a.pad, b.keys, b.pad);
 }
 
@@ -112,6 +112,15 @@ Settings parseSettings(const std::string& text, const std::string& name,
              ", not \"" + value + "\"; using auto");
         settings.scale = defaults.scale;
       }
+    } else if (key == "picture") {
+      if (value == "auto" || value == "sharp" || value == "fit") {
+        settings.picture = value == "sharp" ? PictureMode::sharp
+                           : value == "fit" ? PictureMode::fit
+                                            : PictureMode::automatic;
+      } else {
+        warn("picture is \"auto\", \"sharp\" or \"fit\", not \"" + value + "\"; using auto");
+        settings.picture = defaults.picture;
+      }
     } else if (key == "volume") {
       if (!readSettingNumber(value, 0, 100, &settings.volume)) {
         warn("volume is a whole number from 0 to 100, not \"" + value + "\"; using 100");
@@ -126,6 +135,11 @@ Settings parseSettings(const std::string& text, const std::string& name,
       if (!readYesNo(value, &settings.pauseOnFocusLoss)) {
         warn("pause_on_focus_loss is \"yes\" or \"no\", not \"" + value + "\"; using yes");
         settings.pauseOnFocusLoss = defaults.pauseOnFocusLoss;
+      }
+    } else if (key == "help_hint") {
+      if (!readYesNo(value, &settings.helpHint)) {
+        warn("help_hint is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+        settings.helpHint = defaults.helpHint;
       }
     } else {
       warn("unknown setting \"" + key + "\"");
@@ -143,10 +157,19 @@ std::string formatSettings(const Settings& settings) {
   text +=
       "scale = " + (settings.scale == 0 ? std::string("auto") : std::to_string(settings.scale)) +
       "\n";
+  text += "# picture: sharp (whole scales only), fit (the largest size the screen allows) or auto\n";
+  text += "# (fit where a whole scale would leave more than a third of the screen unused)\n";
+  text += std::string("picture = ") +
+          (settings.picture == PictureMode::sharp ? "sharp"
+           : settings.picture == PictureMode::fit ? "fit"
+                                                  : "auto") +
+          "\n";
   text += "# master volume in percent, 0 to 100\n";
   text += "volume = " + std::to_string(settings.volume) + "\n";
   text += std::string("mute = ") + yesNo(settings.muted) + "\n";
   text += std::string("pause_on_focus_loss = ") + yesNo(settings.pauseOnFocusLoss) + "\n";
+  text += "# help_hint: \"F1: help\" over the first seconds of play\n";
+  text += std::string("help_hint = ") + yesNo(settings.helpHint) + "\n";
   text += formatDeviceSections(settings.keys, settings.pad);
   return text;
 }

@@ -127,3 +127,7 @@ void restoreWebFile(const std::string& path) {
 void saveWebData() {
   auraSaveData();
 }
+
+void wakeWebLoop() {
+  PageLoop::wake();
+}

@@ -34,7 +34,6 @@
 #include <vector>
 
 #include "platform/geometry.h"
-#include "platform/window_picture.h"
 
 struct PaletteEntry;
 
@@ -132,6 +131,11 @@ class AudioLock {
 void runMainLoop(LoopTurn turn, LoopEnd end);
 // Lets time pass on the backend's clock.
 void sleepMilliseconds(uint32_t milliseconds);
+
+// How the picture fills the window: `sharp` shows it at whole scales only; `fit` at the largest
+// 4:3 size that fits; `automatic` is `fit` where a whole scale would leave more than a third of
+// the area's width (or height) unused, else `sharp`.
+enum class PictureMode { automatic, sharp, fit };
 
 // What the player asked of the backend; each backend takes what applies to it.
 // One line of a virtual pad's script: a real backend's own controller driven flip by flip (for

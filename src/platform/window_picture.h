@@ -5,12 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/backend.h"
 #include "platform/geometry.h"
-
-// How the picture fills the window: `sharp` shows it at whole scales only; `fit` at the largest
-// 4:3 size that fits; `automatic` is `fit` where a whole scale would leave more than a third of
-// the area's width (or height) unused, else `sharp`.
-enum class PictureMode { automatic, sharp, fit };
 
 // The picture in a drawable area of width x height pixels: the largest whole scale that fits,
 // centred on black (or, fitted, the largest 4:3 size). An area smaller than the picture shows it

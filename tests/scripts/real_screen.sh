@@ -62,7 +62,8 @@ sleep 1.5
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended after its window went above the screen"
 quit above
 
-# 4. Resized to 1000 x 700 the picture stays at scale 1, centred: its top left at 180, 110. Space
+# 4. Resized to 1000 x 700 the picture is fitted to the height (scale 1 would leave over a third
+# unused): 933 x 700 at 33, 0, game pixel x at 33 + x * 933 / 640, y at y * 700 / 480. Space
 # through the title into play, then drag the kind-1 unit (game pixel 195, 225) to 140, 240.
 run resized --window
 xdotool windowsize "$window" 1000 700
@@ -76,11 +77,11 @@ done
 grep -q '"playFrame"' "$work/resized.trace" || fail "Space did not lead into play"
 sleep 1
 drag_unit() {
-  xdotool mousemove --window "$window" $((180 + 195)) $((110 + 225))
+  xdotool mousemove --window "$window" 318 329  # game pixel 195, 225
   sleep 0.3
   xdotool mousedown 1
   sleep 0.3
-  xdotool mousemove --window "$window" $((180 + 140)) $((110 + 240))
+  xdotool mousemove --window "$window" 238 351  # game pixel 140, 240
   sleep 0.3
   xdotool mouseup 1
   sleep 0.5

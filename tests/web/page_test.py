@@ -261,8 +261,9 @@ def stage_box(driver, ratio):
 
 
 class Fit(unittest.TestCase):
-    # The whole picture in the viewport at five screens: the canvas's corners are found inside
-    # the stage, at the canvas's own size and shape; whole device-pixel scales where one fits.
+    # The whole picture in the viewport on eight screens: the canvas's corners are found inside
+    # the stage, at the canvas's own size and shape; whole device-pixel scales where one fits and
+    # leaves little unused, else fitted to at least 90 % of the stage's height.
     def test_picture_fits_five_screens(self):
         cases = [  # CSS width, height, device pixel ratio, the picture's width in device pixels
             (1920, 1080, 1, 1280), (1366, 768, 1, "fit"), (1600, 900, 1, "fit"),
@@ -288,7 +289,11 @@ class Fit(unittest.TestCase):
                     # At a fractional ratio the browser blends the edge pixels: one more each side.
                     self.assertLessEqual(abs(box_width - canvas[0] * ratio), 3, (box, canvas))
                     self.assertLessEqual(abs(box_height - canvas[1] * ratio), 3, (box, canvas))
-                    self.assertLessEqual(abs(box_width * 3 - box_height * 4), 8)
+                    # A fitted canvas fills the stage's height, whose edge rows the box leaves out.
+                    if expected == "fit":
+                        self.assertLessEqual(abs(canvas[0] * 3 - canvas[1] * 4), 4, canvas)
+                    else:
+                        self.assertLessEqual(abs(box_width * 3 - box_height * 4), 8)
                     if expected == "fit":  # at least 90 % of the stage's height
                         self.assertGreaterEqual(box_height, 0.9 * (stage[3] - stage[1]), box)
                     elif expected:

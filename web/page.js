@@ -1,7 +1,7 @@
-// Starts the game in the page: checks the browser, turns the page's query into the program's
-// options, downloads the game's files (each checked, with a retry), fits the picture to the
-// window, keeps the page's settings, shows the program's errors and the end with "Play again",
-// and fills the hooks of the tests.
+// Starts the game in the page: checks the browser, turns the page's query and a link after its
+// '#' into the program's options, downloads the game's files (each checked, with a retry), fits
+// the picture to the window, keeps the page's settings, shows the program's errors and the end
+// with "Play again", and fills the hooks of the tests.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -194,6 +194,23 @@
   if (bad.length) {
     show('The page address has a wrong value for: ' + bad.join(', '));
     return;
+  }
+  // A link in the address (#pack=...&run=...): its pack plays as ?pack= does and its run replays
+  // as ?replay= does; it is read (and a bad one refused) while the game downloads.
+  var linkRead = null;
+  if (window.auraLinks && window.auraLinks.present()) {
+    if (query.has('pack') || query.has('replay')) {
+      show('The page address names a stage pack or a run twice: in the link after # and in ?pack= or ?replay=');
+      return;
+    }
+    var linkParts = window.auraLinks.parts();
+    if ('pack' in linkParts) args.push('--pack', '/pack.zip');
+    if ('run' in linkParts) args.push('--replay', '/replay.txt');
+    linkRead = window.auraLinks.read();
+    linkRead.catch(function (error) {
+      window.auraLinkRefused = error.message;
+      show(error.message);
+    });
   }
   if (frames) args.push('--headless', '--frames', frames);
   else args.push('--backend', 'web');
@@ -444,6 +461,18 @@
           startGame();
         })
         .catch(function (error) { show('Cannot read the stage pack ' + query.get('pack') + ': ' + error.message); });
+    };
+  }
+  if (linkRead) {
+    var startLinked = start;
+    start = function () {
+      linkRead.then(function (contents) {
+        if (contents.pack) window.auraPackBytes = contents.pack;
+        if (contents.run !== undefined) window.auraReplay = contents.run;
+        startLinked();
+      }, function () {
+        window.auraLinkHeld = true;  // refused: the message is shown and the game never starts
+      });
     };
   }
   if (query.has('input')) {

@@ -8,8 +8,9 @@
 #include "app/pack_tools.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
-#include "pack/pack.h"
 #include "input/recorder.h"
+#include "pack/pack.h"
+#include "platform/printable_text.h"
 #include "screens/overlay.h"
 #include "stage/stage.h"
 #include "world/world.h"
@@ -44,6 +45,8 @@ void playDroppedPack(const std::string& dropped) {
   readConfiguration();
   char message[512];
   if (!checkContent(message, sizeof message)) {
+    // The stages go back to what they were and play goes on untouched, as after a pack that does
+    // not open: nothing of the drop reaches the run, so its recording needs no word of it.
     refuse(path, message);
     if (previous) {
       mountPack(std::move(*previous));
@@ -51,8 +54,6 @@ void playDroppedPack(const std::string& dropped) {
       unmountPack();
     }
     readConfiguration();
-    checkContent(message, sizeof message);
-    restartAtStage(stageIndex);
     return;
   }
   recordDrop();

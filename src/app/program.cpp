@@ -8,10 +8,12 @@
 
 #include "app/best_runs.h"
 #include "app/content_tools.h"
+#include "app/links.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
 #include "app/run_loop.h"
 #include "app/run_record.h"
+#include "app/site.h"
 #include "app/solve_tool.h"
 #include "editor/editor.h"
 #include "editor/save_guard.h"
@@ -123,23 +125,26 @@ int runProgram(int argc, char** argv) {
                               ? absolutePath(started)
                               : executableDirectory(argv[0]) + "/" + started;
   }
-  if (options.makePack) return makePackTool();
+  if (!options.openTarget.empty() && !openOptionTarget()) return 1;
+  if (!options.linkPath.empty()) return linkTool();
+  if (options.makePack && !options.prove) return makePackTool();
   if (options.runs) return listBestRuns();
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
   // A stage save that a crash interrupted lands (or goes) before anything reads the stages.
   finishInterruptedSaves();
+  // Proving plays the stages, with the content folder's pictures and sounds.
+  if (options.makePack) return makePackTool();
   // A pack's stage data stands in for the content folder's; its pictures and sounds stay.
   if (!mountOptionPack()) return 1;
+  mountLinkedPack();
   if (!options.packPath.empty()) finishInterruptedPackSaves(options.packPath);
   if (contentToolAsked()) return runContentTool();
+  if (options.stageLink) return stageLinkTool();
+  if (!options.makeSiteDir.empty()) return makeSiteTool();
+  if (options.shardCount > 0) return verifyShardTool();
   if (!options.verifyPath.empty()) {
     // Verifying replays headless, with no window or sound device.
-    if (!startGame()) {
-      if (runContentMismatch()) return verifyRecording();
-      std::printf("{\"recording\":\"%s\",\"verdict\":\"cannot replay\"}\n",
-                  options.verifyPath.c_str());
-      return 1;
-    }
+    if (!startGame()) return verifyUnreplayed();
     runMainLoop(loopTurn, endGame);
     return verifyRecording();
   }

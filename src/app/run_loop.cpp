@@ -2,6 +2,7 @@
 // procedure and shut-down.
 #include "app/run_loop.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "app/best_runs.h"
 #include "app/device_settings.h"
 #include "app/dropped_pack.h"
+#include "app/links.h"
 #include "app/options.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
@@ -27,6 +29,7 @@
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/printable_text.h"
 #include "platform/system.h"
 #include "play/play.h"
 #include "scene/scene.h"
@@ -42,9 +45,16 @@ SceneRoutine runningScene = nullptr;
 ParsedScript script;
 int exitStatus = 0;
 uint64_t turnsSinceFlip = 0;
-// The recording the game makes of a player's run for the best runs ("<path>.tmp" while it runs).
+// The recording the game makes of a player's run for the best runs, a temporary file of its own
+// in the runs folder while it runs ("current.rec.aura-PID-N.tmp").
 std::string keptRecording;
 constexpr uint64_t maxVerifyTurnsWithoutFlip = 1000000;
+// The verdict of a recording --verify does not replay (null when it replays).
+const char* verifyVerdict = nullptr;
+// The line of the trace being made, for --trace and for the run's result.
+TraceText traceLine;
+// A file the run was asked to write (--trace, --record) could not be written: the run ends.
+bool writeFaulted = false;
 
 // The player's settings file and what the game started with, to see at the end what changed.
 // The headless backend never reads or writes it.
@@ -53,15 +63,41 @@ Settings startSettings;
 bool startFullScreen = false;
 bool settingsApplied = false;
 
+// Ends the run with status 1: a file it was asked to write cannot be written (a full disk).
+void endForWriteFault(const char* what, const std::string& path, int error) {
+  if (writeFaulted) return;
+  writeFaulted = true;
+  std::fprintf(stderr, "aura-tactics: cannot write %s %s: %s\n", what, printableText(path).c_str(),
+               std::strerror(error ? error : EIO));
+  postQuitMessage(1);
+}
+
+// The kept recording of the player's run could not be written: the run goes on, unkept.
+void dropKeptRecording() {
+  std::fprintf(stderr, "aura-tactics: warning: cannot write %s: this run is not kept\n",
+               keptRecording.c_str());
+  stopRecording();
+  setRunRecording("");
+  removeFile(keptRecording.c_str());
+  keptRecording.clear();
+}
+
 void writeTraceLine() {
+  const bool digest = runTraceWanted();
+  if (!traceFile && !digest) return;
+  traceLine.size = 0;
+  appendTrace(&traceLine, "{\"flip\":%llu,\"scene\":\"%s\",\"stage\":%d,\"seconds\":%d",
+              static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
+              playSeconds);
+  if (runningScene == playFrame) writePlayTrace(&traceLine);
+  appendTraceText(&traceLine, "}\n");
+  if (digest) noteRunTrace(traceLine.bytes, traceLine.size);
   if (!traceFile) return;
-  std::fprintf(traceFile, "{\"flip\":%llu,\"scene\":\"%s\",\"stage\":%d,\"seconds\":%d",
-               static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
-               playSeconds);
-  if (runningScene == playFrame) writePlayTrace(traceFile);
-  std::fputs("}\n", traceFile);
   // A run that is killed keeps every flip it wrote.
-  std::fflush(traceFile);
+  errno = 0;
+  if (std::fwrite(traceLine.bytes, 1, traceLine.size, traceFile) != traceLine.size ||
+      std::fflush(traceFile) != 0)
+    endForWriteFault("the trace", options.tracePath, errno);
 }
 
 // The frame boundary, once when the window has opened (flip 0) and then after every flip: the
@@ -70,6 +106,13 @@ void writeTraceLine() {
 void frameBoundary() {
   const uint64_t flips = flipCount();
   if (flips > 0) recordFlip(flips);
+  if ((!keptRecording.empty() || !options.recordPath.empty()) && recordingFailed()) {
+    if (!keptRecording.empty()) {
+      dropKeptRecording();
+    } else {
+      endForWriteFault("the recording", options.recordPath, errno);
+    }
+  }
   const bool menu = currentScene == sceneRoutine(SceneId::titleFrame) ||
                     currentScene == sceneRoutine(SceneId::endingFrame);
   setPointerScreen(menu ? PointerScreen::menu : PointerScreen::field);
@@ -88,7 +131,9 @@ bool readScript() {
   if (path.empty()) return true;
   std::string text, error;
   int failure = 0;
-  const FileResult read = readFileCapped(path.c_str(), maxScriptSize, &text, &failure);
+  // A run that came in a link is read already.
+  const FileResult read =
+      takeLinkedRun(&text) ? fileOk : readFileCapped(path.c_str(), maxScriptSize, &text, &failure);
   if (read != fileOk) {
     const char* reason = read == fileNotRegular ? "not a regular file"
                          : read == fileOverCap  ? "larger than 64 MiB"
@@ -97,15 +142,16 @@ bool readScript() {
     return false;
   }
   if (!parseInputScript(text, &script, &error, !options.replayPath.empty())) {
-    std::fprintf(stderr, "aura-tactics: %s: %s\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "aura-tactics: %s: %s\n", printableText(path).c_str(),
+                 printableText(error).c_str());
     return false;
   }
-  // A verified recording ends where its result line says, else after its last event.
-  if (!options.verifyPath.empty() && options.frames == 0) {
-    options.frames = recordedFlips(script);
-    if (options.frames == 0)
-      options.frames = (script.events.empty() ? 0 : script.events.back().flip) + 1;
-  }
+  if (options.verifyPath.empty()) return true;
+  // A verified recording is replayed as long as its result line says, and only a run of at most
+  // ten hours: a recording without a result, or a longer one, is refused before it is replayed.
+  verifyVerdict = verifyRefusal(script);
+  if (verifyVerdict) return false;
+  if (options.frames == 0) options.frames = recordedFlips(script);
   return true;
 }
 
@@ -165,6 +211,8 @@ uint32_t startupClockReading() {
 }  // namespace
 
 bool startGame() {
+  writeFaulted = false;
+  verifyVerdict = nullptr;
   if (!options.tracePath.empty()) {
     traceFile = openFile(options.tracePath.c_str(), "wb");
     if (!traceFile) {
@@ -185,16 +233,22 @@ bool startGame() {
     return false;
   }
   setRunRecording(options.recordPath);
-  // The player's own runs are recorded for the best runs (never headless ones, replays or edits).
+  // The player's own runs are recorded for the best runs (never headless ones, replays or edits),
+  // each game into a file of its own: two games on one data folder keep both runs.
   if (options.recordPath.empty() && !headlessRun() && options.replayPath.empty() &&
       options.inputPath.empty() && !options.edit) {
     const std::string folder = runsFolder();
-    keptRecording = folder.empty() ? "" : folder + "/current.rec";
-    if (!keptRecording.empty() && makeRunsFolder(folder) &&
-        startRecording(keptRecording + ".tmp")) {
-      setRunRecording(keptRecording + ".tmp");
-    } else {
-      keptRecording.clear();
+    if (!folder.empty() && openRunsFolder(folder)) {
+      int error = 0;
+      std::FILE* file =
+          createTemporaryStream(joinPath(folder, "current.rec").c_str(), &keptRecording, &error);
+      if (file && startRecordingTo(file)) {
+        setRunRecording(keptRecording);
+      } else {
+        std::fprintf(stderr, "aura-tactics: warning: cannot record this run in %s: %s\n",
+                     folder.c_str(), std::strerror(error));
+        keptRecording.clear();
+      }
     }
   }
   if (options.edit) {
@@ -312,14 +366,27 @@ void endGame() {
   releaseDevices();
   // The headless backend writes the sound of --audio-out as it stops.
   stopBackend();
-  if (traceFile) std::fclose(traceFile);
+  if (backendWriteFaulted()) exitStatus = 1;
+  if (traceFile && std::fclose(traceFile) != 0)
+    endForWriteFault("the trace", options.tracePath, errno);
   traceFile = nullptr;
   finishRunRecord();
+  const bool recording = !keptRecording.empty() || !options.recordPath.empty();
   stopRecording();
+  if (recording && recordingFailed()) {
+    if (keptRecording.empty()) {
+      endForWriteFault("the recording", options.recordPath, errno);
+    } else {
+      std::fprintf(stderr, "aura-tactics: warning: cannot write %s: this run is not kept\n",
+                   keptRecording.c_str());
+      setRunRecording("");
+    }
+  }
+  if (writeFaulted) exitStatus = 1;
   // Headless runs (tests, tools, --verify) never touch the player's files.
   if (!headlessRun()) keepRunBests();
   setRunRecording("");
-  if (!keptRecording.empty()) removeFile((keptRecording + ".tmp").c_str());
+  if (!keptRecording.empty()) removeFile(keptRecording.c_str());
   keptRecording.clear();
   stopPlayback();
 }
@@ -329,7 +396,13 @@ int gameExitStatus() {
 }
 
 int verifyRecording() {
-  return verifyReport(script, !runContentMismatch());
+  const int status = verifyReport(script, !runContentMismatch());
+  return writeFaulted ? 1 : status;
+}
+
+int verifyUnreplayed() {
+  if (runContentMismatch()) return verifyRecording();
+  return verifyRefused(script, verifyVerdict ? verifyVerdict : "cannot replay");
 }
 
 intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

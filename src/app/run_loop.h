@@ -24,3 +24,6 @@ int gameExitStatus();
 intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // --verify after the run: the JSON line of the replay against the recording; the exit status.
 int verifyRecording();
+// --verify when the replay did not start: the verdict (other stages, a recording refused before
+// it is replayed, or one that cannot be replayed) as its JSON line; the exit status, 1.
+int verifyUnreplayed();

@@ -28,6 +28,8 @@ bool readYesNo(const std::string& value, bool* out) {
 
 // A file that exists but could not be read at the start: never overwritten.
 std::string unreadPath;
+// The lines of the file read at the start that the game could not read, kept when it is saved.
+std::vector<UnreadSettingsLine> unreadLines;
 
 // A warning as it may go to a terminal: bytes that do not print as "\xNN".
 std::string printable(const std::string& text) {
@@ -64,7 +66,8 @@ bool operator==(const Settings& a, const Settings& b) {
 }
 
 Settings parseSettings(const std::string& text, const std::string& name,
-                       std::vector<std::string>* warnings) {
+                       std::vector<std::string>* warnings,
+                       std::vector<UnreadSettingsLine>* unread) {
   Settings settings;
   const Settings defaults;
   // A byte-order mark at the start is not part of the first name.
@@ -73,12 +76,17 @@ Settings parseSettings(const std::string& text, const std::string& name,
   std::string section;  // "" before the first [section] line
   for (std::string line; std::getline(lines, line);) {
     lineNumber++;
+    const std::string asWritten = line;
     const size_t hash = line.find('#');
     if (hash != std::string::npos) line.erase(hash);
     line = trimmed(line);
     if (line.empty()) continue;
+    auto keep = [&] {
+      if (unread) unread->push_back(UnreadSettingsLine{section, lineNumber, asWritten});
+    };
     auto warn = [&](const std::string& what) {
       if (warnings) warnings->push_back(name + ":" + std::to_string(lineNumber) + ": " + what);
+      keep();
     };
     if (line.front() == '[' && line.back() == ']') {
       section = trimmed(line.substr(1, line.size() - 2));
@@ -94,7 +102,11 @@ Settings parseSettings(const std::string& text, const std::string& name,
     const std::string value = trimmed(line.substr(equals + 1));
     std::string reason;
     if (!section.empty()) {
-      if (section != "keys" && section != "pad") continue;  // reported at its heading
+      // Reported at its heading.
+      if (section != "keys" && section != "pad") {
+        keep();
+        continue;
+      }
       if (!readSectionSetting(section, key, value, &settings.keys, &settings.pad, &reason))
         warn(reason);
     } else if (key == "display") {
@@ -174,6 +186,41 @@ std::string formatSettings(const Settings& settings) {
   return text;
 }
 
+std::string formatSettingsKeeping(const Settings& settings,
+                                  const std::vector<UnreadSettingsLine>& unread) {
+  const std::string own = formatSettings(settings);
+  auto linesOf = [&](const std::string& section) {
+    std::string text;
+    for (const UnreadSettingsLine& line : unread)
+      if (line.section == section) text += line.text + "\n";
+    return text;
+  };
+  // The game's own text is its first comment line, its settings, then its sections.
+  const size_t firstLine = own.find('\n') + 1;
+  std::string text = own.substr(0, firstLine) + linesOf("");
+  size_t sections = own.find("\n[");
+  if (sections == std::string::npos) sections = own.size();
+  text += own.substr(firstLine, sections - firstLine);
+  std::string rest = own.substr(sections);
+  for (const char* known : {"keys", "pad"}) {
+    const std::string kept = linesOf(known);
+    if (kept.empty()) continue;
+    const std::string heading = std::string("[") + known + "]\n";
+    const size_t at = rest.find(heading);
+    if (at == std::string::npos) {
+      rest += "\n" + heading + kept;
+    } else {
+      rest.insert(at + heading.size(), kept);
+    }
+  }
+  text += rest;
+  std::string others;
+  for (const UnreadSettingsLine& line : unread)
+    if (!line.section.empty() && line.section != "keys" && line.section != "pad")
+      others += line.text + "\n";
+  return others.empty() ? text : text + "\n" + others;
+}
+
 std::string settingsPath() {
   const std::string folder = settingsFolder();
   return folder.empty() ? "" : joinPath(folder, "settings.ini");
@@ -225,6 +272,7 @@ std::string picturesFolder(const std::string& startFolder) {
 }
 
 Settings loadSettings(const std::string& path) {
+  unreadLines.clear();
   std::string text;
   int error = 0;
   const FileResult read =
@@ -243,7 +291,7 @@ Settings loadSettings(const std::string& path) {
     return Settings{};
   }
   std::vector<std::string> warnings;
-  Settings settings = parseSettings(text, path, &warnings);
+  Settings settings = parseSettings(text, path, &warnings, &unreadLines);
   for (size_t i = 0; i < warnings.size() && i < maxSettingsWarnings; i++)
     std::fprintf(stderr, "aura-tactics: %s\n", printable(warnings[i]).c_str());
   if (warnings.size() > maxSettingsWarnings)
@@ -256,6 +304,14 @@ bool saveSettings(const std::string& path, const Settings& settings) {
   if (path.empty()) return false;
   if (path == unreadPath) return true;
   makeFolders(path);
-  const std::string text = formatSettings(settings);
+  const std::string text = formatSettingsKeeping(settings, unreadLines);
+  for (size_t i = 0; i < unreadLines.size() && i < maxSettingsWarnings; i++) {
+    std::fprintf(stderr, "aura-tactics: warning: %s:%d: kept as it was: %s\n",
+                 printable(path).c_str(), unreadLines[i].number,
+                 printable(trimmed(unreadLines[i].text)).c_str());
+  }
+  if (unreadLines.size() > maxSettingsWarnings)
+    std::fprintf(stderr, "aura-tactics: warning: %s: %zu more lines kept as they were\n",
+                 printable(path).c_str(), unreadLines.size() - maxSettingsWarnings);
   return writeFileReplacing(path.c_str(), text.data(), text.size());
 }

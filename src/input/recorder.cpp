@@ -11,6 +11,7 @@
 namespace {
 
 std::FILE* recordFile = nullptr;
+bool recordFailed = false;
 uint64_t recordedFlip = 0;
 bool mousePending = false;
 int32_t mouseX = 0, mouseY = 0;
@@ -71,7 +72,13 @@ const InputSink recorderSink{heardKey,          heardMouse,     heardCursorWarp,
 
 bool startRecording(const std::string& path) {
   stopRecording();
-  recordFile = openFile(path.c_str(), "wb");
+  return startRecordingTo(openFile(path.c_str(), "wb"));
+}
+
+bool startRecordingTo(std::FILE* file) {
+  stopRecording();
+  recordFile = file;
+  recordFailed = false;
   if (!recordFile) return false;
   std::fputs("# aura-tactics recording\n", recordFile);
   recordedFlip = 0;
@@ -124,11 +131,15 @@ void recordFlip(uint64_t presentedFlips) {
   clockPending = mousePending = false;
   recordedFlip = presentedFlips;
   // A run that is killed keeps every flip it recorded.
-  std::fflush(recordFile);
+  if (std::fflush(recordFile) != 0 || std::ferror(recordFile)) recordFailed = true;
+}
+
+bool recordingFailed() {
+  return recordFailed || (recordFile && std::ferror(recordFile));
 }
 
 void stopRecording() {
   if (inputSink() == &recorderSink) setInputSink(nullptr);
-  if (recordFile) std::fclose(recordFile);
+  if (recordFile && std::fclose(recordFile) != 0) recordFailed = true;
   recordFile = nullptr;
 }

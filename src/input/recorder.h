@@ -2,10 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Starts writing a recording and listens as the input sink; false when the file cannot be made.
 bool startRecording(const std::string& path);
+// The same into a stream the caller opened; the recorder closes it.
+bool startRecordingTo(std::FILE* file);
+// Whether a write of the recording has failed (a full disk): the lines after it may be lost.
+bool recordingFailed();
 void recordSeed(uint32_t seed);
 // Writes the drop of a stage pack onto the window at the current flip.
 void recordDrop();

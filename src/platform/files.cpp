@@ -155,9 +155,10 @@ std::string folderOf(const std::string& path) {
   return utf8Path(systemPath(path.c_str()).parent_path());
 }
 
-// The file a write of path replaces: path itself, or the end of its chain of symbolic links. A
-// folder, a device or a chain that does not end is refused.
-bool resolveTarget(const std::string& path, std::string* target, int* error) {
+// The file a write of path replaces: path itself, or the end of its chain of symbolic links
+// (unless links are refused). A folder, a device or a chain that does not end is refused.
+bool resolveTarget(const std::string& path, std::string* target, int* error,
+                   bool linksRefused = false) {
   fs::path at = systemPath(path.c_str());
   for (int32_t hops = 0; hops < 40; hops++) {
     std::error_code failed;
@@ -169,6 +170,10 @@ bool resolveTarget(const std::string& path, std::string* target, int* error) {
     }
     if (failed) {
       *error = failed.value();
+      return false;
+    }
+    if (type == fs::file_type::symlink && linksRefused) {
+      *error = ELOOP;
       return false;
     }
     if (type != fs::file_type::symlink) {
@@ -428,7 +433,8 @@ bool replaceFileSet(const char* journalPath, const FileChange* changes, int32_t 
   for (int32_t i = 0; i < count; i++) {
     JournalEntry entry;
     int error = 0;
-    if (!resolveTarget(changes[i].path, &entry.target, &error)) return fail(changes[i].path, error);
+    if (!resolveTarget(changes[i].path, &entry.target, &error, changes[i].linksRefused))
+      return fail(changes[i].path, error);
     // The journal is lines of text: a name with a line break or a tab cannot be listed.
     if (entry.target.find_first_of("\t\n") != std::string::npos)
       return fail(changes[i].path, EINVAL);
@@ -518,6 +524,37 @@ int32_t removeStaleTemporaries(const char* folder, const char* ofFile) {
     if (owner > 0 && processEnded(owner) && fs::remove(entry.path(), failed)) removed++;
   }
   return removed;
+}
+
+std::FILE* createTemporaryStream(const char* target, std::string* path, int* error) {
+  int failure = 0;
+  const int handle = target ? createTemporary(target, path, &failure) : -1;
+  if (handle < 0) {
+    if (error) *error = target ? failure : EINVAL;
+    return nullptr;
+  }
+#ifdef _WIN32
+  std::FILE* stream = _fdopen(handle, "wb");
+#else
+  std::FILE* stream = ::fdopen(handle, "wb");
+#endif
+  if (!stream) {
+    if (error) *error = errno;
+    closeHandle(handle);
+    removeFile(*path);
+    path->clear();
+  }
+  return stream;
+}
+
+bool canWriteReplacing(const char* path, int* error) {
+  int failure = EINVAL;
+  std::string target, temporary;
+  const bool writable = path && resolveTarget(path, &target, &failure) &&
+                        writeTemporaryFile(target, "", 0, &temporary, &failure);
+  if (writable) removeFile(temporary);
+  if (!writable && error) *error = failure;
+  return writable;
 }
 
 bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error) {

@@ -94,6 +94,53 @@ TEST(SettingsTest, ASavedFileReadsBackTheSameAndReplacesTheOld) {
   fs::remove_all(dir);
 }
 
+TEST(SettingsTest, ASaveKeepsTheLinesTheGameCouldNotReadAsTheyWereAndNamesThem) {
+  const fs::path dir = fs::temp_directory_path() / ("aura-unread-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "settings.ini").string();
+  // A newer game's setting, a value this one cannot read, a key action it does not know, a line
+  // that is no setting, and a section of its own.
+  const std::vector<std::string> unread = {"language = fr  # a newer game's",
+                                           "volume = loud",
+                                           "jump = Q",
+                                           "just words",
+                                           "[audio]",
+                                           "reverb = on"};
+  std::ofstream(path) << "# mine\n"
+                      << unread[0] << "\n"
+                      << unread[1] << "\ndisplay = window\n"
+                      << "[keys]\npause = Q\n"
+                      << unread[2] << "\n"
+                      << unread[3] << "\n"
+                      << unread[4] << "\n"
+                      << unread[5] << "\n";
+  testing::internal::CaptureStderr();
+  Settings settings = loadSettings(path);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(settings.fullScreen);
+  settings.volume = 50;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(saveSettings(path, settings));
+  const std::string printed = testing::internal::GetCapturedStderr();
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  for (size_t i = 0; i < unread.size(); i++) {
+    SCOPED_TRACE(unread[i]);
+    EXPECT_NE(text.str().find("\n" + unread[i] + "\n"), std::string::npos) << text.str();
+    EXPECT_NE(printed.find(":" + std::to_string(i < 2 ? i + 2 : i + 5) + ": kept as it was: "),
+              std::string::npos)
+        << printed;
+  }
+  // The game's own lines win over those it could not read: the file reads back as saved, with
+  // the same lines it cannot read.
+  std::vector<std::string> warnings;
+  EXPECT_TRUE(parseSettings(text.str(), path, &warnings) == settings) << text.str();
+  EXPECT_EQ(warnings.size(), 5u) << text.str();
+  fs::remove_all(dir);
+}
+
 // What loadSettings prints, and whether a later save leaves the file alone.
 struct Loaded {
   Settings settings;

@@ -45,7 +45,8 @@ for screen in 1366x768 1600x900; do
   height=${screen#*x}
   start_xvfb "$screen"
   rm -rf "$work/config"
-  "$game" --content "$content" --trace "$work/fit-$width.trace" >"$work/fit-$width.log" 2>&1 &
+  trace=$work/fit-$width.trace
+  "$game" --content "$content" --trace "$trace" >"$work/fit-$width.log" 2>&1 &
   game_pid=$!
   wait_window
   picture_box "fit-$width"
@@ -63,11 +64,11 @@ for screen in 1366x768 1600x900; do
   # Game pixel 195, 225 (the kind-1 unit) dragged to 140, 240, through the fitted mapping.
   at() { echo $(($2 + ($1 * scale_x1000 + scale_x1000 / 2) / 1000)); }
   xdotool mousemove "$(at 195 "$origin")" "$(at 225 0)"
-  sleep 0.2
+  between_inputs
   xdotool mousedown 1
-  sleep 0.2
+  between_inputs
   xdotool mousemove "$(at 140 "$origin")" "$(at 240 0)"
-  sleep 0.2
+  between_inputs
   xdotool mouseup 1
   deadline=$((SECONDS + 10))
   until unit_moved "$work/fit-$width.trace"; do
@@ -86,7 +87,8 @@ done
 start_xvfb 1366x768
 mkdir -p "$work/config/aura-tactics"
 printf 'picture = sharp\n' >"$work/config/aura-tactics/settings.ini"
-"$game" --content "$content" --trace "$work/sharp.trace" >"$work/sharp.log" 2>&1 &
+trace=$work/sharp.trace
+"$game" --content "$content" --trace "$trace" >"$work/sharp.log" 2>&1 &
 game_pid=$!
 wait_window
 picture_box sharp

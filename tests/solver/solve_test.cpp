@@ -1,7 +1,8 @@
 // --solve on small stages of its own: one it must clear in a few seconds with a script that
 // clears the stage again when the game plays it, one whose goal is walled off that must end
 // with no solution and leave the out file alone, the editor's F6 on a folder and on a stage pack,
-// and the options it refuses.
+// the fastest clear (--best), stages proved (--check --prove, --make-pack --prove), the hint and
+// the options it refuses.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "editor/editor_layout.h"
+#include "pack/pack.h"
 #include "tests/support/game_run.h"
 #include "tests/support/text_file.h"
 
@@ -220,6 +222,74 @@ TEST_F(SolveTest, TheEditorsF6SolvesTheSavedStageOfTheFolderOrThePackIntoTheData
   fs::remove_all(data);
 }
 
+// --best goes on after the first clear: every clear it prints is faster than the one before, and
+// the script it keeps is the last, which clears the stage when the game plays it.
+TEST_F(SolveTest, BestKeepsTheFastestClearAndPrintsEachImprovement) {
+  writeText(dir_ / "map.txt", mapText(false));
+  const GameRun run = runGame("--content " + dir_.string() + " --solve 0 --best --seconds 2 " +
+                              "--threads 2 --out " + out().string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<uint64_t> clears;
+  const std::string marker = "aura-tactics: stage 1: a clear in ";
+  for (size_t at = run.output.find(marker); at != std::string::npos;
+       at = run.output.find(marker, at + 1))
+    clears.push_back(std::stoull(run.output.substr(at + marker.size())));
+  ASSERT_FALSE(clears.empty()) << run.output;
+  for (size_t i = 1; i < clears.size(); i++) EXPECT_LT(clears[i], clears[i - 1]) << run.output;
+  const std::string script = readTextFile(out());
+  EXPECT_NE(script.find(" this one " + std::to_string(clears.back()) + " play frames."),
+            std::string::npos)
+      << script;
+  const fs::path trace = dir_ / "trace.txt";
+  ASSERT_EQ(runGame("--headless --content " + dir_.string() + " --input " + out().string() +
+                    " --frames 12000 --trace " + trace.string())
+                .status,
+            0);
+  EXPECT_NE(readTextFile(trace).find("\"scene\":\"stageClearFrame\",\"stage\":0,"),
+            std::string::npos);
+}
+
+// --check --prove says of each stage whether the solver cleared it, and a walled-off goal is not
+// proved (status 1); a pack made with --prove carries the par and a recording that --verify finds
+// to clear the stage.
+TEST_F(SolveTest, ProvingChecksAndPacksCarryParsWhoseRecordingsVerify) {
+  writeText(dir_ / "map.txt", mapText(true));
+  const GameRun walled =
+      runGame("--content " + dir_.string() + " --check --prove --seconds 1 --threads 2");
+  EXPECT_EQ(walled.status, 1) << walled.output;
+  EXPECT_NE(walled.output.find("stage 1: not proved in 1 s\n0 of 1 stages proved\n"),
+            std::string::npos)
+      << walled.output;
+
+  writeText(dir_ / "map.txt", mapText(false));
+  const GameRun checked =
+      runGame("--content " + dir_.string() + " --check --prove --seconds 1 --threads 2");
+  EXPECT_EQ(checked.status, 0) << checked.output;
+  EXPECT_NE(checked.output.find("stage 1: proved, par "), std::string::npos) << checked.output;
+
+  const fs::path packFile = dir_ / "proved.zip";
+  const GameRun made = runGame("--content " + dir_.string() + " --make-pack " + dir_.string() +
+                               " " + packFile.string() + " --prove --seconds 1 --threads 2");
+  ASSERT_EQ(made.status, 0) << made.output;
+  Pack pack;
+  std::string fault;
+  ASSERT_TRUE(openPack(packFile.string(), &pack, &fault)) << fault;
+  ASSERT_EQ(pack.manifest.pars.size(), 1u);
+  EXPECT_GT(pack.manifest.pars[0], 0);
+  const ZipEntry* proof = findPackEntry(pack, parProofName(0).c_str());
+  ASSERT_NE(proof, nullptr);
+  EXPECT_EQ(parProofName(0), "solutions/stage-1.rec");
+  const fs::path recording = dir_ / "proof.rec";
+  writeText(recording, proof->bytes);
+  const GameRun verified = runGame("--content " + dir_.string() + " --pack " +
+                                   packFile.string() + " --verify " + recording.string());
+  EXPECT_EQ(verified.status, 0) << verified.output;
+  EXPECT_NE(verified.output.find("\"verdict\":\"match\""), std::string::npos) << verified.output;
+  // The recording clears the stage.
+  EXPECT_NE(verified.output.find("\"cleared\":[{\"stage\":0,"), std::string::npos)
+      << verified.output;
+}
+
 TEST(SolveOptions, RefusesWhatItCannotRun) {
   struct Case {
     const char* arguments;
@@ -237,6 +307,7 @@ TEST(SolveOptions, RefusesWhatItCannotRun) {
       {"--solve first --out /nonexistent/s.txt", 2,
        "aura-tactics: option --solve does not take \"first\"\n"},
       {"--solve 0 --out", 2, "aura-tactics: option --out needs a value\n"},
+      {"--prove", 2, "aura-tactics: --prove needs --make-pack or --check\n"},
       {"--solve 99 --out /nonexistent/s.txt", 1,
        "aura-tactics: the content has no stage 99 (stages 0 to 7)\n"},
   };

@@ -31,8 +31,9 @@ const std::vector<int16_t>& headlessAudio();
 uint64_t headlessClockMicros();
 // Advances the virtual clock by the given microseconds (mixing the sound of that time).
 void headlessAdvanceClock(uint64_t microseconds);
-// Writes the audio captured so far as a 44100 Hz 16-bit stereo WAV file.
-bool writeCapturedAudio(const std::string& path);
+// Writes the audio captured so far as a 44100 Hz 16-bit stereo WAV file; *error (if given) says
+// why it could not.
+bool writeCapturedAudio(const std::string& path, int* error = nullptr);
 
 // For tests: installs a headless backend and creates the devices as start-up does (createDevices
 // of platform/devices.h, without a window); stopHeadlessDevices releases them all (releaseDevices)

@@ -96,8 +96,10 @@ bool startPageHeadless(const BackendSettings& settings) {
 
 void stopPageHeadless() {
   installBackend(Backend{});
-  if (!audioOutPath.empty() && !writeCapturedAudio(audioOutPath))
-    std::fprintf(stderr, "aura-tactics: warning: cannot write %s\n", audioOutPath.c_str());
+  if (!audioOutPath.empty() && !writeCapturedAudio(audioOutPath)) {
+    std::fprintf(stderr, "aura-tactics: cannot write the sound %s\n", audioOutPath.c_str());
+    noteBackendWriteFault();
+  }
   audioOutPath.clear();
 }
 

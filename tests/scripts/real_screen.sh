@@ -81,7 +81,8 @@ run resized --window
 wait_trace 30 "the title" '"scene":"titleFrame"'
 xdotool windowsize "$window" 1000 700
 picture_at() { convert "$work/poll.ppm" -trim -format '%wx%h%X%Y' info: 2>/dev/null; }
-centred() { [ "$(picture_at)" = "933x700+33+0" ]; }
+# The window reaches below the screen's edge, so the photograph holds only its rows above it.
+centred() { [[ "$(picture_at)" == 933x*+33+0 ]]; }
 wait_for 20 "the title centred in the resized window" centred
 for _ in $(seq 40); do
   trace_shows '"playFrame"' && break

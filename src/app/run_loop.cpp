@@ -210,6 +210,7 @@ bool startChosenBackend() {
   BackendSettings settings;
   settings.fullScreen = options.window ? false : options.fullScreen || startSettings.fullScreen;
   settings.scale = options.scale > 0 ? options.scale : startSettings.scale;
+  settings.picture = startSettings.picture;
   settings.pauseOnFocusLoss = startSettings.pauseOnFocusLoss;
   settings.largePointer = assists.largeCursor;
   // --screenshot-dir, else F12 writes into the user's pictures folder and --screenshot-at where
@@ -304,6 +305,9 @@ bool startGame() {
   clipCursor(&playField);
   openOverlays();
   setMasterVolume(startSettings.volume, startSettings.muted);
+  // "F1: help" at the first play, where a player sees it: never in headless runs.
+  const char* backend = currentBackend().name;
+  showHelpHint(startSettings.helpHint && backend && std::strcmp(backend, "headless") != 0);
   if (DisplayDriver* display = displayDriver()) startFullScreen = display->showsFullScreen();
   settingsApplied = true;
   readConfiguration();
@@ -352,7 +356,7 @@ bool loopTurn() {
     dispatchMessage(&message);
   } else if (std::string dropped; !editorOpen() && takeDroppedFile(&dropped)) {
     playDroppedPack(dropped);
-  } else if (!overlayTurn(currentScene == playFrame)) {
+  } else if (!overlayTurn(currentScene == playFrame, currentScene == titleFrame)) {
     runningScene = currentScene;
     currentScene();
     // A paced scene that drew nothing lets the loop wait until it is due.

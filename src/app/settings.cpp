@@ -95,6 +95,21 @@ bool readTopSetting(const std::string& key, const std::string& value, Settings* 
     settings->pauseOnFocusLoss = defaults.pauseOnFocusLoss;
     return refuse("pause_on_focus_loss is \"yes\" or \"no\", not \"" + value + "\"; using yes");
   }
+  if (key == "picture") {
+    if (value == "auto" || value == "sharp" || value == "fit") {
+      settings->picture = value == "sharp" ? PictureMode::sharp
+                          : value == "fit" ? PictureMode::fit
+                                           : PictureMode::automatic;
+      return true;
+    }
+    settings->picture = defaults.picture;
+    return refuse("picture is \"auto\", \"sharp\" or \"fit\", not \"" + value + "\"; using auto");
+  }
+  if (key == "help_hint") {
+    if (readYesNo(value, &settings->helpHint)) return true;
+    settings->helpHint = defaults.helpHint;
+    return refuse("help_hint is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+  }
   Assists& assist = settings->assists;
   if (key == "send") {
     if (value == "drag" || value == "click") return assist.sendByClick = value == "click", true;
@@ -129,7 +144,8 @@ bool readTopSetting(const std::string& key, const std::string& value, Settings* 
 }  // namespace
 
 bool operator==(const Settings& a, const Settings& b) {
-  return a.fullScreen == b.fullScreen && a.scale == b.scale && a.volume == b.volume &&
+  return a.fullScreen == b.fullScreen && a.scale == b.scale && a.picture == b.picture &&
+         a.volume == b.volume && a.helpHint == b.helpHint &&
          a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss && a.assists == b.assists &&
          sameDeviceSettings(a.keys, a.pad, b.keys, b.pad);
 }
@@ -223,10 +239,19 @@ std::string formatSettings(const Settings& settings) {
   text +=
       "scale = " + (settings.scale == 0 ? std::string("auto") : std::to_string(settings.scale)) +
       "\n";
+  text += "# picture: sharp (whole scales only), fit (the largest size the screen allows) or auto\n";
+  text += "# (fit where a whole scale would leave more than a third of the screen unused)\n";
+  text += std::string("picture = ") +
+          (settings.picture == PictureMode::sharp ? "sharp"
+           : settings.picture == PictureMode::fit ? "fit"
+                                                  : "auto") +
+          "\n";
   text += "# master volume in percent, 0 to 100\n";
   text += "volume = " + std::to_string(settings.volume) + "\n";
   text += std::string("mute = ") + yesNo(settings.muted) + "\n";
   text += std::string("pause_on_focus_loss = ") + yesNo(settings.pauseOnFocusLoss) + "\n";
+  text += "# help_hint: \"F1: help\" over the first seconds of play\n";
+  text += std::string("help_hint = ") + yesNo(settings.helpHint) + "\n";
   const Assists& assist = settings.assists;
   text += "# assists (each listed on the help page, F1)\n";
   text +=

@@ -10,6 +10,7 @@
 #include "assist/assist.h"
 #include "input/key_bindings.h"
 #include "input/pad_mapping.h"
+#include "platform/window_picture.h"
 
 constexpr int32_t maxWindowScale = 16;
 constexpr int32_t volumeStep = 10;  // Minus and Plus move the master volume by this many percent
@@ -17,9 +18,11 @@ constexpr int32_t volumeStep = 10;  // Minus and Plus move the master volume by 
 struct Settings {
   bool fullScreen = true;
   int32_t scale = 0;     // window scale; 0 picks the largest that fits the screen
+  PictureMode picture = PictureMode::automatic;  // whole scales only (sharp), or fitted
   int32_t volume = 100;  // master volume in percent
   bool muted = false;
   bool pauseOnFocusLoss = true;
+  bool helpHint = true;  // "F1: help" over the first seconds of the first play
   KeyBindings keys = defaultKeyBindings();  // the [keys] section
   PadSettings pad = defaultPadSettings();   // the [pad] section
   Assists assists;                          // send, speed, cursor, cues, speech

@@ -3,6 +3,7 @@
 // the path of the screenshot is shown briefly at the top.
 #include "screens/overlay.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -22,6 +23,8 @@ namespace {
 constexpr int32_t volumeShownFlips = 60;
 constexpr int32_t noticeShownFlips = 150;
 constexpr char noticeLead[] = "screenshot: ";
+constexpr int32_t hintShownFlips = 300;
+constexpr char hintText[] = "F1: help";
 constexpr int32_t volumeSteps = 10;
 constexpr int32_t playFieldWidth = playField.right - playField.left;
 
@@ -48,6 +51,10 @@ struct KeyLatch {
 
 struct OverlayState {
   bool paused = false;
+  bool pausedAway = false;  // the pause came from the page or window being away
+  bool goOn = false;        // a tap asked to go on after such a pause
+  bool hintWanted = false;
+  uint64_t hintShownUntil = 0;
   bool helpShown = false;
   bool assistsShown = false;  // the help's second page
   bool frozen = false;
@@ -56,7 +63,7 @@ struct OverlayState {
   bool muted = false;
   uint64_t volumeShownUntil = 0;
   uint64_t noticeShownUntil = 0;
-  char notice[sizeof noticeLead + screenshotReportSize] = {};
+  char notice[sizeof noticeLead + screenshotReportSize + 256] = {};
   KeyLatch pauseKey{keyP, 0};
   KeyLatch helpKey{keyF1, 0};
   KeyLatch pageKey{keyTab, 0};
@@ -132,9 +139,8 @@ void drawVolume() {
 
 // The notice in the lettering's cells, centred at the top; a text wider than the screen keeps
 // its end (the file's name) behind "...".
-void drawNotice() {
+void drawNotice(const char* text, int32_t y) {
   constexpr int32_t room = screenWidth / noticeCellWidth;
-  const char* text = overlay.notice;
   int32_t length = static_cast<int32_t>(std::strlen(text));
   const bool cut = length > room;
   if (cut) {
@@ -149,7 +155,7 @@ void drawNotice() {
     const int32_t left = noticeLettersPicture.left + cell % noticeCellsPerRow * noticeCellWidth;
     const int32_t top = noticeLettersPicture.top + cell / noticeCellsPerRow * noticeCellHeight;
     drawPicture(OverlayPicture{left, top, left + noticeCellWidth, top + noticeCellHeight},
-                x + i * noticeCellWidth, 2);
+                x + i * noticeCellWidth, y);
   }
 }
 
@@ -157,7 +163,10 @@ void drawNotice() {
 const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
   const bool volumeShown = flipCount() < overlay.volumeShownUntil;
   const bool noticeShown = flipCount() < overlay.noticeShownUntil;
-  if (!overlaySheetLoaded || (!overlay.frozen && !volumeShown && !noticeShown)) return nullptr;
+  const bool hintShown = flipCount() < overlay.hintShownUntil;
+  if (!overlaySheetLoaded ||
+      (!overlay.frozen && !overlay.helpShown && !volumeShown && !noticeShown && !hintShown))
+    return nullptr;
   for (int32_t row = 0; row < screenHeight; row++)
     std::memcpy(composedFrame + row * screenWidth, pixels + static_cast<size_t>(row) * pitch,
                 screenWidth);
@@ -169,7 +178,9 @@ const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
                 (screenHeight - heightOf(pausedWordPicture)) / 2);
   }
   if (volumeShown) drawVolume();
-  if (noticeShown) drawNotice();
+  if (noticeShown) drawNotice(overlay.notice, 2);
+  if (hintShown && !overlay.helpShown)
+    drawNotice(hintText, screenHeight - noticeCellHeight - 4);
   return composedFrame;
 }
 
@@ -211,7 +222,7 @@ void closeOverlays() {
   overlaySheetLoaded = false;
 }
 
-bool overlayTurn(bool inPlay) {
+bool overlayTurn(bool inPlay, bool onTitle) {
   const bool pause = pressed(&overlay.pauseKey);
   const bool help = pressed(&overlay.helpKey);
   const bool turnPage = pressed(&overlay.pageKey);
@@ -239,10 +250,29 @@ bool overlayTurn(bool inPlay) {
     applyVolume();
     showVolume();
   }
-  if (!inPlay) return false;
+  if (!inPlay) {
+    // The title shows the help page too; it stands still under it.
+    if (onTitle && help) overlay.helpShown = !overlay.helpShown;
+    if (!onTitle) overlay.helpShown = false;
+    if (!overlay.helpShown) return false;
+    presentFrozenFrame();
+    if (flipCount() >= overlay.volumeShownUntil && flipCount() >= overlay.noticeShownUntil)
+      waitForPlayer();
+    return true;
+  }
+  if (overlay.hintWanted) {
+    overlay.hintWanted = false;
+    overlay.hintShownUntil = flipCount() + hintShownFlips;
+  }
+  if (help) overlay.hintShownUntil = 0;
   const int32_t pageBefore = shownPage();
-  if (pause) overlay.paused = !overlay.paused;
-  if (focusLost) overlay.paused = true;
+  if (pause) {
+    overlay.paused = !overlay.paused;
+    overlay.pausedAway = false;
+  }
+  if (focusLost && !overlay.paused) overlay.paused = overlay.pausedAway = true;
+  if (overlay.goOn && overlay.pausedAway) overlay.paused = overlay.pausedAway = false;
+  overlay.goOn = false;
   if (help) overlay.helpShown = !overlay.helpShown;
   // The help opens on its first page; Tab turns to the other.
   if (help) overlay.assistsShown = false;
@@ -253,9 +283,26 @@ bool overlayTurn(bool inPlay) {
   if (!overlay.frozen) return false;
   presentFrozenFrame();
   // Nothing moves until a key: only the volume and the screenshot's notice count down by flips.
-  if (flipCount() >= overlay.volumeShownUntil && flipCount() >= overlay.noticeShownUntil)
+  if (flipCount() >= overlay.volumeShownUntil && flipCount() >= overlay.noticeShownUntil &&
+      flipCount() >= overlay.hintShownUntil)
     waitForPlayer();
   return true;
+}
+
+bool goOnAfterAway() {
+  if (!overlay.paused || !overlay.pausedAway || overlay.helpShown) return false;
+  overlay.goOn = true;
+  return true;
+}
+
+void showNotice(const char* text) {
+  std::snprintf(overlay.notice, sizeof overlay.notice, "%s", text);
+  overlay.noticeShownUntil = flipCount() + noticeShownFlips;
+}
+
+void showHelpHint(bool shown) {
+  overlay.hintWanted = shown;
+  if (!shown) overlay.hintShownUntil = 0;
 }
 
 bool playFrozen() {

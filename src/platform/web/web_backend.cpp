@@ -141,3 +141,7 @@ void restoreWebFile(const std::string& path) {
 void saveWebData() {
   auraSaveData();
 }
+
+void wakeWebLoop() {
+  PageLoop::wake();
+}

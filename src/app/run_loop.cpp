@@ -12,6 +12,7 @@
 #include "app/device_settings.h"
 #include "app/dropped_pack.h"
 #include "app/options.h"
+#include "app/replay_timeline.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
 #include "app/settings.h"
@@ -42,6 +43,7 @@ SceneRoutine runningScene = nullptr;
 ParsedScript script;
 int exitStatus = 0;
 uint64_t turnsSinceFlip = 0;
+bool quietBoundaries = false;
 // The recording the game makes of a player's run for the best runs ("<path>.tmp" while it runs).
 std::string keptRecording;
 constexpr uint64_t maxVerifyTurnsWithoutFlip = 1000000;
@@ -59,6 +61,7 @@ void writeTraceLine() {
                static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
                playSeconds);
   if (runningScene == playFrame) writePlayTrace(traceFile);
+  writeReplayTrace(traceFile);
   std::fputs("}\n", traceFile);
   // A run that is killed keeps every flip it wrote.
   std::fflush(traceFile);
@@ -78,8 +81,22 @@ void frameBoundary() {
   if (flips == 0) return;
   turnsSinceFlip = 0;
   noteRunFrame(runningScene, flips);
+  timelineBoundary(flips);
+  if (quietBoundaries) return;
   writeTraceLine();
   if (options.frames > 0 && flips >= options.frames) postQuitMessage(0);
+}
+
+// The turn's scene; a flip the replay's timeline keeps from the screen still has its boundary.
+void runScene() {
+  runningScene = currentScene;
+  const uint64_t before = flipCount();
+  const bool hidden = timelineHidesFlip();
+  if (hidden) showFrames(false);
+  currentScene();
+  if (!hidden) return;
+  showFrames(true);
+  if (flipCount() != before) frameBoundary();
 }
 
 // Reads the input script or the recording to replay; a recording must match the format strictly.
@@ -178,12 +195,14 @@ bool startGame() {
   // the --pack file at the drop.
   for (const ScriptEvent& event : script.events)
     if (event.type == ScriptEvent::dropEvent) unmountPack();
-  if (!options.recordPath.empty() && !startRecording(options.recordPath)) {
+  // A replay writes --record's recording only when a player takes it over.
+  const bool deferRecording = !options.replayPath.empty();
+  if (!deferRecording && !options.recordPath.empty() && !startRecording(options.recordPath)) {
     std::fprintf(stderr, "aura-tactics: cannot write the recording %s\n",
                  options.recordPath.c_str());
     return false;
   }
-  setRunRecording(options.recordPath);
+  if (!deferRecording) setRunRecording(options.recordPath);
   // The player's own runs are recorded for the best runs (never headless ones, replays or edits).
   if (options.recordPath.empty() && !headlessRun() && options.replayPath.empty() &&
       options.inputPath.empty() && !options.edit) {
@@ -256,6 +275,10 @@ bool startGame() {
     }
     goToScene(SceneId::enterEditor);
   }
+  if (!startTimeline(script)) {
+    endGame();
+    return false;
+  }
   return true;
 }
 
@@ -272,15 +295,48 @@ bool loopTurn() {
     dispatchMessage(&message);
   } else if (std::string dropped; !editorOpen() && takeDroppedFile(&dropped)) {
     playDroppedPack(dropped);
+  } else if (timelineTurn()) {
+    // The replay stands still or moved: the timeline showed its frame.
   } else if (!overlayTurn(currentScene == playFrame)) {
-    runningScene = currentScene;
-    currentScene();
+    runScene();
     // A paced scene that drew nothing lets the loop wait until it is due.
     const uint32_t idle = idleMilliseconds();
     if (idle > 0)
       if (InputDriver* input = inputDriver()) input->waitForEvents(idle);
   }
   return true;
+}
+
+SceneRoutine runningSceneRoutine() {
+  return runningScene;
+}
+
+void setRunningScene(SceneRoutine scene) {
+  runningScene = scene;
+}
+
+void setQuietBoundaries(bool quiet) {
+  quietBoundaries = quiet;
+}
+
+bool quietTurn() {
+  WindowMessage message;
+  if (peekMessage(&message)) {
+    const bool ends = message.message == messageQuit || message.message == messageClose ||
+                      message.message == messageDestroy ||
+                      (message.message == messageKeyDown && message.wParam == keyEscape);
+    if (ends) return false;
+    getMessage(&message);
+    dispatchMessage(&message);
+  } else if (!overlayTurn(currentScene == playFrame)) {
+    runScene();
+    idleMilliseconds();
+  }
+  return true;
+}
+
+void writeFrameTrace() {
+  writeTraceLine();
 }
 
 // What the player changed in the game (volume, mute, Alt+Enter) goes into the settings file.
@@ -317,6 +373,7 @@ void endGame() {
   setRunRecording("");
   if (!keptRecording.empty()) removeFile((keptRecording + ".tmp").c_str());
   keptRecording.clear();
+  stopTimeline();
   stopPlayback();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/window.h"
+#include "scene/scene.h"
 
 // Starts the backend the options name, opens the window, creates the devices and loads the
 // content; false (after printing why) when the game cannot run.
@@ -20,6 +21,17 @@ void endGame();
 void saveChangedSettings();
 // The status the quit message carried.
 int gameExitStatus();
+
+// For the replay's timeline: the scene whose frame the trace names, and turns nobody watches.
+SceneRoutine runningSceneRoutine();
+void setRunningScene(SceneRoutine scene);
+// While set, frame boundaries write no trace line and never end the run at --frames.
+void setQuietBoundaries(bool quiet);
+// One turn without the window's own handling: false, with the message left waiting, when the next
+// message would end the run (the quit, a close, Escape).
+bool quietTurn();
+// The trace line of the flip shown now, once more (a replay that stands still).
+void writeFrameTrace();
 
 intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // --verify after the run: the JSON line of the replay against the recording; the exit status.

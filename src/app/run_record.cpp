@@ -88,6 +88,29 @@ void noteRunFrame(SceneRoutine running, uint64_t flips) {
   }
 }
 
+void saveRunProgress(RunProgress* progress) {
+  progress->cleared.clear();
+  for (const ClearedStage& stage : cleared) {
+    progress->cleared.push_back(stage.stage);
+    progress->cleared.push_back(static_cast<int64_t>(stage.flip));
+    progress->cleared.push_back(stage.seconds);
+  }
+  progress->clearNoted = clearNoted;
+  progress->lastScene = lastScene;
+  progress->lastFlip = lastFlip;
+}
+
+void restoreRunProgress(const RunProgress& progress) {
+  cleared.clear();
+  for (size_t i = 0; i + 2 < progress.cleared.size() && cleared.size() < maxClearedStages; i += 3)
+    cleared.push_back(ClearedStage{static_cast<int32_t>(progress.cleared[i]),
+                                   static_cast<uint64_t>(progress.cleared[i + 1]),
+                                   static_cast<int32_t>(progress.cleared[i + 2])});
+  clearNoted = progress.clearNoted;
+  lastScene = progress.lastScene;
+  lastFlip = progress.lastFlip;
+}
+
 std::string runResultText() {
   char text[96];
   std::snprintf(text, sizeof text, "flips %llu ended %s %d cleared",

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "input/script.h"
 #include "scene/scene.h"
@@ -13,6 +14,16 @@
 void startRunResult();
 // Called at every frame boundary after a flip with the scene that ran.
 void noteRunFrame(SceneRoutine running, uint64_t flips);
+// The run's result so far, for a snapshot of the whole program: the stages cleared (stage, flip,
+// seconds, one after another) and the last frame noted.
+struct RunProgress {
+  std::vector<int64_t> cleared;
+  bool clearNoted = false;
+  SceneRoutine lastScene = nullptr;
+  uint64_t lastFlip = 0;
+};
+void saveRunProgress(RunProgress* progress);
+void restoreRunProgress(const RunProgress& progress);
 // "flips N ended SCENE STAGE cleared STAGE:FLIP:SECONDS ...": the run up to now.
 std::string runResultText();
 // After the content is read: checks a replayed recording's content line against the stages

@@ -80,6 +80,17 @@ bool startRecording(const std::string& path) {
   return true;
 }
 
+bool continueRecording(const std::string& path, const std::string& lines, uint64_t flip,
+                       int32_t x, int32_t y) {
+  if (!startRecording(path)) return false;
+  std::fputs(lines.c_str(), recordFile);
+  recordedFlip = flip;
+  mouseX = x;
+  mouseY = y;
+  std::fflush(recordFile);
+  return true;
+}
+
 void recordDrop() {
   if (!recordFile) return;
   ScriptEvent event{};

@@ -6,6 +6,10 @@
 
 // Starts writing a recording and listens as the input sink; false when the file cannot be made.
 bool startRecording(const std::string& path);
+// Goes on with a recording begun by another run (a replay taken over): writes `lines` as they
+// stand, then records as startRecording does from flip `flip` on, the cursor standing at x, y.
+bool continueRecording(const std::string& path, const std::string& lines, uint64_t flip,
+                       int32_t x, int32_t y);
 void recordSeed(uint32_t seed);
 // Writes the drop of a stage pack onto the window at the current flip.
 void recordDrop();

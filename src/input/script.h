@@ -42,6 +42,7 @@ struct ParsedScript {
   std::string version;
   std::string content;
   std::string result;
+  std::vector<uint64_t> branched;  // the flips of its "branched" lines: where a replay was taken over
 };
 
 // A whole decimal number of at most limit, digits only (no sign, no spaces).

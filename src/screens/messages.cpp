@@ -92,6 +92,10 @@ void drawCommonStart() {
 
 }  // namespace
 
+StatePart messageState() {
+  return StatePart{&counters, sizeof counters};
+}
+
 void resetMessages() {
   counters = MessageCounters{};
 }

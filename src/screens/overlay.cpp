@@ -244,6 +244,10 @@ bool masterMuted() {
   return overlay.muted;
 }
 
+StatePart overlayState() {
+  return StatePart{&overlay, sizeof overlay};
+}
+
 void resetOverlays() {
   overlay = OverlayState{};
   applyVolume();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/state_part.h"
+
 // Loads the overlay sheet and puts the overlays in front of every presented frame; closeOverlays
 // takes them away. Without the sheet the keys still work and nothing is drawn.
 void openOverlays();
@@ -19,6 +21,10 @@ bool playFrozen();
 void setMasterVolume(int32_t percent, bool muted);
 int32_t masterVolumePercent();
 bool masterMuted();
+
+// Where the overlays keep their state, for a snapshot of the whole program; after putting it back,
+// setMasterVolume(masterVolumePercent(), masterMuted()) gives the mix its volume again.
+StatePart overlayState();
 
 // The state of the overlays back to program start; resetScreens calls it.
 void resetOverlays();

@@ -322,7 +322,7 @@ void liveControl(const DeviceEvent& event) {
 // A frame that stands still: shown once more, with its trace line.
 void showStill() {
   presentAgain(primarySurface);
-  writeFrameTrace();
+  if (flipCount() > 0) writeFrameTrace();
   frameShown();
 }
 
@@ -455,8 +455,9 @@ bool timelineTurn() {
   }
   if (!timeline.active) return moved;
   if (moved) {
-    // The frame the seek landed on, shown by the next flip (or still, while paused).
-    writeFrameTrace();
+    // The frame the seek landed on, shown by the next flip (or still, while paused); before the
+    // first flip there is none.
+    if (flipCount() > 0) writeFrameTrace();
     frameShown();
     return true;
   }

@@ -67,22 +67,28 @@ void heardClockReading(uint32_t milliseconds) {
 const InputSink recorderSink{heardKey,          heardMouse,     heardCursorWarp,
                              heardCloseRequest, heardFocusLoss, heardClockReading};
 
-}  // namespace
 
-bool startRecording(const std::string& path) {
+bool openRecording(const std::string& path) {
   stopRecording();
   recordFile = openFile(path.c_str(), "wb");
   if (!recordFile) return false;
-  std::fputs("# aura-tactics recording\n", recordFile);
   recordedFlip = 0;
   mousePending = clockPending = clockWritten = false;
   setInputSink(&recorderSink);
   return true;
 }
 
+}  // namespace
+
+bool startRecording(const std::string& path) {
+  if (!openRecording(path)) return false;
+  std::fputs("# aura-tactics recording\n", recordFile);
+  return true;
+}
+
 bool continueRecording(const std::string& path, const std::string& lines, uint64_t flip,
                        int32_t x, int32_t y) {
-  if (!startRecording(path)) return false;
+  if (!openRecording(path)) return false;
   std::fputs(lines.c_str(), recordFile);
   recordedFlip = flip;
   mouseX = x;

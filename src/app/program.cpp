@@ -10,6 +10,7 @@
 #include "app/content_tools.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
+#include "app/replay_timeline.h"
 #include "app/run_loop.h"
 #include "app/run_record.h"
 #include "app/solve_tool.h"
@@ -91,6 +92,7 @@ bool editOwnPack() {
 
 int runProgram(int argc, char** argv) {
   installEventFront();
+  installReplayTimeline();
   std::string fault;
   if (!parseOptions(argc, argv, &fault)) {
     std::fprintf(stderr, "aura-tactics: %s\n%s", fault.c_str(), usage);

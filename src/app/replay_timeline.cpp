@@ -328,6 +328,17 @@ void showStill() {
 
 }  // namespace
 
+void installReplayTimeline() {
+  ReplayHooks hooks;
+  hooks.start = startTimeline;
+  hooks.stop = stopTimeline;
+  hooks.turn = timelineTurn;
+  hooks.hidesFlip = timelineHidesFlip;
+  hooks.boundary = timelineBoundary;
+  hooks.trace = writeReplayTrace;
+  setReplayHooks(hooks);
+}
+
 ReplayAction replayActionOfKey(int32_t key, bool shift) {
   switch (key) {
     case keySpace:

@@ -9,6 +9,9 @@
 
 #include "input/script.h"
 
+// Hands the run loop the timeline's routines below (the program does it before the game starts).
+void installReplayTimeline();
+
 // Makes the key frames of a replay (after start-up, before the first turn) and starts it at
 // --seek's flip; does nothing for a run that is not a replay. False when the seek cannot be made.
 bool startTimeline(const ParsedScript& recording);

@@ -12,7 +12,6 @@
 #include "app/device_settings.h"
 #include "app/dropped_pack.h"
 #include "app/options.h"
-#include "app/replay_timeline.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
 #include "app/settings.h"
@@ -44,6 +43,11 @@ ParsedScript script;
 int exitStatus = 0;
 uint64_t turnsSinceFlip = 0;
 bool quietBoundaries = false;
+ReplayHooks replay;
+
+bool noReplayStart(const ParsedScript&) {
+  return true;
+}
 // The recording the game makes of a player's run for the best runs ("<path>.tmp" while it runs).
 std::string keptRecording;
 constexpr uint64_t maxVerifyTurnsWithoutFlip = 1000000;
@@ -61,7 +65,7 @@ void writeTraceLine() {
                static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
                playSeconds);
   if (runningScene == playFrame) writePlayTrace(traceFile);
-  writeReplayTrace(traceFile);
+  if (replay.trace) replay.trace(traceFile);
   std::fputs("}\n", traceFile);
   // A run that is killed keeps every flip it wrote.
   std::fflush(traceFile);
@@ -81,7 +85,7 @@ void frameBoundary() {
   if (flips == 0) return;
   turnsSinceFlip = 0;
   noteRunFrame(runningScene, flips);
-  timelineBoundary(flips);
+  if (replay.boundary) replay.boundary(flips);
   if (quietBoundaries) return;
   writeTraceLine();
   if (options.frames > 0 && flips >= options.frames) postQuitMessage(0);
@@ -91,7 +95,7 @@ void frameBoundary() {
 void runScene() {
   runningScene = currentScene;
   const uint64_t before = flipCount();
-  const bool hidden = timelineHidesFlip();
+  const bool hidden = replay.hidesFlip && replay.hidesFlip();
   if (hidden) showFrames(false);
   currentScene();
   if (!hidden) return;
@@ -275,7 +279,7 @@ bool startGame() {
     }
     goToScene(SceneId::enterEditor);
   }
-  if (!startTimeline(script)) {
+  if (!(replay.start ? replay.start : noReplayStart)(script)) {
     endGame();
     return false;
   }
@@ -295,7 +299,7 @@ bool loopTurn() {
     dispatchMessage(&message);
   } else if (std::string dropped; !editorOpen() && takeDroppedFile(&dropped)) {
     playDroppedPack(dropped);
-  } else if (timelineTurn()) {
+  } else if (replay.turn && replay.turn()) {
     // The replay stands still or moved: the timeline showed its frame.
   } else if (!overlayTurn(currentScene == playFrame)) {
     runScene();
@@ -305,6 +309,10 @@ bool loopTurn() {
       if (InputDriver* input = inputDriver()) input->waitForEvents(idle);
   }
   return true;
+}
+
+void setReplayHooks(const ReplayHooks& hooks) {
+  replay = hooks;
 }
 
 SceneRoutine runningSceneRoutine() {
@@ -373,7 +381,7 @@ void endGame() {
   setRunRecording("");
   if (!keptRecording.empty()) removeFile((keptRecording + ".tmp").c_str());
   keptRecording.clear();
-  stopTimeline();
+  if (replay.stop) replay.stop();
   stopPlayback();
 }
 

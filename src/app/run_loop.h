@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+#include "input/script.h"
 
 #include "platform/window.h"
 #include "scene/scene.h"
@@ -21,6 +24,20 @@ void endGame();
 void saveChangedSettings();
 // The status the quit message carried.
 int gameExitStatus();
+
+// What a replay's timeline adds to the run (app/replay_timeline installs it): its start after
+// start-up (false: the run cannot go on), its stop at the end, its turn before the overlays (true:
+// the turn was its own), whether the coming flip is hidden, its part of every frame boundary after
+// a flip and of every trace line.
+struct ReplayHooks {
+  bool (*start)(const ParsedScript& recording) = nullptr;
+  void (*stop)() = nullptr;
+  bool (*turn)() = nullptr;
+  bool (*hidesFlip)() = nullptr;
+  void (*boundary)(uint64_t flips) = nullptr;
+  void (*trace)(std::FILE* file) = nullptr;
+};
+void setReplayHooks(const ReplayHooks& hooks);
 
 // For the replay's timeline: the scene whose frame the trace names, and turns nobody watches.
 SceneRoutine runningSceneRoutine();

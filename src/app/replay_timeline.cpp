@@ -24,6 +24,7 @@
 #include "platform/window.h"
 #include "scene/scene.h"
 #include "screens/overlay.h"
+#include "screens/timeline_bar.h"
 
 const ReplaySpeed replaySpeeds[replaySpeedCount] = {
     {0, 4, "0.25"}, {0, 2, "0.5"}, {1, 1, "1"},   {2, 1, "2"},
@@ -43,6 +44,12 @@ constexpr uint64_t maxTurnsWithoutFlip = 1000000;
 // A long recording says how far its key frames have come every so many flips.
 constexpr uint64_t progressEvery = 20000;
 constexpr size_t maxPendingActions = 64;
+// The bar hides this long after the pointer last moved (or a key was pressed).
+constexpr uint32_t barShownMilliseconds = 2000;
+// Input marks show what the recorded player did in the last half second.
+constexpr uint64_t inputMarkFlips = 30;
+// How far back a mark's pointer position is looked for.
+constexpr size_t pointerLookBack = 4096;
 
 struct KeyFrame {
   uint64_t flip = 0;
@@ -69,7 +76,13 @@ struct TimelineState {
   std::vector<ReplayMark> marks;
   std::vector<ScriptEvent> controls;  // --input's events in a headless replay, by shown frame
   size_t nextControl = 0;
+  // The window's bar: when the player last did something, a drag on it, the marks and the page.
+  uint32_t lastActivity = 0;
+  bool dragging = false;
+  bool inputMarks = false;
+  bool help = false;
 };
+TimelineBar shownBar;
 
 TimelineState timeline;
 std::vector<std::unique_ptr<KeyFrame>> keyFrames;
@@ -241,7 +254,12 @@ bool act(ReplayAction action) {
   uint64_t target = at;
   switch (action) {
     case ReplayAction::none:
+      return false;
     case ReplayAction::inputMarks:
+      timeline.inputMarks = !timeline.inputMarks;
+      return false;
+    case ReplayAction::help:
+      timeline.help = !timeline.help;
       return false;
     case ReplayAction::pause:
       timeline.paused = !timeline.paused;
@@ -312,11 +330,98 @@ void frameShown() {
   takeControls();
 }
 
-// The player's own keys and pointer during a replay (the event front hands them over).
+// The player's own keys and pointer during a replay (the event front hands them over): keys are
+// the timeline's, a press or a drag on the bar seeks, any of them shows the bar.
 void liveControl(const DeviceEvent& event) {
-  if (event.kind != DeviceEvent::key) return;
-  if (event.index == keyShift) timeline.shift = event.down;
-  if (event.down && !event.repeat) queueReplayAction(replayActionOfKey(event.index, timeline.shift));
+  timeline.lastActivity = wallClockMilliseconds();
+  uint64_t flip = 0;
+  switch (event.kind) {
+    case DeviceEvent::key:
+      if (event.index == keyShift) timeline.shift = event.down;
+      if (event.down && !event.repeat)
+        queueReplayAction(replayActionOfKey(event.index, timeline.shift));
+      return;
+    case DeviceEvent::mouseButton:
+    case DeviceEvent::fingerPressed:
+    case DeviceEvent::fingerLifted:
+      if (event.kind == DeviceEvent::mouseButton && event.index != keyLeftButton) return;
+      timeline.dragging = event.kind != DeviceEvent::fingerLifted && event.down &&
+                          timelineBarFlipAt(event.x, event.y, &flip);
+      if (event.kind == DeviceEvent::fingerPressed)
+        timeline.dragging = timelineBarFlipAt(event.x, event.y, &flip);
+      if (timeline.dragging) seekReplayLater(flip);
+      return;
+    case DeviceEvent::mouseMotion:
+    case DeviceEvent::fingerMoved:
+      if (timeline.dragging && timelineBarFlipAt(event.x, event.y, &flip)) seekReplayLater(flip);
+      return;
+    default:
+      return;
+  }
+}
+
+// The recorded player's presses of the last half second, where the pointer was.
+void collectInputMarks(TimelineBar* bar) {
+  bar->inputMarkCount = 0;
+  const std::vector<ScriptEvent>& events = playbackEvents();
+  const uint64_t at = flipCount();
+  const uint64_t from = at > inputMarkFlips ? at - inputMarkFlips : 0;
+  const auto first = std::lower_bound(events.begin(), events.end(), from + 1,
+                                      [](const ScriptEvent& e, uint64_t f) { return e.flip < f; });
+  int32_t x = 0, y = 0;
+  const size_t start = static_cast<size_t>(first - events.begin());
+  for (size_t i = start; i > 0 && start - i < pointerLookBack; i--) {
+    if (events[i - 1].type == ScriptEvent::mouseEvent) {
+      x = events[i - 1].x;
+      y = events[i - 1].y;
+      break;
+    }
+  }
+  int32_t open = -1;
+  for (size_t i = start; i < events.size() && events[i].flip <= at; i++) {
+    const ScriptEvent& event = events[i];
+    if (event.type == ScriptEvent::mouseEvent) {
+      x = event.x;
+      y = event.y;
+      if (open >= 0) {
+        bar->inputMarks[open].toX = x;
+        bar->inputMarks[open].toY = y;
+      }
+      continue;
+    }
+    if (event.type != ScriptEvent::buttonEvent) continue;
+    if (!event.down) {
+      if (event.key == keyLeftButton) open = -1;
+      continue;
+    }
+    if (bar->inputMarkCount >= maxTimelineInputMarks) break;
+    const bool charge = event.key == keyRightButton;
+    bar->inputMarks[bar->inputMarkCount] =
+        TimelineInputMark{x, y, x, y, charge, static_cast<int32_t>(at - event.flip)};
+    if (!charge) open = bar->inputMarkCount;
+    bar->inputMarkCount++;
+  }
+}
+
+// What the window's bar shows now; a headless run never shows it.
+void updateBar() {
+  TimelineBar& bar = shownBar;
+  const bool window = !headlessRun() && replayBarWanted() && timeline.active;
+  const uint32_t now = wallClockMilliseconds();
+  bar.shown = window && (timeline.dragging || now - timeline.lastActivity < barShownMilliseconds);
+  bar.helpShown = !headlessRun() && timeline.active && timeline.help;
+  bar.at = flipCount();
+  bar.length = timeline.length;
+  bar.speed = replaySpeeds[timeline.speedIndex].label;
+  bar.paused = timeline.paused;
+  bar.markCount = 0;
+  for (const ReplayMark& mark : timeline.marks) {
+    if (bar.markCount >= maxTimelineBarMarks) break;
+    bar.marks[bar.markCount++] = TimelineBarMark{mark.flip, static_cast<uint8_t>(mark.kind)};
+  }
+  bar.inputMarkCount = 0;
+  if (!headlessRun() && timeline.active && timeline.inputMarks) collectInputMarks(&bar);
+  setTimelineBar(bar);
 }
 
 // A frame that stands still: shown once more, with its trace line.
@@ -363,6 +468,8 @@ ReplayAction replayActionOfKey(int32_t key, bool shift) {
       return ReplayAction::takeOver;
     case keyA + ('I' - 'A'):
       return ReplayAction::inputMarks;
+    case keyF1:
+      return ReplayAction::help;
     default:
       return ReplayAction::none;
   }
@@ -413,6 +520,7 @@ bool startTimeline(const ParsedScript& recording) {
     timeline.controls = controls.events;
   }
   setReplayControlListener(liveControl);
+  timeline.lastActivity = wallClockMilliseconds();
   if (options.haveSeek) {
     if (!seekReplay(options.seek)) {
       std::fprintf(stderr, "aura-tactics: cannot seek to flip %llu: the replay has %llu\n",
@@ -434,6 +542,7 @@ void stopTimeline() {
   keyFrameBytes = 0;
   spacing = firstSpacing;
   if (wasActive) updateSound();
+  resetTimelineBar();
 }
 
 bool timelineActive() {
@@ -455,6 +564,7 @@ bool seekReplay(uint64_t flip) {
 
 bool timelineTurn() {
   if (!timeline.active) return false;
+  updateBar();
   bool moved = false;
   for (size_t i = 0; i < timeline.pendingCount && timeline.active; i++)
     moved = act(timeline.pending[i]) || moved;
@@ -464,7 +574,10 @@ bool timelineTurn() {
     seekReplay(timeline.seekTarget);
     moved = true;
   }
-  if (!timeline.active) return moved;
+  if (!timeline.active) {
+    updateBar();
+    return moved;
+  }
   if (moved) {
     // The frame the seek landed on, shown by the next flip (or still, while paused); before the
     // first flip there is none.

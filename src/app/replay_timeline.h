@@ -72,6 +72,7 @@ enum class ReplayAction : uint8_t {
   faster,        // Up
   takeOver,      // T
   inputMarks,    // I
+  help,          // F1: the replay's page of keys
 };
 ReplayAction replayActionOfKey(int32_t key, bool shift);
 // Acts at the next turn (a click on the bar seeks with seekReplayLater).

@@ -343,6 +343,10 @@ bool quietTurn() {
   return true;
 }
 
+bool replayBarWanted() {
+  return startSettings.replayBar;
+}
+
 void writeFrameTrace() {
   writeTraceLine();
 }

@@ -47,6 +47,8 @@ void setQuietBoundaries(bool quiet);
 // One turn without the window's own handling: false, with the message left waiting, when the next
 // message would end the run (the quit, a close, Escape).
 bool quietTurn();
+// Whether the player's settings want the replay's bar in the window.
+bool replayBarWanted();
 // The trace line of the flip shown now, once more (a replay that stands still).
 void writeFrameTrace();
 

@@ -60,6 +60,7 @@ void makeFolders(const std::string& path) {
 bool operator==(const Settings& a, const Settings& b) {
   return a.fullScreen == b.fullScreen && a.scale == b.scale && a.volume == b.volume &&
          a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss &&
+         a.replayBar == b.replayBar &&
          sameDeviceSettings(a.keys, a.pad, b.keys, b.pad);
 }
 
@@ -127,6 +128,11 @@ Settings parseSettings(const std::string& text, const std::string& name,
         warn("pause_on_focus_loss is \"yes\" or \"no\", not \"" + value + "\"; using yes");
         settings.pauseOnFocusLoss = defaults.pauseOnFocusLoss;
       }
+    } else if (key == "replay_bar") {
+      if (!readYesNo(value, &settings.replayBar)) {
+        warn("replay_bar is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+        settings.replayBar = defaults.replayBar;
+      }
     } else {
       warn("unknown setting \"" + key + "\"");
     }
@@ -147,6 +153,8 @@ std::string formatSettings(const Settings& settings) {
   text += "volume = " + std::to_string(settings.volume) + "\n";
   text += std::string("mute = ") + yesNo(settings.muted) + "\n";
   text += std::string("pause_on_focus_loss = ") + yesNo(settings.pauseOnFocusLoss) + "\n";
+  text += "# the bar over a replay's picture (position, stage marks, speed; click to seek)\n";
+  text += std::string("replay_bar = ") + yesNo(settings.replayBar) + "\n";
   text += formatDeviceSections(settings.keys, settings.pad);
   return text;
 }

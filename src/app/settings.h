@@ -19,6 +19,7 @@ struct Settings {
   int32_t volume = 100;  // master volume in percent
   bool muted = false;
   bool pauseOnFocusLoss = true;
+  bool replayBar = true;  // the replay's timeline bar in the window
   KeyBindings keys = defaultKeyBindings();  // the [keys] section
   PadSettings pad = defaultPadSettings();   // the [pad] section
 };

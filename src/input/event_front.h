@@ -11,7 +11,8 @@ void installEventFront();
 
 // One event from a backend:
 // - while a recording plays, only Escape and the window's close reach the game (and a lost focus
-//   still lets go of what was held);
+//   still lets go of what was held); the other keys, the buttons, the pointer and the fingers go
+//   to the replay's control listener;
 // - Alt+Enter and F12 go to the display (switchFullScreen, writeScreenshot) on their first press,
 //   every event of theirs kept from the game;
 // - keyboard keys go through the bindings (keyboardKey), fingers and pads through their mappings,

@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t wholeGame = 9000;
-// The replay goes on past the recording's end: the traces go this far.
+// The whole game's recording has 9000 flips; the replay goes on past its end, the traces this far.
 constexpr uint64_t traced = 9400;
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A replay in a real SDL2 window under Xvfb, driven by the player's own mouse and keys: a click on
 # the timeline's bar seeks, Space pauses (the position stands still), Up makes it faster, T hands
-# the game over (the trace stops saying where a replay stands) and Escape ends it.
+# the game over (the trace stops saying where a replay stands) and Escape ends it; I shows the
+# recorded player's presses over the paused picture, and only while shown.
 # usage: real_replay_timeline.sh GAME CONTENT_DIR SOURCE_DIR
 set -u
 game=$(realpath "$1")
@@ -71,5 +72,31 @@ echo "ok: Up doubles the speed"
 press t
 trace_until 10 "the take-over" "'replay' not in lines[-1]"
 echo "ok: T hands the game over"
+press Escape
+ends_within 10 Escape
+
+# Just after the recorded player's first presses in stage 1 (flips 481 to 483), paused: I draws
+# their marks over the play field, and a second I takes them away.
+: >"$trace"
+SDL_AUDIODRIVER=dummy "$game" --window=1 --content "$content" --replay "$work/game.rec" \
+  --seek 484 --trace "$trace" >"$work/game.log" 2>&1 &
+game_pid=$!
+wait_window
+trace_until 20 "the replay at its seek" "lines[-1]['replay']['at'] >= 484"
+press space
+trace_until 10 "the pause" "len(lines) > 10 and all(l['replay']['paused'] for l in lines[-10:])"
+sleep 0.3
+shoot without
+press i
+sleep 0.3
+shoot with
+press i
+sleep 0.3
+shoot again
+! pixels same "$work/with.ppm" 1 "$work/without.ppm" 0 0 540 440 ||
+  fail "I drew no input marks over the play field"
+pixels same "$work/again.ppm" 1 "$work/without.ppm" 0 0 540 440 ||
+  fail "the input marks stayed after the second I"
+echo "ok: I shows the input marks, and only while shown"
 press Escape
 ends_within 10 Escape

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The whole search per stage: `--solve N` for every stage of the content, once with a worker per
-# core and once with one worker, each allowed SECONDS; prints the wall time to a checked solution
-# (or "not found in S s") and the states the workers searched, as a table. Every solution found
-# is one the game has already played to the stage's cleared screen (the solver's own check).
-# usage: bench/solver_bench.sh [GAME [CONTENT_DIR [SECONDS [STAGES]]]]
-#        (defaults: build/aura-tactics, build/content, 300, every stage)
+# The whole search per stage: `--solve N` for every stage of the content, once for each count of
+# workers (by default a worker per core and one worker), each allowed SECONDS; prints the wall
+# time to a checked solution (or "not found in S s") and the states the workers searched, as a
+# table. Every solution found is one the game has already played to the stage's cleared screen
+# (the solver's own check).
+# usage: bench/solver_bench.sh [GAME [CONTENT_DIR [SECONDS [STAGES [WORKER_COUNTS]]]]]
+#        (defaults: build/aura-tactics, build/content, 300, every stage, "CORES 1")
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=$(realpath "${1:-$root/build/aura-tactics}")
@@ -34,8 +35,14 @@ solve() {
   fi
 }
 
-printf 'stage | %d workers | 1 worker\n' "$cores"
-printf -- '----- | --------- | --------\n'
+counts=${5:-$cores 1}
+printf 'stage'
+for count in $counts; do printf ' | %d workers' "$count"; done
+printf '\n-----'
+for count in $counts; do printf ' | ---------'; done
+printf '\n'
 for stage in $list; do
-  printf '%5d | %s | %s\n' "$stage" "$(solve "$stage" "$cores")" "$(solve "$stage" 1)"
+  printf '%5d' "$stage"
+  for count in $counts; do printf ' | %s' "$(solve "$stage" "$count")"; done
+  printf '\n'
 done

@@ -3,6 +3,8 @@
 #   share/aura-tactics/                      its content (the game looks there, beside games/)
 #   share/applications/ID.desktop            the desktop entry
 #   share/metainfo/ID.metainfo.xml           the AppStream entry for software centres
+#   share/mime/packages/ID.xml               the stage pack's file type (.aurapack), for the
+#                                            desktop entry to open
 #   share/icons/hicolor/*/apps/ID.png        the icon, 32, 64, 128 and 256 pixels square
 #   share/man/man6/aura-tactics.6.gz         the manual page, made from --help, the README and docs/
 #   share/doc/aura-tactics/                  README.md, docs/*.md, copyright, changelog.gz
@@ -52,6 +54,8 @@ install(DIRECTORY ${AURA_CONTENT_DIR}/ DESTINATION share/aura-tactics
         PATTERN "*.png" EXCLUDE PATTERN "*.tmp" EXCLUDE PATTERN "screenshots" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${AURA_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${AURA_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${AURA_APP_ID}.mime.xml DESTINATION share/mime/packages
+        RENAME ${AURA_APP_ID}.xml)
 foreach(size 32 64 128 256)
   install(FILES ${AURA_CONTENT_DIR}/aura-tactics-${size}.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${AURA_APP_ID}.png)
@@ -83,6 +87,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://auratactics.org/)
 # Versioned Depends from the libraries the executable links, found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# speech = yes reads the screens through speech-dispatcher, loaded at run time: only suggested.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS speech-dispatcher)
 # The executable stripped; its debug symbols go into the -dbgsym package beside it.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 include(CPack)

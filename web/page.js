@@ -1,7 +1,7 @@
-// Starts the game in the page: checks the browser, turns the page's query into the program's
-// options, downloads the game's files (each checked, with a retry), fits the picture to the
-// window, keeps the page's settings, shows the program's errors and the end with "Play again",
-// and fills the hooks of the tests.
+// Starts the game in the page: checks the browser, turns the page's query and a link after its
+// '#' into the program's options, downloads the game's files (each checked, with a retry), fits
+// the picture to the window, keeps the page's settings, shows the program's errors and the end
+// with "Play again", and fills the hooks of the tests.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -35,11 +35,19 @@
 
   // -- The page's own settings, kept in the browser: the picture's smoothing when it is shown at
   // a scale that is not whole, and whether a hidden page or a lost focus pauses play.
-  var pageSettings = {smooth: false, pauseWhenAway: true};
+  // The assists are the game's own settings, given to it as --set words when it starts.
+  var assistNames = ['send', 'speed', 'cursor', 'cues', 'speech'];
+  var assistDefaults = {send: 'drag', speed: '100', cursor: 'normal', cues: 'colour', speech: 'no'};
+  var pageSettings = {smooth: false, pauseWhenAway: true, assists: {}};
   try {
     var kept = JSON.parse(window.localStorage.getItem('aura-tactics:page') || '{}');
     if (typeof kept.smooth === 'boolean') pageSettings.smooth = kept.smooth;
     if (typeof kept.pauseWhenAway === 'boolean') pageSettings.pauseWhenAway = kept.pauseWhenAway;
+    if (kept.assists && typeof kept.assists === 'object') {
+      assistNames.forEach(function (name) {
+        if (typeof kept.assists[name] === 'string') pageSettings.assists[name] = kept.assists[name];
+      });
+    }
   } catch (e) { /* no storage or a damaged entry: the defaults */ }
   function keepPageSettings() {
     try {
@@ -83,6 +91,16 @@
     pauseBox.checked = pageSettings.pauseWhenAway;
   }
   showSettings();
+  assistNames.forEach(function (name) {
+    var box = document.getElementById('assist-' + name);
+    var value = pageSettings.assists[name] || assistDefaults[name];
+    if (Array.prototype.some.call(box.options, function (o) { return o.value === value; })) box.value = value;
+    box.addEventListener('change', function () {
+      pageSettings.assists[name] = box.value;
+      keepPageSettings();
+      canvas.focus();
+    });
+  });
   smoothButton.addEventListener('click', function () {
     pageSettings.smooth = !pageSettings.smooth;
     keepPageSettings();
@@ -133,9 +151,32 @@
     show('The page address has a wrong value for: ' + bad.join(', '));
     return;
   }
+  // A link in the address (#pack=...&run=...): its pack plays as ?pack= does and its run replays
+  // as ?replay= does; it is read (and a bad one refused) while the game downloads.
+  var linkRead = null;
+  if (window.auraLinks && window.auraLinks.present()) {
+    if (query.has('pack') || query.has('replay')) {
+      show('The page address names a stage pack or a run twice: in the link after # and in ?pack= or ?replay=');
+      return;
+    }
+    var linkParts = window.auraLinks.parts();
+    if ('pack' in linkParts) args.push('--pack', '/pack.zip');
+    if ('run' in linkParts) args.push('--replay', '/replay.txt');
+    linkRead = window.auraLinks.read();
+    linkRead.catch(function (error) {
+      window.auraLinkRefused = error.message;
+      show(error.message);
+    });
+  }
   if (frames) args.push('--headless', '--frames', frames);
   else args.push('--backend', 'web');
   if (query.has('seed')) args.push('--seed', query.get('seed'));
+  // The assists chosen on the bar, then any the address names (set=NAME=VALUE, for tests).
+  assistNames.forEach(function (name) {
+    var value = pageSettings.assists[name];
+    if (value && value !== assistDefaults[name]) args.push('--set', name + '=' + value);
+  });
+  query.getAll('set').forEach(function (word) { args.push('--set', word); });
   if (query.has('input')) args.push('--input', '/input.txt');
   if (query.has('pack')) args.push('--pack', '/pack.zip');
   if (query.has('replay')) args.push('--replay', '/replay.txt');
@@ -336,6 +377,18 @@
           startGame();
         })
         .catch(function (error) { show('Cannot read the stage pack ' + query.get('pack') + ': ' + error.message); });
+    };
+  }
+  if (linkRead) {
+    var startLinked = start;
+    start = function () {
+      linkRead.then(function (contents) {
+        if (contents.pack) window.auraPackBytes = contents.pack;
+        if (contents.run !== undefined) window.auraReplay = contents.run;
+        startLinked();
+      }, function () {
+        window.auraLinkHeld = true;  // refused: the message is shown and the game never starts
+      });
     };
   }
   if (query.has('input')) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/options.h"
+#include "app/prove_tool.h"
 #include "app/stage_picture.h"
 #include "platform/backend.h"
 #include "stage/stage.h"
@@ -14,6 +15,7 @@ bool contentToolAsked() {
 
 int runContentTool() {
   readConfiguration();
+  if (options.check && options.prove) return runProveCheck();
   if (options.check || options.dump)
     return options.check ? runStageCheck() : dumpStage(options.dumpIndex);
   char fault[512];

@@ -8,8 +8,9 @@
 #include "app/pack_tools.h"
 #include "app/run_record.h"
 #include "app/scenes.h"
-#include "pack/pack.h"
 #include "input/recorder.h"
+#include "pack/pack.h"
+#include "platform/printable_text.h"
 #include "stage/stage.h"
 #include "world/world.h"
 
@@ -20,21 +21,21 @@ void playDroppedPack(const std::string& dropped) {
   if (const Pack* pack = mountedPack()) previous = *pack;
   std::string fault;
   if (!mountPackFile(path, &fault)) {
-    std::fprintf(stderr, "aura-tactics: %s\n", fault.c_str());
+    std::fprintf(stderr, "aura-tactics: %s\n", printableText(fault).c_str());
     return;
   }
   readConfiguration();
   char message[512];
   if (!checkContent(message, sizeof message)) {
-    std::fprintf(stderr, "aura-tactics: %s\n", message);
+    // The stages go back to what they were and play goes on untouched, as after a pack that does
+    // not open: nothing of the drop reaches the run, so its recording needs no word of it.
+    std::fprintf(stderr, "aura-tactics: %s\n", printableText(message).c_str());
     if (previous) {
       mountPack(std::move(*previous));
     } else {
       unmountPack();
     }
     readConfiguration();
-    checkContent(message, sizeof message);
-    restartAtStage(stageIndex);
     return;
   }
   recordDrop();

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/settings.h"
 #include "app/stage_picture.h"
+#include "input/script.h"
 #include "platform/backend.h"
 #include "platform/files.h"
-#include "input/script.h"
 #include "platform/workers.h"
 
 Options options;
@@ -67,6 +68,16 @@ const OptionHelp optionHelp[] = {
     {"--verify RECORDING", "replay a recording headless and say as JSON whether it matches"},
     {"--force", "with --replay: play a recording made on other stages anyway"},
     {"--runs", "list the best runs kept"},
+    {"--link FILE", "print the link of a pack, or of a recording (with --pack: and its pack)"},
+    {"--stage-link N", "print the link of stage N (0-based) alone, of the stages or --pack"},
+    {"--open LINK-OR-FILE",
+     "play a link's pack, replay its run; a pack file plays, a recording replays (a file named "
+     "alone opens so too)"},
+    {"--make-site DIR",
+     "write a static site of the --pack files (else these stages) and the runs of --runs FOLDER "
+     "(verified now, or by --verdicts FILE...), with the page of --page DIR"},
+    {"--verify-shard K/N",
+     "verify shard K of N of the runs of --runs FOLDER against the --pack files into --out FILE"},
     {"--dump-stage N", "print what stage N (0-based) loads to, as JSON"},
     {"--edit N",
      "the stage editor on stage N, counted from 0 as --dump-stage counts (--edit 1 opens the "
@@ -75,8 +86,14 @@ const OptionHelp optionHelp[] = {
     {"--render-shrink K", "with --render-stage: a picture K times smaller"},
     {"--solve N", "search for input that clears stage N (0-based); needs --out"},
     {"--seconds S", "with --solve: the time the search may take (default 60)"},
-    {"--threads T", "with --solve: worker processes (default: one per core)"},
-    {"--out FILE", "with --solve: where the solution script goes"},
+    {"--threads T",
+     "with --solve, --make-site or --verify-shard: worker processes (default: one per core)"},
+    {"--out FILE",
+     "with --solve: where the solution script goes; with --verify-shard: the verdicts"},
+    {"--best", "with --solve: keep the fastest clear found in the time given"},
+    {"--prove", "with --make-pack or --check: solve every stage (--seconds S each), give its par"},
+    {"--set NAME=VALUE",
+     "one setting of settings.ini for this run, headless too (repeatable; keys.NAME, pad.NAME)"},
     {"--help", "this list"},
     {"--version", "the program's version"},
 };
@@ -183,6 +200,7 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       options.renderShrink = static_cast<int32_t>(number);
     } else if (arg == "--pack") {
       if (!value(&options.packPath)) return bad("");
+      options.packPaths.push_back(options.packPath);
     } else if (arg == "--make-pack") {
       if (!value(&options.makePackDir) || !value(&options.makePackPath)) return bad("");
       options.makePack = true;
@@ -191,7 +209,41 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
     } else if (arg == "--force") {
       options.force = true;
     } else if (arg == "--runs") {
-      options.runs = true;
+      // With a folder after it: the runs of a site; alone: the list of the best runs kept.
+      if (i + 1 < argc && argv[i + 1][0] != '-') {
+        options.runsFolders.push_back(argv[++i]);
+      } else {
+        options.runs = true;
+      }
+    } else if (arg == "--link") {
+      if (!value(&options.linkPath)) return bad("");
+    } else if (arg == "--stage-link") {
+      if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
+      options.stageLink = true;
+      options.stageLinkIndex = static_cast<int32_t>(number);
+    } else if (arg == "--open") {
+      if (!value(&text)) return bad("");
+      if (!options.openTarget.empty()) return refuse("--open opens one link or file");
+      options.openTarget = text;
+    } else if (arg == "--make-site") {
+      if (!value(&options.makeSiteDir)) return bad("");
+    } else if (arg == "--page") {
+      if (!value(&options.pageDir)) return bad("");
+    } else if (arg == "--verify-shard") {
+      if (!value(&text)) return bad("");
+      const size_t slash = text.find('/');
+      uint64_t count = 0;
+      if (slash == std::string::npos ||
+          !parseDecimal(text.substr(0, slash), maxWorkers * 1024, &number) ||
+          !parseDecimal(text.substr(slash + 1), maxWorkers * 1024, &count) || number < 1 ||
+          number > count)
+        return refuse("option --verify-shard takes K/N with 1 <= K <= N, not \"" + text + "\"");
+      options.shardIndex = static_cast<int32_t>(number);
+      options.shardCount = static_cast<int32_t>(count);
+    } else if (arg == "--verdicts") {
+      if (!value(&text)) return bad("");
+      options.verdictPaths.push_back(text);
+      while (i + 1 < argc && argv[i + 1][0] != '-') options.verdictPaths.push_back(argv[++i]);
     } else if (arg == "--check") {
       options.check = true;
     } else if (arg == "--dump-stage") {
@@ -210,14 +262,36 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       options.solveThreads = static_cast<int32_t>(number);
     } else if (arg == "--out") {
       if (!value(&options.solveOut)) return bad("");
+    } else if (arg == "--best") {
+      options.solveBest = true;
+    } else if (arg == "--prove") {
+      options.prove = true;
+    } else if (arg == "--set") {
+      if (!value(&text)) return bad("");
+      Settings scratch;
+      std::string why;
+      if (!applySettingWord(text, &scratch, &why)) return refuse(why);
+      options.settingWords.push_back(text);
     } else if (arg == "--edit") {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       options.edit = true;
       options.editIndex = static_cast<int32_t>(number);
+    } else if (!arg.empty() && arg[0] != '-') {
+      // A file named alone, as a file manager or "Open with" passes it.
+      if (!options.openTarget.empty())
+        return refuse("one file or link opens at a time, not " + arg);
+      options.openTarget = arg;
     } else {
       return refuse("unknown option " + arg);
     }
   }
+  if (!options.openTarget.empty() &&
+      (!options.replayPath.empty() || !options.packPath.empty() || !options.verifyPath.empty()))
+    return refuse("--open names its own stages and run: no --pack, --replay or --verify");
+  if (options.shardCount > 0 && (options.runsFolders.empty() || options.solveOut.empty()))
+    return refuse("--verify-shard needs --runs FOLDER and --out FILE");
+  if (!options.runsFolders.empty() && options.makeSiteDir.empty() && options.shardCount == 0)
+    return refuse("--runs FOLDER goes with --make-site or --verify-shard");
   if (!options.verifyPath.empty()) {
     if (!options.replayPath.empty() || !options.inputPath.empty() || !options.recordPath.empty() ||
         options.haveSeek)
@@ -236,6 +310,8 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
   if (options.window && options.fullScreen) return refuse("--window and --fullscreen conflict");
   if (options.haveSeek && options.replayPath.empty()) return refuse("--seek needs --replay");
   if (options.solve && options.solveOut.empty()) return refuse("--solve needs --out FILE");
+  if (options.prove && !options.makePack && !options.check)
+    return refuse("--prove needs --make-pack or --check");
   return true;
 }
 
@@ -260,4 +336,10 @@ void makePathsAbsolute() {
   options.makePackPath = absolutePath(options.makePackPath);
   options.verifyPath = absolutePath(options.verifyPath);
   options.solveOut = absolutePath(options.solveOut);
+  options.linkPath = absolutePath(options.linkPath);
+  options.makeSiteDir = absolutePath(options.makeSiteDir);
+  options.pageDir = absolutePath(options.pageDir);
+  for (std::string& path : options.packPaths) path = absolutePath(path);
+  for (std::string& path : options.runsFolders) path = absolutePath(path);
+  for (std::string& path : options.verdictPaths) path = absolutePath(path);
 }

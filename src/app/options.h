@@ -34,6 +34,7 @@ struct Options {
   int32_t renderShrink = 1;
   std::string packPath;   // --pack FILE: the stages of a stage pack
   bool makePack = false;  // --make-pack DIR FILE
+  bool prove = false;     // --prove: with --make-pack or --check, the solver proves each stage
   std::string makePackDir;
   std::string makePackPath;
   bool force = false;                // --force: replay a recording made on other stages
@@ -44,8 +45,22 @@ struct Options {
   double solveSeconds = 60;  // --seconds S: the search's time
   int32_t solveThreads = 0;  // --threads T: worker processes (0: every core)
   std::string solveOut;      // --out FILE: the solution script
+  bool solveBest = false;    // --best: go on for the fastest clear until the time is up
   std::string programPath;   // how the program was started (argv[0]), for the tools' own children
   std::string startDirectory = ".";  // the working directory when the program started
+  // Sharing: links, the stage site and the verification of its runs in shards.
+  std::string linkPath;                   // --link FILE: print the link of a pack or a recording
+  bool stageLink = false;                 // --stage-link N: print the link of stage N alone
+  int32_t stageLinkIndex = 0;
+  std::string openTarget;                 // --open LINK-OR-FILE, or a file named alone
+  std::vector<std::string> packPaths;     // every --pack, for --make-site and --verify-shard
+  std::string makeSiteDir;                // --make-site DIR
+  std::vector<std::string> runsFolders;   // --runs FOLDER (with --make-site or --verify-shard)
+  int32_t shardIndex = 0;                 // --verify-shard K/N: shard K (from 1) of N
+  int32_t shardCount = 0;
+  std::vector<std::string> verdictPaths;  // --verdicts FILE...: the shards' verdicts
+  std::string pageDir;                    // --page DIR: the page's build the site copies in
+  std::vector<std::string> settingWords;  // --set NAME=VALUE, in order, over the settings file
   bool help = false;                 // --help: the options, one line each
   bool version = false;              // --version
 };

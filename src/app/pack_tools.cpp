@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "app/options.h"
+#include "app/prove_tool.h"
 #include "pack/pack.h"
 #include "pack/sha256.h"
 #include "platform/files.h"
+#include "platform/printable_text.h"
+#include "platform/workers.h"
 #include "stage/stage.h"
 #include "stage/text_reader.h"
 #include "world/world.h"
@@ -58,11 +61,49 @@ bool mountOptionPack() {
   if (options.packPath.empty()) return true;
   std::string fault;
   if (mountPackFile(options.packPath, &fault)) return true;
-  std::fprintf(stderr, "aura-tactics: %s\n", fault.c_str());
+  std::fprintf(stderr, "aura-tactics: %s\n", printableText(fault).c_str());
   return false;
 }
 
+namespace {
+
+// The pack just written is played stage by stage from the content folder: each stage's par and
+// the recording that proves it go into the pack, which is written once more.
+int provePack(Pack* pack, const std::string& content) {
+  if (!enterDirectory(content.c_str())) {
+    std::fprintf(stderr, "aura-tactics: cannot enter %s\n", content.c_str());
+    return 1;
+  }
+  const std::string scratch = options.makePackPath + ".prove-" + std::to_string(processId());
+  pack->manifest.pars.assign(static_cast<size_t>(pack->manifest.stageCount), 0);
+  int32_t provedCount = 0;
+  for (int32_t stage = 0; stage < pack->manifest.stageCount; stage++) {
+    StageProof proof;
+    if (proveStage(stage, options.makePackPath, scratch, &proof)) {
+      provedCount++;
+      pack->manifest.pars[static_cast<size_t>(stage)] = proof.par;
+      putPackEntry(pack, parProofName(stage), proof.recording);
+      std::printf("stage %d: proved, par %d frames (%.1f s), difficulty %d\n", stage + 1,
+                  proof.par, proof.par / 60.0, proof.difficulty);
+    } else {
+      std::printf("stage %d: not proved in %.0f s\n", stage + 1, options.solveSeconds);
+    }
+    std::fflush(stdout);
+  }
+  std::string fault;
+  if (!savePack(*pack, options.makePackPath, &fault)) {
+    std::fprintf(stderr, "aura-tactics: %s\n", fault.c_str());
+    return 1;
+  }
+  std::printf("%d of %d stages proved; their pars and proofs are in %s\n", provedCount,
+              pack->manifest.stageCount, options.makePackPath.c_str());
+  return provedCount == pack->manifest.stageCount ? 0 : 1;
+}
+
+}  // namespace
+
 int makePackTool() {
+  const std::string content = workingDirectory();
   const std::string& dir = options.makePackDir;
   if (!enterDirectory(dir.c_str())) {
     std::fprintf(stderr, "aura-tactics: cannot enter %s\n", dir.c_str());
@@ -109,7 +150,7 @@ int makePackTool() {
   }
   std::printf("packed %d stage%s of %s into %s\n", stageCount, stageCount == 1 ? "" : "s",
               dir.c_str(), options.makePackPath.c_str());
-  return 0;
+  return options.prove ? provePack(&pack, content) : 0;
 }
 
 std::string contentHash() {
@@ -130,6 +171,7 @@ std::string contentHash() {
 
 std::string contentLabel() {
   if (const Pack* pack = mountedPack())
-    return "the pack " + pack->path + " (\"" + pack->manifest.name + "\")";
-  return "the content folder " + workingDirectory();
+    return "the pack " + printableText(pack->path) + " (\"" + printableText(pack->manifest.name) +
+           "\")";
+  return "the content folder " + printableText(workingDirectory());
 }

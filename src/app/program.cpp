@@ -8,12 +8,15 @@
 
 #include "app/best_runs.h"
 #include "app/content_tools.h"
+#include "app/links.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
 #include "app/replay_timeline.h"
 #include "app/run_loop.h"
 #include "app/run_record.h"
+#include "app/site.h"
 #include "app/solve_tool.h"
+#include "editor/editor.h"
 #include "editor/save_guard.h"
 #include "input/event_front.h"
 #include "platform/backend.h"
@@ -28,6 +31,8 @@ namespace {
 
 // The content came from the installed share folder: its stages belong to the system.
 bool installedContent = false;
+// The player's own stage pack in the data folder, edited in place of stages that cannot be.
+constexpr const char* ownPackName = "my-stages.zip";
 
 bool holdsContent(const std::string& folder) {
   return !folder.empty() && fileExists((folder + "/gamedata.txt").c_str());
@@ -63,29 +68,35 @@ bool enterContent(const char* argv0) {
   return false;
 }
 
-// The installed stages stay as they are: the editor works on the player's own stage pack in the
-// data folder, made from the installed stages the first time.
+// The installed stages, and any the program cannot write, stay as they are: the editor works on
+// the player's own stage pack in the data folder, made from these stages the first time.
 bool editOwnPack() {
+  const std::string here = workingDirectory();
+  const std::string why = installedContent
+                              ? std::string("the installed game's stages are read-only")
+                              : "the stages in " + shownPath(here) + " cannot be written";
   const std::string folder = dataFolder();
   if (folder.empty() || !makeDirectories(folder)) {
     std::fprintf(stderr,
-                 "aura-tactics: the installed game's stages are read-only and there is no data "
-                 "folder for a copy; copy the folder %s to one of your own and edit there with "
-                 "--content DIR --edit N\n",
-                 workingDirectory().c_str());
+                 "aura-tactics: %s and there is no data folder for a copy; copy the folder %s to "
+                 "one of your own and edit there with --content DIR --edit N\n",
+                 why.c_str(), shownPath(here).c_str());
     return false;
   }
-  const std::string pack = joinPath(folder, "my-stages.zip");
+  const std::string pack = joinPath(folder, ownPackName);
   if (!fileExists(pack.c_str())) {
-    options.makePackDir = workingDirectory();
+    options.makePackDir = here;
     options.makePackPath = pack;
     if (makePackTool() != 0) return false;
   }
-  std::printf("aura-tactics: the installed game's stages are read-only: editing your own copy, "
-              "%s (play it with --pack)\n",
+  std::printf("aura-tactics: %s: editing your own copy, %s (play it with --pack)\n", why.c_str(),
               shownPath(pack).c_str());
   options.packPath = pack;
-  return mountOptionPack();
+  if (!mountOptionPack()) return false;
+  finishInterruptedPackSaves(pack);
+  setEditorNotice(std::string(installedContent ? "installed" : "read-only") +
+                  " stages: editing your own copy, " + ownPackName);
+  return true;
 }
 
 }  // namespace
@@ -116,27 +127,33 @@ int runProgram(int argc, char** argv) {
                               ? absolutePath(started)
                               : executableDirectory(argv[0]) + "/" + started;
   }
-  if (options.makePack) return makePackTool();
+  if (!options.openTarget.empty() && !openOptionTarget()) return 1;
+  if (!options.linkPath.empty()) return linkTool();
+  if (options.makePack && !options.prove) return makePackTool();
   if (options.runs) return listBestRuns();
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
   // A stage save that a crash interrupted lands (or goes) before anything reads the stages.
   finishInterruptedSaves();
+  // Proving plays the stages, with the content folder's pictures and sounds.
+  if (options.makePack) return makePackTool();
   // A pack's stage data stands in for the content folder's; its pictures and sounds stay.
   if (!mountOptionPack()) return 1;
+  mountLinkedPack();
+  if (!options.packPath.empty()) finishInterruptedPackSaves(options.packPath);
   if (contentToolAsked()) return runContentTool();
+  if (options.stageLink) return stageLinkTool();
+  if (!options.makeSiteDir.empty()) return makeSiteTool();
+  if (options.shardCount > 0) return verifyShardTool();
   if (!options.verifyPath.empty()) {
     // Verifying replays headless, with no window or sound device.
-    if (!startGame()) {
-      if (runContentMismatch()) return verifyRecording();
-      std::printf("{\"recording\":\"%s\",\"verdict\":\"cannot replay\"}\n",
-                  options.verifyPath.c_str());
-      return 1;
-    }
+    if (!startGame()) return verifyUnreplayed();
     runMainLoop(loopTurn, endGame);
     return verifyRecording();
   }
   if (options.solve) return runSolver();
-  if (options.edit && installedContent && options.packPath.empty() && !editOwnPack()) return 1;
+  if (options.edit && options.packPath.empty() && (installedContent || !folderWritable(".")) &&
+      !editOwnPack())
+    return 1;
   if (!startGame()) return 1;
   runMainLoop(loopTurn, endGame);
   return gameExitStatus();

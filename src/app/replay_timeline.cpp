@@ -631,9 +631,9 @@ void timelineBoundary(uint64_t flips) {
   frameShown();
 }
 
-void writeReplayTrace(std::FILE* file) {
+void writeReplayTrace(TraceText* line) {
   if (!timeline.active) return;
-  std::fprintf(file, ",\"replay\":{\"at\":%llu,\"speed\":%s,\"paused\":%s}",
+  appendTrace(line, ",\"replay\":{\"at\":%llu,\"speed\":%s,\"paused\":%s}",
                static_cast<unsigned long long>(flipCount()),
                replaySpeeds[timeline.speedIndex].label, timeline.paused ? "true" : "false");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/script.h"
+#include "play/play.h"
 
 // Hands the run loop the timeline's routines below (the program does it before the game starts).
 void installReplayTimeline();
@@ -28,7 +29,7 @@ bool timelineHidesFlip();
 // At every frame boundary after a flip (the run loop's).
 void timelineBoundary(uint64_t flips);
 // The trace's ',"replay":{"at":F,"speed":S,"paused":B}' while a replay plays; nothing otherwise.
-void writeReplayTrace(std::FILE* file);
+void writeReplayTrace(TraceText* line);
 
 // Seeks: the program is put where the replay stands after flip `flip` (at most the length).
 bool seekReplay(uint64_t flip);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "input/script.h"
+#include "play/play.h"
 
 #include "platform/window.h"
 #include "scene/scene.h"
@@ -35,14 +36,15 @@ struct ReplayHooks {
   bool (*turn)() = nullptr;
   bool (*hidesFlip)() = nullptr;
   void (*boundary)(uint64_t flips) = nullptr;
-  void (*trace)(std::FILE* file) = nullptr;
+  void (*trace)(TraceText* line) = nullptr;
 };
 void setReplayHooks(const ReplayHooks& hooks);
 
 // For the replay's timeline: the scene whose frame the trace names, and turns nobody watches.
 SceneRoutine runningSceneRoutine();
 void setRunningScene(SceneRoutine scene);
-// While set, frame boundaries write no trace line and never end the run at --frames.
+// While set, frame boundaries write no trace line (the run's digest still takes it) and never end
+// the run at --frames.
 void setQuietBoundaries(bool quiet);
 // One turn without the window's own handling: false, with the message left waiting, when the next
 // message would end the run (the quit, a close, Escape).
@@ -55,3 +57,6 @@ void writeFrameTrace();
 intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // --verify after the run: the JSON line of the replay against the recording; the exit status.
 int verifyRecording();
+// --verify when the replay did not start: the verdict (other stages, a recording refused before
+// it is replayed, or one that cannot be replayed) as its JSON line; the exit status, 1.
+int verifyUnreplayed();

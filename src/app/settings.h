@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assist/assist.h"
 #include "input/key_bindings.h"
 #include "input/pad_mapping.h"
 
@@ -22,14 +23,32 @@ struct Settings {
   bool replayBar = true;  // the replay's timeline bar in the window
   KeyBindings keys = defaultKeyBindings();  // the [keys] section
   PadSettings pad = defaultPadSettings();   // the [pad] section
+  Assists assists;                          // send, speed, cursor, cues, speech
 };
 
 bool operator==(const Settings& a, const Settings& b);
 
+// A line of a settings file that the game could not read: saving the settings keeps it as it was.
+struct UnreadSettingsLine {
+  std::string section;  // "" before the first [section] line
+  int32_t number = 0;   // its line in the file
+  std::string text;     // the line as it was
+};
+
 // Reads the text of a settings file. A line that cannot be read, an unknown name or a bad value
-// adds a warning "NAME:LINE: ..." (NAME is the file's name as given) and leaves the default.
+// adds a warning "NAME:LINE: ..." (NAME is the file's name as given) and leaves the default; it
+// goes into *unread (if given) with the lines of an unknown section.
 Settings parseSettings(const std::string& text, const std::string& name,
-                       std::vector<std::string>* warnings);
+                       std::vector<std::string>* warnings,
+                       std::vector<UnreadSettingsLine>* unread = nullptr);
+// The text of the settings with the unread lines put back where they read as before: those
+// before the first section and those of [keys] and [pad] ahead of the game's own lines there
+// (which win over them), an unknown section's at the end.
+std::string formatSettingsKeeping(const Settings& settings,
+                                  const std::vector<UnreadSettingsLine>& unread);
+// One --set word, "NAME=VALUE" (a setting of the file's first part) or "SECTION.NAME=VALUE" (one
+// of its [keys] or [pad] section), onto the settings; false with the reason when it is not one.
+bool applySettingWord(const std::string& word, Settings* settings, std::string* fault);
 // The text of a settings file that parseSettings reads back to the same settings.
 std::string formatSettings(const Settings& settings);
 
@@ -55,6 +74,7 @@ constexpr size_t maxSettingsWarnings = 10;
 // the defaults and is never written by saveSettings.
 Settings loadSettings(const std::string& path);
 // Writes the file by a temporary file and a rename (creating its folder; a symbolic link is
-// written through to its target); false on failure. True without writing for a file that
-// loadSettings could not read.
+// written through to its target); false on failure. The lines loadSettings could not read are
+// kept as they were, each named in a warning. True without writing for a file that loadSettings
+// could not read.
 bool saveSettings(const std::string& path, const Settings& settings);

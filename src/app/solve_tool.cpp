@@ -34,9 +34,14 @@ constexpr uint64_t longestPrefix = 60000;  // flips the way into a stage may tak
 constexpr int32_t maxPlanEvents = 4096;
 constexpr uint32_t solutionSeed = 1;
 
-// What a worker shares with the starter: its progress and, once found, its plan.
+// What a worker shares with the starter: its progress, the fastest clear found elsewhere (written
+// by the starter) and, once found, its plan. The plan's version is odd while it is being written
+// and even once whole; 0 while there is none.
 struct WorkerSlot {
   SearchProgress progress;
+  std::atomic<uint64_t> clearElsewhere{0};
+  std::atomic<uint32_t> planVersion{0};
+  uint64_t planFrames;
   uint32_t eventCount;
   ScriptEvent events[maxPlanEvents];
 };
@@ -156,16 +161,40 @@ bool reachPlay(int32_t stage, const std::vector<ScriptEvent>& way) {
   return false;
 }
 
+// Each clear better than the last goes into the slot at once, so that a worker stopped at the end
+// of the time leaves its best behind.
+void keepPlan(const std::vector<ScriptEvent>& plan, uint64_t frames, void* memory) {
+  WorkerSlot* slot = static_cast<WorkerSlot*>(memory);
+  if (plan.size() > static_cast<size_t>(maxPlanEvents)) return;
+  slot->planVersion.fetch_add(1);
+  for (size_t i = 0; i < plan.size(); i++) slot->events[i] = plan[i];
+  slot->eventCount = static_cast<uint32_t>(plan.size());
+  slot->planFrames = frames;
+  slot->planVersion.fetch_add(1);
+}
+
+// A slot's plan when it is whole, with its frames; false when it has none.
+bool wholePlan(const WorkerSlot* slot, uint64_t* frames) {
+  const uint32_t version = slot->planVersion.load();
+  if (version == 0 || version % 2 != 0) return false;
+  *frames = slot->planFrames;
+  return true;
+}
+
 int searchWorker(int32_t index, void* memory) {
   WorkerSlot* slot = static_cast<WorkerSlot*>(memory);
   SearchSettings settings = searchSettings;
   settings.seed = searchSettings.seed + static_cast<uint32_t>(index);
+  // The workers split the search between them: each its own choices, and each starts at its own
+  // rung of the ladder of weights, so that together they try greedier and more patient searches.
+  settings.weightTurn = index;
+  settings.boundElsewhere = &slot->clearElsewhere;
+  settings.onClear = keepPlan;
+  settings.context = slot;
   std::vector<ScriptEvent> plan;
-  if (!searchStage(searchStart, settings, &slot->progress, &plan)) return 1;
-  if (plan.size() > static_cast<size_t>(maxPlanEvents)) return 1;
-  for (size_t i = 0; i < plan.size(); i++) slot->events[i] = plan[i];
-  slot->eventCount = static_cast<uint32_t>(plan.size());
-  return 0;
+  const bool found = searchStage(searchStart, settings, &slot->progress, &plan);
+  uint64_t frames = 0;
+  return found && wholePlan(slot, &frames) ? 0 : 1;
 }
 
 // Plays the script as the game does, in a child; true when the stage's cleared screen follows
@@ -192,6 +221,13 @@ int runSolver() {
   const int32_t stage = options.solveIndex;
   readConfiguration();
   if (!contentHoldsStage(stage)) return 1;
+  // The solution's file must be writable before minutes go into the search for it.
+  int error = 0;
+  if (!canWriteReplacing(options.solveOut.c_str(), &error)) {
+    std::fprintf(stderr, "aura-tactics: cannot write %s: %s; nothing searched\n",
+                 options.solveOut.c_str(), std::strerror(error));
+    return 1;
+  }
   using Clock = std::chrono::steady_clock;
   const Clock::time_point began = Clock::now();
   // Stages reached through earlier ones give those searches a share of the time.
@@ -210,18 +246,26 @@ int runSolver() {
   }
   const double elapsedBefore = std::chrono::duration<double>(Clock::now() - began).count();
   searchSettings.seconds = std::max(options.solveSeconds - elapsedBefore, 1.0);
+  searchSettings.best = options.solveBest;
   const int32_t workers = options.solveThreads > 0 ? options.solveThreads : coreCount();
   const int32_t running = startWorkers(workers, sizeof(WorkerSlot), searchWorker);
 
-  // The progress line, until a worker finds a plan or all have given up.
+  // The progress line, until a worker finds a plan (with --best, until the time is up) or all
+  // have given up. The loop looks at the workers' slots every few milliseconds, so it goes on as
+  // soon as one is done; the line is written four times a second.
   int32_t winner = -1;
+  uint64_t winnerFrames = UINT64_MAX;
+  uint64_t statesToFirstClear = 0;  // all workers' states when the first clear was seen
   bool anyRunning = running > 0;
   const bool terminal = outputIsTerminal();
+  double lastLine = -1;
   while (anyRunning) {
-    winner = finishedWorker(&anyRunning);
+    finishedWorker(&anyRunning);
     uint64_t states = 0;
     int64_t best = INT64_MIN;
     uint32_t bestFrame = 0;
+    int32_t fastest = -1;
+    uint64_t fastestFrames = UINT64_MAX;
     for (int32_t i = 0; i < running; i++) {
       const WorkerSlot* slot = static_cast<const WorkerSlot*>(workerSlot(i));
       states += slot->progress.states.load();
@@ -229,9 +273,31 @@ int runSolver() {
         best = slot->progress.bestScore.load();
         bestFrame = slot->progress.bestFrame.load();
       }
+      uint64_t frames = 0;
+      if (wholePlan(slot, &frames) && frames < fastestFrames) {
+        fastest = i;
+        fastestFrames = frames;
+      }
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
-    if (terminal || winner >= 0 || !anyRunning) {
+    if (fastest >= 0 && fastestFrames < winnerFrames) {
+      if (winner < 0) statesToFirstClear = states;
+      winner = fastest;
+      winnerFrames = fastestFrames;
+      // Every worker now cuts what cannot beat it.
+      for (int32_t i = 0; i < running; i++)
+        static_cast<WorkerSlot*>(workerSlot(i))->clearElsewhere.store(winnerFrames);
+      if (options.solveBest) {
+        std::printf("%saura-tactics: stage %d: a clear in %llu frames after %.1f s%s\n",
+                    terminal ? "\r" : "", stage + 1,
+                    static_cast<unsigned long long>(winnerFrames), elapsed,
+                    terminal ? "                              " : "");
+        std::fflush(stdout);
+      }
+    }
+    const bool done = !anyRunning || (winner >= 0 && !options.solveBest);
+    if (done || (terminal && elapsed - lastLine >= 0.25)) {
+      lastLine = elapsed;
       std::printf(
           "%saura-tactics: solving stage %d with %d workers: %llu states, best %lld at "
           "frame %u, %.1f s   ",
@@ -239,14 +305,22 @@ int runSolver() {
           static_cast<long long>(best), bestFrame, elapsed);
       std::fflush(stdout);
     }
-    if (winner >= 0 || elapsed > options.solveSeconds + 10) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (done || elapsed > options.solveSeconds + 10) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   std::printf("\n");
   std::vector<ScriptEvent> events = way;
-  if (winner >= 0) {
+  // A worker still running may be writing a better plan: the copy counts only when the version
+  // it was read under is whole and stands after it (a newer plan of the same worker is faster).
+  while (winner >= 0) {
     const WorkerSlot* slot = static_cast<const WorkerSlot*>(workerSlot(winner));
-    events.insert(events.end(), slot->events, slot->events + slot->eventCount);
+    const uint32_t version = slot->planVersion.load();
+    if (version % 2 == 0) {
+      events.insert(events.end(), slot->events, slot->events + slot->eventCount);
+      if (slot->planVersion.load() == version) break;
+      events = way;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   stopWorkers();
   endGame();
@@ -258,8 +332,11 @@ int runSolver() {
 
   char comment[256];
   std::snprintf(comment, sizeof comment,
-                "# Clears stage %d: found by the solver (--solve %d) in %.1f s.\n", stage + 1,
-                stage, elapsed);
+                "# Clears stage %d: found by the solver (--solve %d%s) in %.1f s; the first clear "
+                "after %llu states, this one %llu play frames.\n",
+                stage + 1, stage, options.solveBest ? " --best" : "", elapsed,
+                static_cast<unsigned long long>(statesToFirstClear),
+                static_cast<unsigned long long>(winnerFrames));
   const std::string text = scriptText(events, comment);
   const std::string check = temporaryBeside(options.solveOut, "check");
   const uint64_t flips = events.back().flip + 3000;

@@ -1,6 +1,7 @@
 // The whole map of one stage drawn off-screen from the game's sheets and written as a PNG file.
 #include "app/stage_picture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -127,6 +128,7 @@ struct PictureRows {
   const Outline* outlines;
   int32_t outlineCount;
   int32_t shrink;  // each written pixel is the mean of shrink x shrink pixels of the picture
+  Rect area;       // the part of the picture written
 };
 
 Rgb pictureColour(const PictureRows& rows, int32_t x, int32_t y) {
@@ -142,11 +144,13 @@ void pictureRow(int32_t y, uint8_t* rgb, void* context) {
   const PictureRows* rows = static_cast<const PictureRows*>(context);
   const int32_t shrink = rows->shrink;
   const int32_t area = shrink * shrink;
-  for (int32_t x = 0; x < stagePictureWidth / shrink; x++) {
+  const Rect& part = rows->area;
+  for (int32_t x = 0; x < (part.right - part.left) / shrink; x++) {
     int32_t red = 0, green = 0, blue = 0;
     for (int32_t dy = 0; dy < shrink; dy++) {
       for (int32_t dx = 0; dx < shrink; dx++) {
-        Rgb colour = pictureColour(*rows, x * shrink + dx, y * shrink + dy);
+        Rgb colour =
+            pictureColour(*rows, part.left + x * shrink + dx, part.top + y * shrink + dy);
         red += colour.red;
         green += colour.green;
         blue += colour.blue;
@@ -159,14 +163,26 @@ void pictureRow(int32_t y, uint8_t* rgb, void* context) {
 }
 
 bool writePicture(const char* path, const PaletteEntry* palette, const Outline* outlines,
-                  int32_t outlineCount, int32_t shrink) {
-  PictureRows rows{palette, outlines, outlineCount, shrink};
-  return writePng(path, stagePictureWidth / shrink, stagePictureHeight / shrink, pictureRow, &rows);
+                  int32_t outlineCount, int32_t shrink, const Rect& area) {
+  PictureRows rows{palette, outlines, outlineCount, shrink, area};
+  return writePng(path, (area.right - area.left) / shrink, (area.bottom - area.top) / shrink,
+                  pictureRow, &rows);
+}
+
+// The part of the picture the view can reach, within the picture, at least a shrink square.
+Rect reachableArea(const Rect& reach, int32_t shrink) {
+  Rect area{std::clamp(reach.left, 0, stagePictureWidth - shrink),
+            std::clamp(reach.top, 0, stagePictureHeight - shrink),
+            std::clamp(reach.right, 0, stagePictureWidth),
+            std::clamp(reach.bottom, 0, stagePictureHeight)};
+  area.right = std::max(area.right, area.left + shrink);
+  area.bottom = std::max(area.bottom, area.top + shrink);
+  return area;
 }
 
 }  // namespace
 
-int renderStagePicture(int32_t index, const char* pngPath, int32_t shrink) {
+int renderStagePicture(int32_t index, const char* pngPath, int32_t shrink, int32_t fitWidth) {
   if (!contentHoldsStage(index)) return 1;
   if (shrink < 1 || shrink > maxStagePictureShrink) {
     std::fprintf(stderr, "aura-tactics: a stage picture shrinks by 1 to %d, not %d\n",
@@ -217,7 +233,15 @@ int renderStagePicture(int32_t index, const char* pngPath, int32_t shrink) {
           {viewSpan(0, 0, stage.scrollMaxX, stage.scrollMaxY), Rgb{0, 230, 255}},
           {viewSpan(stage.scrollX, stage.scrollY, stage.scrollX, stage.scrollY), Rgb{255, 230, 0}},
       };
-      if (writePicture(pngPath, colours, outlines, 2, shrink)) {
+      Rect area{0, 0, stagePictureWidth, stagePictureHeight};
+      if (fitWidth > 0) {
+        // The reachable part alone, shrunk by the least whole factor that fits the width.
+        const Rect reach = reachableArea(outlines[0].rect, 1);
+        shrink = std::clamp((reach.right - reach.left + fitWidth - 1) / fitWidth, 1,
+                            maxStagePictureShrink);
+        area = reachableArea(outlines[0].rect, shrink);
+      }
+      if (writePicture(pngPath, colours, outlines, 2, shrink, area)) {
         status = 0;
       } else {
         std::fprintf(stderr, "aura-tactics: cannot write the stage picture %s\n", pngPath);

@@ -2,14 +2,18 @@
 // reads the keys and the mouse, checks the stage and draws.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/history.h"
 #include "gfx/bitmap.h"
 #include "gfx/sheets.h"
+#include "pack/pack.h"
 #include "platform/devices.h"
+#include "platform/files.h"
 #include "platform/input.h"
+#include "platform/speech.h"
 #include "scene/scene.h"
 #include "stage/stage.h"
 #include "world/world.h"
@@ -17,6 +21,8 @@
 EditorState editor;
 
 namespace {
+
+std::string editorNotice;
 
 constexpr int32_t tileSheetColumns = tileSheet.width / tileSize;
 // The colours a picture may use: the key colour 254 and the panel's 255 are left out.
@@ -117,7 +123,19 @@ bool openEditor(int32_t index, char* message, size_t messageSize) {
   std::snprintf(editor.status, sizeof editor.status, "%s stage %d",
                 editor.content.newStage ? "new" : "editing", index + 1);
   editor.statusColour = letterPlain;
+  const Pack* pack = mountedPack();
+  if (!editorNotice.empty()) {
+    setStatus(letterGold, "%s", editorNotice.c_str());
+  } else if (pack && !fileWritable(pack->path.c_str())) {
+    const size_t slash = pack->path.find_last_of("/\\");
+    setStatus(letterGold, "%s is read-only: edits cannot be saved",
+              pack->path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+  }
   return true;
+}
+
+void setEditorNotice(const std::string& text) {
+  editorNotice = text;
 }
 
 bool editorStageExists(int32_t index, char* message, size_t messageSize) {
@@ -145,6 +163,24 @@ void enterEditor() {
   goToScene(SceneId::editorFrame);
 }
 
+namespace {
+
+// The check's result for a listener, each time it changes.
+char saidCheck[sizeof StageProblem::text + 1] = "\x01";
+
+void sayCheckResult(const StageProblem& problem) {
+  char (&said)[sizeof saidCheck] = saidCheck;
+  const char* now = problem.kind == problemNone ? "" : problem.text;
+  if (std::strcmp(said, now) == 0) return;
+  std::snprintf(said, sizeof said, "%s", now);
+  char line[sizeof problem.text + 32];
+  std::snprintf(line, sizeof line, "Check: %s%s", problem.kind == problemNone ? "no problem" : now,
+                problem.kind == problemNone ? "" : problem.fatal ? " (cannot be saved)" : "");
+  announce(line);
+}
+
+}  // namespace
+
 void editorFrame() {
   readKeyEdges(editor.keys);
   Point cursor{0, 0};
@@ -152,6 +188,7 @@ void editorFrame() {
   if (!readKeyCommands(cursor.x, cursor.y)) return;
   if (!editor.helpShown) readMouse(cursor.x, cursor.y);
   editor.problem = firstProblem(editor.document);
+  sayCheckResult(editor.problem);
   watchSolver();
   scrollX = editor.viewX;
   scrollY = editor.viewY;

@@ -1,13 +1,17 @@
-// F6: the game's own solver (--solve) run in the background on the saved stage; its solution goes
-// beside the stage files, into solutions/stageN.txt.
+// F6: the game's own solver (--solve) run in the background on the saved stage, of the content
+// folder or of the stage pack being edited; its solution and its output go into the player's data
+// folder (solutions/NAME-stageN.txt), never into the content.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "pack/pack.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
+#include "platform/system.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -24,6 +28,18 @@ struct SolverRun {
 };
 
 SolverRun solverRun;
+
+// What is being edited, to name its solutions by: the pack's file name without ".zip", else the
+// content folder's name.
+std::string contentName(const Pack* pack) {
+  std::string path = pack ? pack->path : workingDirectory();
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  const size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (pack && name.size() > 4 && name.compare(name.size() - 4, 4, ".zip") == 0)
+    name.resize(name.size() - 4);
+  return name.empty() ? "stages" : name;
+}
 
 // The last line the solver wrote that says how the search ended.
 std::string lastLineOf(const std::string& path) {
@@ -69,20 +85,30 @@ void toggleSolver() {
     setStatus(letterRed, "the solver cannot be started here");
     return;
   }
-  makeDirectory("solutions");
+  // The content may be the installed game's or read-only: the solver writes into the player's
+  // own folder.
+  const std::string data = dataFolder();
+  const std::string folder = data.empty() ? "" : joinPath(data, "solutions");
+  if (folder.empty() || !makeDirectories(folder) || !folderWritable(folder.c_str())) {
+    setStatus(letterRed, "the solver has no folder of yours to write into (%s)",
+              folder.empty() ? "no data folder" : shownPath(folder).c_str());
+    return;
+  }
+  const Pack* pack = mountedPack();
   solverRun.stage = editor.content.stageIndex;
-  solverRun.solutionPath = "solutions/stage" + std::to_string(solverRun.stage + 1) + ".txt";
-  solverRun.outputPath = ".solver-stage" + std::to_string(solverRun.stage + 1) + ".log";
-  const std::string here = workingDirectory();
-  const std::vector<std::string> arguments = {solverRun.program,
-                                              "--content",
-                                              here,
-                                              "--solve",
-                                              std::to_string(solverRun.stage),
-                                              "--seconds",
-                                              std::to_string(searchSeconds),
-                                              "--out",
-                                              here + "/" + solverRun.solutionPath};
+  const std::string stage = std::to_string(solverRun.stage + 1);
+  solverRun.solutionPath = joinPath(folder, contentName(pack) + "-stage" + stage + ".txt");
+  solverRun.outputPath =
+      joinPath(folder, ".solver-" + std::to_string(processId()) + "-stage" + stage + ".log");
+  std::vector<std::string> arguments = {solverRun.program, "--content", workingDirectory()};
+  if (pack) {
+    arguments.push_back("--pack");
+    arguments.push_back(pack->path);
+  }
+  for (const std::string& word :
+       {std::string("--solve"), std::to_string(solverRun.stage), std::string("--seconds"),
+        std::to_string(searchSeconds), std::string("--out"), solverRun.solutionPath})
+    arguments.push_back(word);
   if (!startChild(arguments, solverRun.outputPath, &solverRun.child)) {
     setStatus(letterRed, "the solver could not be started");
     return;
@@ -112,7 +138,7 @@ void watchSolver() {
   removeFile(solverRun.outputPath.c_str());
   if (solverRun.child.status == 0) {
     setStatus(letterGreen, "solver: stage %d can be won: %s", solverRun.stage + 1,
-              solverRun.solutionPath.c_str());
+              shownPath(solverRun.solutionPath).c_str());
   } else if (last.find("no solution found") != std::string::npos) {
     setStatus(letterRed, "solver: no solution found in %d s", searchSeconds);
   } else {

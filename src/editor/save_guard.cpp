@@ -56,7 +56,29 @@ std::string recordAsRead(const ContentText& content, int32_t f) {
                      text.size() - around.before.size() - around.after.size());
 }
 
-bool readCurrent(const char* name, std::string* text, char* message, size_t messageSize) {
+// The file name of a path, and its folder ("." for a bare name).
+std::string nameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? "." : slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+bool readCurrent(const char* name, const Pack* current, std::string* text, char* message,
+                 size_t messageSize) {
+  if (current) {
+    if (const ZipEntry* entry = findPackEntry(*current, name)) {
+      *text = entry->bytes;
+      return true;
+    }
+    std::snprintf(message, messageSize,
+                  "not saved: %s was changed by another program and holds no %s; the edit stays "
+                  "here",
+                  nameOf(current->path).c_str(), name);
+    return false;
+  }
   int error = 0;
   const FileResult read = readFileCapped(name, maxContentFileSize, text, &error);
   if (read == fileOk) return true;
@@ -68,6 +90,10 @@ bool readCurrent(const char* name, std::string* text, char* message, size_t mess
 }
 
 }  // namespace
+
+std::string packLockPath(const std::string& packPath) {
+  return packPath + ".lock";
+}
 
 bool SaveLock::take(char* message, size_t messageSize) {
   int error = 0;
@@ -92,9 +118,59 @@ bool SaveLock::take(char* message, size_t messageSize) {
   return true;
 }
 
-bool takeChangesFromDisk(ContentText* content, char* message, size_t messageSize) {
+bool SaveLock::takeForPack(const std::string& packPath, char* message, size_t messageSize) {
+  const std::string name = nameOf(packPath), folder = folderOf(packPath);
+  if (!fileExists(packPath.c_str())) {
+    std::snprintf(message, messageSize, "not saved: %s is not there any more; the edit stays here",
+                  name.c_str());
+    return false;
+  }
+  // Replaced by a rename, a pack marked read-only would be written all the same.
+  if (!fileWritable(packPath.c_str())) {
+    std::snprintf(message, messageSize, "not saved: %s is read-only; the edit stays here",
+                  name.c_str());
+    return false;
+  }
+  if (!folderWritable(folder.c_str())) {
+    std::snprintf(message, messageSize,
+                  "not saved: the folder of %s cannot be written; the edit stays here",
+                  name.c_str());
+    return false;
+  }
+  const std::string lockPath = packLockPath(packPath);
+  int error = 0;
+  if (!lockFileForOneSave(lockPath.c_str(), saveLockWait, &lock_, &error)) {
+    if (error == EWOULDBLOCK) {
+      std::snprintf(message, messageSize,
+                    "not saved: another editor is saving into this pack (%s); try again",
+                    nameOf(lockPath).c_str());
+    } else {
+      std::snprintf(message, messageSize, "cannot write %s: %s", nameOf(lockPath).c_str(),
+                    std::strerror(error));
+    }
+    return false;
+  }
+  removeStaleTemporaries(folder.c_str(), name.c_str());
+  return true;
+}
+
+void finishInterruptedPackSaves(const std::string& packPath) {
+  const std::string name = nameOf(packPath);
+  const int32_t removed = removeStaleTemporaries(folderOf(packPath).c_str(), name.c_str());
+  if (removed > 0)
+    std::fprintf(stderr, "aura-tactics: removed %d temporary files of writers that ended (%s)\n",
+                 removed, name.c_str());
+  // A lock file that a killed save left goes too, unless a save holds it now.
+  const std::string lockPath = packLockPath(packPath);
+  FileLock lock;
+  if (fileExists(lockPath.c_str()) && lockFileForOneSave(lockPath.c_str(), 0, &lock))
+    unlockFile(&lock);
+}
+
+bool takeChangesFromDisk(ContentText* content, char* message, size_t messageSize,
+                         const Pack* current) {
   std::string configuration;
-  if (!readCurrent("gamedata.txt", &configuration, message, messageSize)) return false;
+  if (!readCurrent("gamedata.txt", current, &configuration, message, messageSize)) return false;
   if (configuration != content->configuration && content->newStage) {
     std::snprintf(message, messageSize,
                   "not saved: gamedata.txt was changed by another program since the editor read "
@@ -105,7 +181,7 @@ bool takeChangesFromDisk(ContentText* content, char* message, size_t messageSize
   StageFileText around[stageFileCount];
   for (int32_t f = 0; f < stageFileCount; f++) {
     const char* name = stageFileNames[f];
-    if (!readCurrent(name, &disk[f], message, messageSize)) return false;
+    if (!readCurrent(name, current, &disk[f], message, messageSize)) return false;
     around[f] = content->files[f];
     if (disk[f] == content->texts[f]) continue;
     size_t start = 0, end = 0;

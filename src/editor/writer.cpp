@@ -140,13 +140,26 @@ bool saveDocument(const StageDocument& document, ContentText* content, char* mes
     std::snprintf(message, messageSize, "not saved: %s", found.text);
     return false;
   }
-  // Under the folder's lock, over what is on disk now: other stages changed meanwhile stay. A
-  // stage pack is one file, replaced whole.
+  // Under the folder's (or the pack's) lock, over what is on disk now: other stages changed
+  // meanwhile stay. A stage pack is one file, read again and replaced whole.
   Pack* pack = mountedPackForEditing();
   SaveLock lock;
-  if (!pack &&
-      (!lock.take(message, messageSize) || !takeChangesFromDisk(content, message, messageSize)))
+  Pack current;
+  if (pack) {
+    std::string unread;
+    if (!lock.takeForPack(pack->path, message, messageSize)) return false;
+    if (!openPack(pack->path, &current, &unread)) {
+      std::snprintf(message, messageSize,
+                    "not saved: the pack was changed by another program and does not read (%s); "
+                    "the edit stays here",
+                    unread.c_str());
+      return false;
+    }
+    if (!takeChangesFromDisk(content, message, messageSize, &current)) return false;
+  } else if (!lock.take(message, messageSize) ||
+             !takeChangesFromDisk(content, message, messageSize)) {
     return false;
+  }
   std::string texts[stageFileCount];
   for (int32_t f = 0; f < stageFileCount; f++) {
     texts[f] = fileText(document, *content, static_cast<StageFile>(f));
@@ -175,16 +188,17 @@ bool saveDocument(const StageDocument& document, ContentText* content, char* mes
   const int32_t fileCount = content->newStage ? stageFileCount + 1 : stageFileCount;
   char landed[300] = "";
   if (pack) {
-    // A stage pack is saved whole: the new pack replaces the file in one rename.
-    Pack changed = *pack;
-    for (int32_t f = 0; f < fileCount; f++) putPackEntry(&changed, names[f], *bodies[f]);
-    if (content->newStage) changed.manifest.stageCount++;
+    // A stage pack is saved whole: the pack as it is now, with this stage's files, replaces the
+    // file in one rename, and is the one the game reads from then on.
+    for (int32_t f = 0; f < fileCount; f++) putPackEntry(&current, names[f], *bodies[f]);
+    if (content->newStage) current.manifest.stageCount++;
     std::string packFault;
-    if (!savePack(changed, changed.path, &packFault)) {
+    if (!savePack(current, pack->path, &packFault)) {
       std::snprintf(message, messageSize, "%s", packFault.c_str());
       return false;
     }
-    *pack = std::move(changed);
+    current.path = pack->path;
+    *pack = std::move(current);
   } else if (!landFiles(names, bodies, fileCount, landed, sizeof landed)) {
     std::snprintf(message, messageSize, "%s", landed);
     return false;

@@ -17,11 +17,13 @@ std::string fileText(const StageDocument& document, const ContentText& content, 
 // "gamedata.txt" with the stage count raised by one, the rest as it was.
 std::string configurationWithOneMoreStage(const ContentText& content);
 
-// Saves the document into the content of the current directory: refuses a stage with a problem
-// that the check calls fatal, reads every new text back through the stage reader and compares it
-// with the document, then writes each file by a temporary file and a rename (all temporary files
-// first, so a write that fails leaves every file as it was). A saved new stage is no longer new:
-// content is brought up to date. On failure writes the reason into message.
+// Saves the document into the content of the current directory, or into the mounted stage pack:
+// refuses a stage with a problem that the check calls fatal, reads every new text back through
+// the stage reader and compares it with the document, then, under the lock and over the files as
+// they are on disk now, writes each file by a temporary file and a rename (all temporary files
+// first, so a write that fails leaves every file as it was); a pack is read again and replaced
+// whole. A saved new stage is no longer new: content is brought up to date. On failure writes the
+// reason into message.
 bool saveDocument(const StageDocument& document, ContentText* content, char* message,
                   size_t messageSize);
 // Reads stage index of the given texts (the five stage files in order) into a document.

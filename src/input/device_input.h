@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "input/click_mapping.h"
 #include "platform/geometry.h"
 #include "platform/state_part.h"
 #include "input/key_bindings.h"
@@ -21,6 +22,17 @@ const PadSettings& padSettings();
 
 // What a tap and the A button mean now; the program sets it at each frame boundary.
 void setPointerScreen(PointerScreen screen);
+// send = click: the left button's clicks of every pointer send units while play shows (the
+// program says at each frame boundary whether it does; leaving it lets go of a picked unit).
+void setSendByClick(bool byClick);
+void setPlayShown(bool shown);
+
+// The mouse's buttons at a point in game pixels, and the buttons of an input script (at the
+// cursor): the game is given them as they are, or through the click mapping.
+void pointerButton(int32_t button, bool down, int32_t x, int32_t y);
+void scriptButton(int32_t button, bool down);
+// The focus is lost: a unit the click mapping holds is let go.
+void pointerLetGo();
 
 // A keyboard key at its place (the key a US keyboard has there); a repeat only posts the key-down
 // message again. The game is given the keys of the actions bound to it.

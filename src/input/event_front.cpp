@@ -95,8 +95,7 @@ void takeDeviceEvent(const DeviceEvent& event) {
       if (replaying) return controlReplay(event);
       if (!isButton(event.index)) return;
       front.held[event.index] = event.down;
-      inputKeyEvent(event.index, event.down);
-      inputMouseMotion(event.x, event.y);
+      pointerButton(event.index, event.down, event.x, event.y);
       return;
     case DeviceEvent::mouseMotion:
       if (replaying) return controlReplay(event);
@@ -129,6 +128,7 @@ void takeDeviceEvent(const DeviceEvent& event) {
       return;
     case DeviceEvent::focusLost:
       releaseHeld();
+      pointerLetGo();
       // Play pauses, unless the player chose otherwise or a replay plays.
       if (event.down && backendSettings().pauseOnFocusLoss && !replaying)
         postWindowMessage(messageKillFocus, 0);

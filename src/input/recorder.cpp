@@ -11,6 +11,7 @@
 namespace {
 
 std::FILE* recordFile = nullptr;
+bool recordFailed = false;
 uint64_t recordedFlip = 0;
 bool mousePending = false;
 int32_t mouseX = 0, mouseY = 0;
@@ -67,28 +68,36 @@ void heardClockReading(uint32_t milliseconds) {
 const InputSink recorderSink{heardKey,          heardMouse,     heardCursorWarp,
                              heardCloseRequest, heardFocusLoss, heardClockReading};
 
-
-bool openRecording(const std::string& path) {
+// Takes the stream and listens as the input sink; a header, when given, opens the recording.
+bool takeRecordingStream(std::FILE* file, const char* header) {
   stopRecording();
-  recordFile = openFile(path.c_str(), "wb");
+  recordFile = file;
+  recordFailed = false;
   if (!recordFile) return false;
+  if (header) std::fputs(header, recordFile);
   recordedFlip = 0;
   mousePending = clockPending = clockWritten = false;
   setInputSink(&recorderSink);
   return true;
 }
 
+constexpr char recordingHeader[] = "# aura-tactics recording\n";
+
 }  // namespace
 
 bool startRecording(const std::string& path) {
-  if (!openRecording(path)) return false;
-  std::fputs("# aura-tactics recording\n", recordFile);
-  return true;
+  stopRecording();
+  return startRecordingTo(openFile(path.c_str(), "wb"));
+}
+
+bool startRecordingTo(std::FILE* file) {
+  return takeRecordingStream(file, recordingHeader);
 }
 
 bool continueRecording(const std::string& path, const std::string& lines, uint64_t flip,
                        int32_t x, int32_t y) {
-  if (!openRecording(path)) return false;
+  stopRecording();
+  if (!takeRecordingStream(openFile(path.c_str(), "wb"), nullptr)) return false;
   std::fputs(lines.c_str(), recordFile);
   recordedFlip = flip;
   mouseX = x;
@@ -141,11 +150,15 @@ void recordFlip(uint64_t presentedFlips) {
   clockPending = mousePending = false;
   recordedFlip = presentedFlips;
   // A run that is killed keeps every flip it recorded.
-  std::fflush(recordFile);
+  if (std::fflush(recordFile) != 0 || std::ferror(recordFile)) recordFailed = true;
+}
+
+bool recordingFailed() {
+  return recordFailed || (recordFile && std::ferror(recordFile));
 }
 
 void stopRecording() {
   if (inputSink() == &recorderSink) setInputSink(nullptr);
-  if (recordFile) std::fclose(recordFile);
+  if (recordFile && std::fclose(recordFile) != 0) recordFailed = true;
   recordFile = nullptr;
 }

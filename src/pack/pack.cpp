@@ -7,13 +7,15 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/printable_text.h"
 
 namespace {
 
 std::optional<Pack> mounted;
 
+// A fault quotes the pack's own text: bytes a terminal would take as controls are written out.
 bool fail(std::string* fault, const std::string& text) {
-  *fault = text;
+  *fault = printableText(text);
   return false;
 }
 
@@ -47,13 +49,22 @@ bool configurationCount(const std::string& text, int32_t* count) {
   return readCount(text.substr(start, p - start), count);
 }
 
+std::string parLine(const std::vector<int32_t>& pars) {
+  if (pars.empty()) return "";
+  std::string line = "par = ";
+  for (size_t i = 0; i < pars.size(); i++) line += (i ? ", " : "") + std::to_string(pars[i]);
+  return line + "\n";
+}
+
 }  // namespace
 
 bool parseManifest(const std::string& text, PackManifest* manifest, std::string* fault,
                    bool complete) {
   *manifest = PackManifest{};
-  bool seen[6] = {};
-  static const char* const keys[6] = {"format", "name", "author", "description", "game", "stages"};
+  constexpr int32_t keyCount = 7;
+  bool seen[keyCount] = {};
+  static const char* const keys[keyCount] = {"format", "name",   "author", "description",
+                                             "game",   "stages", "par"};
   size_t at = text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
   for (int32_t line = 1; at < text.size(); line++) {
     size_t end = text.find('\n', at);
@@ -67,8 +78,8 @@ bool parseManifest(const std::string& text, PackManifest* manifest, std::string*
       return fail(fault, where + "expected KEY = VALUE but found \"" + row.substr(0, 40) + "\"");
     const std::string key = trim(row.substr(0, equals)), value = trim(row.substr(equals + 1));
     int32_t k = 0;
-    while (k < 6 && key != keys[k]) k++;
-    if (k == 6) return fail(fault, where + "unknown key \"" + key.substr(0, 40) + "\"");
+    while (k < keyCount && key != keys[k]) k++;
+    if (k == keyCount) return fail(fault, where + "unknown key \"" + key.substr(0, 40) + "\"");
     if (seen[k]) return fail(fault, where + "the key \"" + key + "\" is there twice");
     seen[k] = true;
     if (value.size() > 400) return fail(fault, where + "the value of \"" + key + "\" is too long");
@@ -93,6 +104,20 @@ bool parseManifest(const std::string& text, PackManifest* manifest, std::string*
         if (!readCount(value, &manifest->stageCount) || manifest->stageCount < 1)
           return fail(fault,
                       where + "expected a stage count of at least 1 but found \"" + value + "\"");
+        break;
+      case 6:
+        // Frames per stage, separated by commas: "par = 532, 459, 0".
+        for (size_t from = 0; from <= value.size();) {
+          size_t comma = value.find(',', from);
+          if (comma == std::string::npos) comma = value.size();
+          int32_t frames = 0;
+          if (!readCount(trim(value.substr(from, comma - from)), &frames) ||
+              manifest->pars.size() >= 1000)
+            return fail(fault, where + "expected frames per stage, separated by commas, but found \"" +
+                                   value.substr(0, 40) + "\"");
+          manifest->pars.push_back(frames);
+          from = comma + 1;
+        }
         break;
     }
   }
@@ -119,7 +144,11 @@ std::string formatManifest(const PackManifest& manifest) {
          "\nname = " + line(manifest.name) + "\nauthor = " + line(manifest.author) +
          "\ndescription = " + line(manifest.description) +
          "\ngame = " + line(manifest.gameVersion) +
-         "\nstages = " + std::to_string(manifest.stageCount) + "\n";
+         "\nstages = " + std::to_string(manifest.stageCount) + "\n" + parLine(manifest.pars);
+}
+
+std::string parProofName(int32_t stageIndex) {
+  return "solutions/stage-" + std::to_string(stageIndex + 1) + ".rec";
 }
 
 const ZipEntry* findPackEntry(const Pack& pack, const char* name) {
@@ -150,6 +179,10 @@ bool checkPack(Pack* pack, std::string* fault) {
   if (count != pack->manifest.stageCount)
     return fail(fault, "pack.ini says " + std::to_string(pack->manifest.stageCount) +
                            " stages but gamedata.txt holds " + std::to_string(count));
+  if (!pack->manifest.pars.empty() &&
+      pack->manifest.pars.size() != static_cast<size_t>(pack->manifest.stageCount))
+    return fail(fault, "pack.ini gives " + std::to_string(pack->manifest.pars.size()) +
+                           " pars for " + std::to_string(count) + " stages");
   return true;
 }
 

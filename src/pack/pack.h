@@ -22,7 +22,13 @@ struct PackManifest {
   std::string description;
   std::string gameVersion;  // the version of the game the pack was made with
   int32_t stageCount = 0;
+  // Per stage, the play frames of the fastest clear the solver proved (its recording is the
+  // entry "solutions/stage-N.rec", N from 1); 0 where none was proved. Empty: no pars.
+  std::vector<int32_t> pars;
 };
+
+// The entry of a pack that holds the proof of stage index's par.
+std::string parProofName(int32_t stageIndex);
 
 struct Pack {
   std::string path;  // the file it was read from, for messages

@@ -149,6 +149,7 @@ struct BackendSettings {
   std::vector<uint64_t> screenshotFlips;  // flips whose picture is written as PNG (headless)
   std::string audioOutPath;      // the mixed sound, written as a WAV file when it stops (headless)
   bool pauseOnFocusLoss = true;  // a lost focus reaches the window (and pauses play)
+  bool largePointer = false;     // cursor = large: the long press's ring twice its size too
   std::vector<VirtualPadLine> virtualPad;
 };
 
@@ -170,6 +171,10 @@ bool startBackend(const std::string& name, const BackendSettings& settings);
 // The settings of the running backend (the defaults while none runs).
 const BackendSettings& backendSettings();
 void stopBackend();
+// A backend that could not write a file it was asked for (--audio-out) says so with a message and
+// notes it here as it stops; the run then ends with status 1. Cleared as a backend starts.
+void noteBackendWriteFault();
+bool backendWriteFaulted();
 
 // Defined by each executable that starts backends by name: registers the backends built into it.
 void registerCompiledBackends();

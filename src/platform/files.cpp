@@ -155,9 +155,10 @@ std::string folderOf(const std::string& path) {
   return utf8Path(systemPath(path.c_str()).parent_path());
 }
 
-// The file a write of path replaces: path itself, or the end of its chain of symbolic links. A
-// folder, a device or a chain that does not end is refused.
-bool resolveTarget(const std::string& path, std::string* target, int* error) {
+// The file a write of path replaces: path itself, or the end of its chain of symbolic links
+// (unless links are refused). A folder, a device or a chain that does not end is refused.
+bool resolveTarget(const std::string& path, std::string* target, int* error,
+                   bool linksRefused = false) {
   fs::path at = systemPath(path.c_str());
   for (int32_t hops = 0; hops < 40; hops++) {
     std::error_code failed;
@@ -169,6 +170,10 @@ bool resolveTarget(const std::string& path, std::string* target, int* error) {
     }
     if (failed) {
       *error = failed.value();
+      return false;
+    }
+    if (type == fs::file_type::symlink && linksRefused) {
+      *error = ELOOP;
       return false;
     }
     if (type != fs::file_type::symlink) {
@@ -428,7 +433,8 @@ bool replaceFileSet(const char* journalPath, const FileChange* changes, int32_t 
   for (int32_t i = 0; i < count; i++) {
     JournalEntry entry;
     int error = 0;
-    if (!resolveTarget(changes[i].path, &entry.target, &error)) return fail(changes[i].path, error);
+    if (!resolveTarget(changes[i].path, &entry.target, &error, changes[i].linksRefused))
+      return fail(changes[i].path, error);
     // The journal is lines of text: a name with a line break or a tab cannot be listed.
     if (entry.target.find_first_of("\t\n") != std::string::npos)
       return fail(changes[i].path, EINVAL);
@@ -504,17 +510,51 @@ bool finishFileSets(const char* journalPath, const char* lockPath, const char* f
   return finished;
 }
 
-int32_t removeStaleTemporaries(const char* folder) {
+int32_t removeStaleTemporaries(const char* folder, const char* ofFile) {
   std::error_code failed;
   fs::directory_iterator entries(systemPath(folder && folder[0] ? folder : "."), failed);
   if (failed) return 0;
+  const std::string prefix = ofFile ? std::string(ofFile) + temporaryMark : "";
   int32_t looked = 0, removed = 0;
   for (const fs::directory_entry& entry : entries) {
     if (++looked > 100000) break;  // a bounded look at a folder of any size
-    const int owner = temporaryOwner(utf8Path(entry.path().filename()));
+    const std::string name = utf8Path(entry.path().filename());
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const int owner = temporaryOwner(name);
     if (owner > 0 && processEnded(owner) && fs::remove(entry.path(), failed)) removed++;
   }
   return removed;
+}
+
+std::FILE* createTemporaryStream(const char* target, std::string* path, int* error) {
+  int failure = 0;
+  const int handle = target ? createTemporary(target, path, &failure) : -1;
+  if (handle < 0) {
+    if (error) *error = target ? failure : EINVAL;
+    return nullptr;
+  }
+#ifdef _WIN32
+  std::FILE* stream = _fdopen(handle, "wb");
+#else
+  std::FILE* stream = ::fdopen(handle, "wb");
+#endif
+  if (!stream) {
+    if (error) *error = errno;
+    closeHandle(handle);
+    removeFile(*path);
+    path->clear();
+  }
+  return stream;
+}
+
+bool canWriteReplacing(const char* path, int* error) {
+  int failure = EINVAL;
+  std::string target, temporary;
+  const bool writable = path && resolveTarget(path, &target, &failure) &&
+                        writeTemporaryFile(target, "", 0, &temporary, &failure);
+  if (writable) removeFile(temporary);
+  if (!writable && error) *error = failure;
+  return writable;
 }
 
 bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error) {
@@ -555,16 +595,52 @@ bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* 
 #endif
 }
 
+bool lockFileForOneSave(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error) {
+#ifdef _WIN32
+  // A lock file that another process holds open cannot be removed here, so the file a waiter
+  // locks is always the one the path names.
+  if (!lockFile(path, waitMilliseconds, lock, error)) return false;
+  lock->removedAtUnlock = path;
+  return true;
+#else
+  // The holder removes the file before it unlocks: a waiter that was let in on the removed file
+  // (or on one replaced meanwhile) tries again on the file the path names now.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (!lockFile(path, static_cast<uint32_t>(std::max<int64_t>(left.count(), 0)), lock, error))
+      return false;
+    struct stat held, named;
+    if (::fstat(lock->handle, &held) == 0 && ::lstat(path, &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      lock->removedAtUnlock = path;
+      return true;
+    }
+    unlockFile(lock);
+    if (std::chrono::steady_clock::now() >= until) {
+      if (error) *error = EWOULDBLOCK;
+      return false;
+    }
+  }
+#endif
+}
+
 void unlockFile(FileLock* lock) {
   if (lock->handle < 0) return;
 #ifdef _WIN32
   _lseek(lock->handle, 0, SEEK_SET);
   _locking(lock->handle, _LK_UNLCK, 1);
-#else
-  ::flock(lock->handle, LOCK_UN);
-#endif
   closeHandle(lock->handle);
+  // Fails while another process has it open: that one removes it later.
+  if (!lock->removedAtUnlock.empty()) _wremove(systemPath(lock->removedAtUnlock.c_str()).c_str());
+#else
+  if (!lock->removedAtUnlock.empty()) ::unlink(lock->removedAtUnlock.c_str());
+  ::flock(lock->handle, LOCK_UN);
+  closeHandle(lock->handle);
+#endif
   lock->handle = -1;
+  lock->removedAtUnlock.clear();
 }
 
 void injectRenameFailures(int32_t first, int32_t count, int error) {
@@ -582,6 +658,40 @@ bool fileReadable(const char* path) {
   std::FILE* file = openFile(path, "rb");
   if (!file) return false;
   std::fclose(file);
+  return true;
+}
+
+bool fileWritable(const char* path) {
+  std::error_code failed;
+  const fs::file_status status = fs::status(systemPath(path ? path : ""), failed);
+  if (failed || status.type() != fs::file_type::regular) return false;
+  constexpr fs::perms writeBits =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if ((status.permissions() & writeBits) == fs::perms::none) return false;
+#ifdef _WIN32
+  return _waccess(systemPath(path).c_str(), 2) == 0;
+#else
+  return ::access(path, W_OK) == 0;
+#endif
+}
+
+bool folderWritable(const char* path) {
+  std::error_code failed;
+  const std::string folder = path && path[0] ? path : ".";
+  const fs::file_status status = fs::status(systemPath(folder.c_str()), failed);
+  if (failed || status.type() != fs::file_type::directory) return false;
+#ifndef _WIN32
+  // (Windows gives folders a read-only attribute for other reasons: there only the trial counts.)
+  constexpr fs::perms writeBits =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if ((status.permissions() & writeBits) == fs::perms::none) return false;
+#endif
+  std::string trial;
+  int error = 0;
+  const int handle = createTemporary(joinPath(folder, "write-test"), &trial, &error);
+  if (handle < 0) return false;
+  closeHandle(handle);
+  removeFile(trial);
   return true;
 }
 

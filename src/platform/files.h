@@ -44,6 +44,10 @@ struct FileChange {
   const char* path;
   const void* data;
   size_t size;
+  // A name of the program's own (the runs folder's files): a symbolic link or anything but a
+  // regular file there is refused (ELOOP, EINVAL) rather than written through; the rename
+  // replaces the name itself.
+  bool linksRefused = false;
 };
 struct FileSetFailure {
   std::string path;      // the file whose step failed
@@ -60,15 +64,29 @@ bool replaceFileSet(const char* journalPath, const FileChange* changes, int32_t 
 bool finishFileSets(const char* journalPath, const char* lockPath, const char* folder,
                     std::string* report);
 // Removes the temporary files in folder whose writing process has ended; returns their count.
-int32_t removeStaleTemporaries(const char* folder);
+// With ofFile, only those of that one file ("ofFile.aura-PID-N.tmp").
+int32_t removeStaleTemporaries(const char* folder, const char* ofFile = nullptr);
+// A file written as it goes (a recording in progress): a new temporary file of a unique name
+// beside target, as writeFileReplacing makes one (created exclusively, never through a symbolic
+// link), open as a binary stream; its name into *path. removeStaleTemporaries takes it once its
+// process has ended. Null (with *error) when it cannot be made.
+std::FILE* createTemporaryStream(const char* target, std::string* path, int* error = nullptr);
+// Whether writeFileReplacing could write path now: the target resolved as it would be (a folder or
+// a device refused) and a temporary file made and removed beside it; *error says why not.
+bool canWriteReplacing(const char* path, int* error = nullptr);
 
 // An advisory lock held through a lock file until unlockFile or the process ends (a kill too).
 // Waits up to waitMilliseconds while another process holds it; false with *error otherwise
 // (EWOULDBLOCK when the wait ran out).
 struct FileLock {
   int handle = -1;
+  std::string removedAtUnlock;  // the lock file of lockFileForOneSave
 };
 bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error = nullptr);
+// The same lock, whose file goes again when the last holder unlocks: nothing stays beside the
+// file it guards. A holder that finds its lock file removed or replaced takes the new one.
+bool lockFileForOneSave(const char* path, uint32_t waitMilliseconds, FileLock* lock,
+                        int* error = nullptr);
 void unlockFile(FileLock* lock);
 
 // For tests: from now on, renames number first to first + count - 1 (counted from 1) fail with
@@ -77,6 +95,13 @@ void injectRenameFailures(int32_t first, int32_t count, int error);
 // Opens a stream with a C library mode ("rb", "w", "wb"); null when it cannot.
 std::FILE* openFile(const char* path, const char* mode);
 bool fileReadable(const char* path);
+// Whether a file may be replaced by the program: a regular file that is not marked read-only (no
+// write permission for anyone, or the read-only attribute; root too respects the mark) and that
+// the system lets this process write.
+bool fileWritable(const char* path);
+// Whether files may be made and replaced in a folder: it is not marked read-only and a file made
+// there for a moment is let through (which answers for mounts, access lists and Program Files).
+bool folderWritable(const char* path);
 // The size of a regular file; false for anything else or a file that cannot be asked.
 bool regularFileSize(const char* path, uint64_t* size);
 bool fileExists(const char* path);

@@ -2,31 +2,30 @@
 #include "platform/window_picture.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/display.h"
 #include "platform/keys.h"
 
-int32_t chooseWindowScale(int32_t asked, bool fullScreen, int32_t usableWidth,
-                          int32_t usableHeight) {
+WindowScale chooseWindowScale(int32_t asked, bool fullScreen, int32_t usableWidth,
+                              int32_t usableHeight) {
   const int32_t fits =
       std::max<int32_t>(1, std::min(usableWidth / screenWidth, usableHeight / screenHeight));
-  int32_t scale = asked == 0 ? fits : asked;
+  WindowScale chosen{asked == 0 ? fits : asked, ""};
+  const std::string scaleText = "window scale " + std::to_string(chosen.scale) + " (" +
+                                std::to_string(screenWidth * chosen.scale) + " x " +
+                                std::to_string(screenHeight * chosen.scale) + ")";
+  const std::string screenText =
+      "the screen's " + std::to_string(usableWidth) + " x " + std::to_string(usableHeight);
   if (fullScreen) {
-    scale = std::min(scale, fits);
+    chosen.scale = std::min(chosen.scale, fits);
   } else if (asked == 0) {
-    std::fprintf(stderr,
-                 "aura-tactics: window scale %d (%d x %d), the largest that fits the screen's "
-                 "%d x %d\n",
-                 scale, screenWidth * scale, screenHeight * scale, usableWidth, usableHeight);
-  } else if (scale > fits) {
-    std::fprintf(stderr,
-                 "aura-tactics: window scale %d (%d x %d) does not fit the screen's %d x %d; "
-                 "using scale %d\n",
-                 scale, screenWidth * scale, screenHeight * scale, usableWidth, usableHeight, fits);
-    scale = fits;
+    chosen.message = scaleText + ", the largest that fits " + screenText;
+  } else if (chosen.scale > fits) {
+    chosen.message =
+        scaleText + " does not fit " + screenText + "; using scale " + std::to_string(fits);
+    chosen.scale = fits;
   }
-  return scale;
+  return chosen;
 }
 
 Rect fitPicture(int32_t width, int32_t height) {

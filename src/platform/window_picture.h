@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/geometry.h"
 
@@ -13,10 +14,15 @@
 Rect fitPicture(int32_t width, int32_t height);
 
 // The window's scale: `asked` (0: the largest that fits) on a screen whose usable area is
-// usableWidth x usableHeight, reduced to what fits in full screen or when it is too large; the
-// player is told on stderr which scale was chosen when none was asked or the one asked is reduced.
-int32_t chooseWindowScale(int32_t asked, bool fullScreen, int32_t usableWidth,
-                          int32_t usableHeight);
+// usableWidth x usableHeight, reduced to what fits in full screen or when it is too large; with
+// the line the caller tells the player when no scale was asked for a window or the one asked is
+// reduced (empty otherwise).
+struct WindowScale {
+  int32_t scale;
+  std::string message;
+};
+WindowScale chooseWindowScale(int32_t asked, bool fullScreen, int32_t usableWidth,
+                              int32_t usableHeight);
 
 // The game pixel under a point of the area (in the area's pixels, fractions allowed); a point
 // beside the picture gives the nearest edge pixel.

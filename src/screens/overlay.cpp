@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/screenshot.h"
 #include "platform/sound_device.h"
+#include "platform/speech.h"
 #include "play/play.h"
 #include "screens/overlay_sheet.h"
 #include "screens/timeline_bar.h"
@@ -25,6 +26,22 @@ constexpr char noticeLead[] = "screenshot: ";
 constexpr int32_t volumeSteps = 10;
 constexpr int32_t playFieldWidth = playField.right - playField.left;
 
+// The pages as a listener hears them.
+constexpr char pausedLine[] = "Paused. P goes on.";
+constexpr char goesOnLine[] = "Play goes on.";
+constexpr char helpLine[] =
+    "Help. Arrow keys scroll the map. Left button: pick a unit, drag and let go where it walks. "
+    "Right button: charge a unit with the current spell. Z and X: next and previous spell. "
+    "P: pause. M, minus, plus: sound. Escape quits. Fire: an aura that grows and fades; two "
+    "meeting make a blast. Spark: a stronger aura; with a fire, a mixed blast. Star: unseen, it "
+    "bursts a fire or spark aura it touches. Void: takes away all it reaches. F1 closes this "
+    "page, Tab turns to the assists.";
+constexpr char assistsLine[] =
+    "Assists, in settings dot ini or with dash dash set. Send equals click: click a unit, then "
+    "where it goes. Speed 75 or 50. Cursor large. Cues shapes: each element's mark. Speech yes. "
+    "Tab turns back to the controls.";
+constexpr const char* pageLines[] = {goesOnLine, pausedLine, helpLine, assistsLine};
+
 struct KeyLatch {
   int32_t key;
   int32_t latch;
@@ -33,6 +50,7 @@ struct KeyLatch {
 struct OverlayState {
   bool paused = false;
   bool helpShown = false;
+  bool assistsShown = false;  // the help's second page
   bool frozen = false;
   uint32_t frozenAt = 0;
   int32_t volume = 100;
@@ -42,6 +60,7 @@ struct OverlayState {
   char notice[sizeof noticeLead + screenshotReportSize] = {};
   KeyLatch pauseKey{keyP, 0};
   KeyLatch helpKey{keyF1, 0};
+  KeyLatch pageKey{keyTab, 0};
   KeyLatch muteKey{keyM, 0};
   KeyLatch quieterKey{keyMinus, 0};
   KeyLatch louderKey{keyPlus, 0};
@@ -51,6 +70,12 @@ OverlayState overlay;
 bool overlaySheetLoaded = false;
 uint8_t overlaySheetPixels[overlaySheetWidth * overlaySheetHeight];
 uint8_t composedFrame[screenWidth * screenHeight];
+
+// What the overlay shows over play: 0 nothing, 1 the pause, 2 the help, 3 its assists page.
+int32_t shownPage() {
+  if (overlay.helpShown) return overlay.assistsShown ? 3 : 2;
+  return overlay.paused ? 1 : 0;
+}
 
 // True once per press.
 bool pressed(KeyLatch* key) {
@@ -158,8 +183,8 @@ const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
     std::memcpy(composedFrame + row * screenWidth, pixels + static_cast<size_t>(row) * pitch,
                 screenWidth);
   if (overlay.helpShown) {
-    drawPicture(helpPagePicture, (screenWidth - widthOf(helpPagePicture)) / 2,
-                (screenHeight - heightOf(helpPagePicture)) / 2);
+    const OverlayPicture& page = overlay.assistsShown ? assistsPagePicture : helpPagePicture;
+    drawPicture(page, (screenWidth - widthOf(page)) / 2, (screenHeight - heightOf(page)) / 2);
   } else if (overlay.paused) {
     drawPicture(pausedWordPicture, (playFieldWidth - widthOf(pausedWordPicture)) / 2,
                 (screenHeight - heightOf(pausedWordPicture)) / 2);
@@ -213,6 +238,7 @@ void closeOverlays() {
 bool overlayTurn(bool inPlay) {
   const bool pause = pressed(&overlay.pauseKey);
   const bool help = pressed(&overlay.helpKey);
+  const bool turnPage = pressed(&overlay.pageKey);
   const bool focusLost = takeFocusLoss();
   char report[screenshotReportSize];
   if (takeScreenshotReport(report)) {
@@ -238,10 +264,16 @@ bool overlayTurn(bool inPlay) {
     showVolume();
   }
   if (!inPlay) return false;
+  const int32_t pageBefore = shownPage();
   if (pause) overlay.paused = !overlay.paused;
   if (focusLost) overlay.paused = true;
   if (help) overlay.helpShown = !overlay.helpShown;
+  // The help opens on its first page; Tab turns to the other.
+  if (help) overlay.assistsShown = false;
+  if (turnPage && overlay.helpShown) overlay.assistsShown = !overlay.assistsShown;
   setFrozen(overlay.paused || overlay.helpShown);
+  const int32_t page = shownPage();
+  if (page != pageBefore) announce(pageLines[page]);
   if (!overlay.frozen) return false;
   presentFrozenFrame();
   // Nothing moves until a key: only the volume and the screenshot's notice count down by flips.

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "combat/movement.h"
+#include "combat/walking.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/display.h"
@@ -27,6 +29,7 @@ constexpr int32_t viewCentreY = 240;
 constexpr int32_t longestScroll = 600;  // frames one scroll may take
 constexpr double cleared = 1e12;
 constexpr double failed = -1e12;
+constexpr double usualFrameWeight = 0.05;
 
 // One input event of a plan, as small as it can be kept.
 struct PlanEvent {
@@ -61,6 +64,10 @@ struct Search {
   uint64_t startFlip = 0;
   uint64_t simulated = 0;
   uint32_t random = 1;
+  // What a play frame is worth against a pixel of the carriers' way: a little normally; where the
+  // clock is tight, or the fastest clear is sought, a share of what the carriers walk in a frame.
+  double frameWeight = usualFrameWeight;
+  uint64_t bound = 0;  // cut plans that cannot clear in fewer frames than this (0: no bound)
 };
 
 Search search;
@@ -100,6 +107,41 @@ void measureGoalDistances(const Actor* goal) {
   }
 }
 
+// Steps over open tiles from each tile to the nearest tile from which some carrier's grown aura
+// could reach the goal (through walls too, as auras do): what a carrier must at least walk.
+int32_t bandSteps[mapRows * mapColumns];
+
+void measureBandSteps(const Actor* goal) {
+  for (int32_t& steps : bandSteps) steps = unknownDistance;
+  if (!goal) return;
+  constexpr double widestReach = 85 + 10 + tileSize;  // the guard's grown aura, the goal's reach, a tile
+  int32_t head = 0, tail = 0;
+  for (int32_t row = 0; row < mapRows; row++) {
+    for (int32_t column = 0; column < mapColumns; column++) {
+      const double x = column * tileSize + tileSize / 2, y = row * tileSize + tileSize / 2;
+      if (!openTile(row, column) ||
+          std::max(std::abs(x - goal->x), std::abs(y - goal->y)) > widestReach)
+        continue;
+      bandSteps[row * mapColumns + column] = 0;
+      distanceQueue[tail++] = row * mapColumns + column;
+    }
+  }
+  while (head < tail) {
+    const int32_t cell = distanceQueue[head++];
+    const int32_t r = cell / mapColumns, c = cell % mapColumns;
+    for (int32_t dr = -1; dr <= 1; dr++) {
+      for (int32_t dc = -1; dc <= 1; dc++) {
+        if ((dr == 0 && dc == 0) || !openTile(r + dr, c + dc)) continue;
+        if (dr != 0 && dc != 0 && (!openTile(r + dr, c) || !openTile(r, c + dc))) continue;
+        const int32_t next = (r + dr) * mapColumns + (c + dc);
+        if (bandSteps[next] != unknownDistance) continue;
+        bandSteps[next] = bandSteps[cell] + 1;
+        distanceQueue[tail++] = next;
+      }
+    }
+  }
+}
+
 int32_t distanceAt(double x, double y) {
   if (!(x >= 0 && y >= 0 && x < mapColumns * tileSize && y < mapRows * tileSize))
     return unknownDistance;
@@ -107,29 +149,99 @@ int32_t distanceAt(double x, double y) {
                       static_cast<int32_t>(x) / tileSize];
 }
 
+// The next tile down the way to the goal from (row, column), or false at the goal or off the way.
+bool nextOnTheWay(int32_t* row, int32_t* column) {
+  int32_t bestR = *row, bestC = *column, best = goalDistance[*row * mapColumns + *column];
+  for (int32_t dr = -1; dr <= 1; dr++) {
+    for (int32_t dc = -1; dc <= 1; dc++) {
+      const int32_t nr = *row + dr, nc = *column + dc;
+      if (nr < 0 || nr >= mapRows || nc < 0 || nc >= mapColumns) continue;
+      if (goalDistance[nr * mapColumns + nc] < best) {
+        best = goalDistance[nr * mapColumns + nc];
+        bestR = nr;
+        bestC = nc;
+      }
+    }
+  }
+  if (bestR == *row && bestC == *column) return false;
+  *row = bestR;
+  *column = bestC;
+  return true;
+}
+
 // A point some tiles further along the way to the goal from (x, y), near a tile's centre.
 bool alongTheWay(double x, double y, int32_t steps, double* toX, double* toY) {
   if (distanceAt(x, y) == unknownDistance) return false;
   int32_t r = static_cast<int32_t>(y) / tileSize, c = static_cast<int32_t>(x) / tileSize;
   for (int32_t s = 0; s < steps; s++) {
-    int32_t bestR = r, bestC = c, best = goalDistance[r * mapColumns + c];
-    for (int32_t dr = -1; dr <= 1; dr++) {
-      for (int32_t dc = -1; dc <= 1; dc++) {
-        const int32_t nr = r + dr, nc = c + dc;
-        if (nr < 0 || nr >= mapRows || nc < 0 || nc >= mapColumns) continue;
-        if (goalDistance[nr * mapColumns + nc] < best) {
-          best = goalDistance[nr * mapColumns + nc];
-          bestR = nr;
-          bestC = nc;
-        }
-      }
-    }
-    if (bestR == r && bestC == c) break;
-    r = bestR;
-    c = bestC;
+    if (!nextOnTheWay(&r, &c)) break;
   }
   *toX = c * tileSize + tileSize / 2;
   *toY = r * tileSize + tileSize / 2;
+  return true;
+}
+
+// Whether the unit, sent to (x, y) with nothing else in its way, walks there in a straight line
+// (the game's own steps, headings and wall tests) rather than stopping at a wall.
+bool walksStraightTo(const Actor& unit, double x, double y) {
+  Actor copy = unit;
+  copy.order = orderMoving;
+  copy.targetX = static_cast<int32_t>(x);
+  copy.targetY = static_cast<int32_t>(y);
+  copy.targetBox = Rect{-5, -5, 5, 5};
+  copy.heading = headingToward(copy.x, copy.y, copy.targetX, copy.targetY);
+  const double speed = unitSpeed(copy.kind);
+  if (speed <= 0) return false;
+  const double distance = std::max(std::abs(x - copy.x), std::abs(y - copy.y)) * 1.5;
+  const int32_t longest = static_cast<int32_t>(distance / speed) + 4;
+  for (int32_t step = 0; step < longest; step++) {
+    walkToTarget(&copy, speed);
+    if (copy.order == orderNone) {
+      return boxesMeet(integerPart(copy.targetX), integerPart(copy.targetY), copy.targetBox,
+                       integerPart(copy.x), integerPart(copy.y), copy.box) == 1;
+    }
+  }
+  return false;
+}
+
+// The farthest tile down the way that the unit reaches in one straight walk: what a player aims
+// at in a corridor, its far end or the next corner. Tiles along the way are tried at doubling
+// steps, then halved between the last reached and the first not reached.
+constexpr int32_t longestWay = 512;  // tiles of the way looked at for one move
+bool farthestStraightOnTheWay(const Actor& unit, double* toX, double* toY) {
+  if (distanceAt(unit.x, unit.y) == unknownDistance) return false;
+  static int32_t wayCells[longestWay];
+  int32_t r = static_cast<int32_t>(unit.y) / tileSize, c = static_cast<int32_t>(unit.x) / tileSize;
+  int32_t length = 0;
+  while (length < longestWay && nextOnTheWay(&r, &c)) wayCells[length++] = r * mapColumns + c;
+  if (length == 0) return false;
+  const auto reaches = [&](int32_t index) {
+    const int32_t cell = wayCells[index];
+    const double x = cell % mapColumns * tileSize + tileSize / 2;
+    const double y = cell / mapColumns * tileSize + tileSize / 2;
+    return walksStraightTo(unit, x, y);
+  };
+  int32_t reached = -1, missed = length;
+  for (int32_t index = 0; index < length; index = index * 2 + 1) {
+    if (!reaches(index)) {
+      missed = index;
+      break;
+    }
+    reached = index;
+  }
+  if (missed == length && reached < length - 1) {
+    if (reaches(length - 1)) reached = length - 1;
+    else missed = length - 1;
+  }
+  while (missed - reached > 1) {
+    const int32_t middle = (reached + missed) / 2;
+    if (reaches(middle)) reached = middle;
+    else missed = middle;
+  }
+  if (reached < 0) return false;
+  const int32_t cell = wayCells[reached];
+  *toX = cell % mapColumns * tileSize + tileSize / 2;
+  *toY = cell / mapColumns * tileSize + tileSize / 2;
   return true;
 }
 
@@ -295,8 +407,9 @@ bool canMove(const Actor& unit) {
 
 // How far a carrier stands from a place where its grown aura reaches the goal's centre without
 // its body touching the goal (box distances, as the game measures them).
+constexpr int32_t grownReach[3] = {65, 85, 45};  // striker, guard, scout
+
 double bandDistance(const Actor& unit, const Actor& goal) {
-  static constexpr int32_t grownReach[3] = {65, 85, 45};
   double chebyshev = std::max(std::abs(unit.x - goal.x), std::abs(unit.y - goal.y));
   // Far off, the way round the walls counts rather than the straight line.
   const int32_t steps = distanceAt(unit.x, unit.y);
@@ -308,6 +421,23 @@ double bandDistance(const Actor& unit, const Actor& goal) {
   if (chebyshev < nearest) return nearest - chebyshev;
   if (chebyshev > farthest) return chebyshev - farthest;
   return 0;
+}
+
+// The pixels the two fastest carriers walk in a frame together: what a frame of play costs, in
+// the score's pixels of way, when time counts.
+double carrierPace() {
+  double fastest[2] = {0, 0};
+  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
+    if (!isCarrier(units[i]) || !canMove(units[i])) continue;
+    const double speed = unitSpeed(units[i].kind);
+    if (speed > fastest[0]) {
+      fastest[1] = fastest[0];
+      fastest[0] = speed;
+    } else if (speed > fastest[1]) {
+      fastest[1] = speed;
+    }
+  }
+  return std::max(fastest[0] + fastest[1], 0.05);
 }
 
 // How far along the way a move aims: mostly a few tiles (round the next corner), sometimes far
@@ -322,7 +452,15 @@ void choosePoint(const Actor& unit, double* x, double* y) {
   const uint32_t kind = draw(100);
   const double angle = drawReal(0, 6.283185307179586);
   double cx = unit.x, cy = unit.y, radius = drawReal(20, 160);
-  if (goal && kind < 30 && distanceAt(unit.x, unit.y) > 3) {
+  if (goal && kind < 25 && distanceAt(unit.x, unit.y) > 3) {
+    double x0 = 0, y0 = 0;
+    if (farthestStraightOnTheWay(unit, &x0, &y0)) {
+      *x = x0 + drawReal(-6, 6);
+      *y = y0 + drawReal(-6, 6);
+      return;
+    }
+  }
+  if (goal && kind < 40 && distanceAt(unit.x, unit.y) > 3) {
     double x0 = 0, y0 = 0;
     if (alongTheWay(unit.x, unit.y, wayStepsToTry(), &x0, &y0)) {
       *x = x0 + drawReal(-8, 8);
@@ -330,11 +468,11 @@ void choosePoint(const Actor& unit, double* x, double* y) {
       return;
     }
   }
-  if (goal && kind < 60) {
+  if (goal && kind < 70) {
     cx = goal->x;
     cy = goal->y;
     radius = isCarrier(unit) ? drawReal(45, 95) : drawReal(90, 200);
-  } else if (kind < 80) {
+  } else if (kind < 88) {
     const int32_t index =
         static_cast<int32_t>(draw(static_cast<uint32_t>(std::max(objectCount, 1))));
     if (objects[index].state == objectActive) {
@@ -411,12 +549,13 @@ void collectEvents(int32_t step, std::vector<ScriptEvent>* events) {
 double scoreWorld(uint64_t framesPlayed) {
   if (stageResult == stageCleared) return cleared;
   if (!playing() || stageResult == stageFailed) return failed;
-  double score = -0.05 * static_cast<double>(framesPlayed);
+  double score = -search.frameWeight * static_cast<double>(framesPlayed);
   const Actor* goal = goalObject();
   if (goal) {
     score -= 40.0 * std::max(goal->hp, 0);
     if (goal->state == objectBreaking) score += 20000;
     double bands[2] = {1e9, 1e9};
+    double growths[2] = {1e9, 1e9};  // frames until an aura there reaches the goal
     int32_t chargedNear = 0;
     for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
       const Actor& unit = units[i];
@@ -429,8 +568,27 @@ double scoreWorld(uint64_t framesPlayed) {
         bands[1] = band;
       }
       if (unit.state >= unitSpell0 && band < 8) chargedNear++;
+      if (band < 8) {
+        // An aura grows two pixels every three frames; one not cast yet grows from five.
+        const double apart = std::max(std::abs(unit.x - goal->x), std::abs(unit.y - goal->y));
+        const double grown = unit.state >= unitSpell0 ? unit.reach.right : 5;
+        const double growth = std::max(apart - goal->reach.right - grown, 0.0) * 1.5;
+        if (growth < growths[0]) {
+          growths[1] = growths[0];
+          growths[0] = growth;
+        } else if (growth < growths[1]) {
+          growths[1] = growth;
+        }
+      }
     }
-    for (double band : bands) score -= std::min(band, 3000.0);
+    // Waiting for an aura to grow is time well spent: what is left of the growth counts as frames.
+    for (double growth : growths) {
+      if (growth < 1e9) score -= search.frameWeight * growth;
+    }
+    // The whole way counts, however long: a carrier one corridor nearer always scores higher.
+    for (double band : bands) {
+      if (band < 1e9) score -= band;
+    }
     score += 300.0 * std::min(chargedNear, 2);
   }
   for (int32_t i = 0; i < maxObjects && objects[i].state != objectEmpty; i++) {
@@ -445,6 +603,53 @@ double scoreWorld(uint64_t framesPlayed) {
   }
   for (const SpellStock& stock : spellStocks) score += 5.0 * stock.remaining;
   return score;
+}
+
+namespace {
+
+// The fewest frames to the goal's aura band of the nearest carrier and of the one after it.
+void framesToGoal(uint64_t* first, uint64_t* second) {
+  *first = *second = 0;
+  const Actor* goal = goalObject();
+  if (!goal) return;
+  uint64_t fewest[2] = {UINT64_MAX, UINT64_MAX};
+  for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
+    const Actor& unit = units[i];
+    if (!isCarrier(unit) || !canMove(unit) || unit.state == unitCaught) continue;
+    if (!(unit.x >= 0 && unit.y >= 0 && unit.x < mapColumns * tileSize &&
+          unit.y < mapRows * tileSize))
+      return;
+    const int32_t steps = bandSteps[static_cast<int32_t>(unit.y) / tileSize * mapColumns +
+                                    static_cast<int32_t>(unit.x) / tileSize];
+    if (steps == unknownDistance) return;  // off every way: no bound from walking
+    // Each step of the way crosses at least a tile; the carrier may already stand a tile in.
+    const double walk = std::max((steps - 1) * double(tileSize), 0.0);
+    const double speed = unitSpeed(unit.kind);
+    if (speed <= 0) continue;
+    const uint64_t frames = static_cast<uint64_t>(walk / speed);
+    if (frames < fewest[0]) {
+      fewest[1] = fewest[0];
+      fewest[0] = frames;
+    } else if (frames < fewest[1]) {
+      fewest[1] = frames;
+    }
+  }
+  *first = fewest[0] == UINT64_MAX ? 0 : fewest[0];
+  *second = fewest[1] == UINT64_MAX ? *first : fewest[1];
+}
+
+}  // namespace
+
+uint64_t framesToGoalAtLeast() {
+  uint64_t first = 0, second = 0;
+  framesToGoal(&first, &second);
+  return first;
+}
+
+uint64_t framesLeftAtMost() {
+  if (timeLimit <= 0) return UINT64_MAX;  // the clock never reaches a limit of 0
+  if (playSeconds >= timeLimit) return 0;
+  return static_cast<uint64_t>(timeLimit - playSeconds) * 61 + 61;
 }
 
 bool searchStage(const SearchStart& start, const SearchSettings& settings, SearchProgress* progress,
@@ -468,10 +673,24 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
   std::unique_ptr<Node[]> children(new Node[width * branching]);
   std::unique_ptr<int32_t[]> order(new int32_t[width * branching]);
   measureGoalDistances(goalObject());
+  measureBandSteps(goalObject());
   static Node root;
   root = Node{};
   saveState(&root.state);
   root.step = -1;
+  // Where the clock leaves little over the shortest walk to the goal, time is what counts.
+  const uint64_t leftAtRoot = framesLeftAtMost();
+  uint64_t firstAtRoot = 0, secondAtRoot = 0;
+  framesToGoal(&firstAtRoot, &secondAtRoot);
+  const bool tightClock = leftAtRoot != UINT64_MAX && secondAtRoot * 2 > leftAtRoot;
+  // A quarter of the carriers' pace: a frame saved is worth a few pixels of way, not a whole
+  // walk's (a greedier weight shuns the long scrolls that a far move needs). Each start from the
+  // root takes the next weight of a ladder, the usual small one among them: where one weighing
+  // misleads the beam, another does not.
+  static constexpr double weightLadder[6] = {1, 0, 0.6, 1.4, 0, 0.8};
+  int32_t ladderTurn = std::max(settings.weightTurn, 0);
+  const double timedWeight = carrierPace() / 4;
+  bool timeCounts = tightClock;
   root.score = scoreWorld(0);
   int32_t beamSize = 0;
   bool found = false;
@@ -479,21 +698,30 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
   double bestSinceRestart = failed;
   int32_t depthsWithoutGain = 0;
   constexpr int32_t patience = 12;
-
-  while (!found && Clock::now() < deadline) {
+  while ((settings.best || !found) && Clock::now() < deadline) {
     if (beamSize == 0 || search.stepsUsed + width * branching > stepRoom ||
         depthsWithoutGain > patience) {
       bestSinceRestart = failed;
       depthsWithoutGain = 0;
+      const double rung = weightLadder[ladderTurn++ % 6];
+      // Once a clear is found only faster ones count: the usual rung then weighs time too.
+      search.frameWeight = !timeCounts ? usualFrameWeight
+                           : rung > 0  ? timedWeight * rung
+                           : found     ? timedWeight
+                                       : usualFrameWeight;
       // Start again from the stage's first flip with fresh choices.
       search.stepsUsed = 0;
       beam[0] = root;
       beamSize = 1;
     }
+    if (settings.boundElsewhere) {
+      const uint64_t elsewhere = settings.boundElsewhere->load();
+      if (elsewhere > 0 && (search.bound == 0 || elsewhere < search.bound)) search.bound = elsewhere;
+    }
     int32_t childCount = 0;
     const int32_t tries = beamSize == 1 ? width * branching : branching;
-    for (int32_t b = 0; b < beamSize && !found; b++) {
-      for (int32_t t = 0; t < tries && !found; t++) {
+    for (int32_t b = 0; b < beamSize && (settings.best || !found); b++) {
+      for (int32_t t = 0; t < tries && (settings.best || !found); t++) {
         restoreState(beam[b].state);
         const int32_t stepIndex = search.stepsUsed++;
         PlanStep& step = search.steps[stepIndex];
@@ -503,11 +731,23 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
         search.overflow = false;
         tryMove();
         const uint64_t frames = flipCount() - start.flip;
-        const double score = search.overflow ? failed : scoreWorld(frames);
+        double score = search.overflow ? failed : scoreWorld(frames);
         if (score >= cleared) {
+          if (search.bound > 0 && frames >= search.bound) continue;
           collectEvents(stepIndex, events);
           found = true;
-          break;
+          search.bound = frames;
+          if (progress) progress->clearFrames.store(frames);
+          if (settings.onClear) settings.onClear(*events, frames, settings.context);
+          // From now on the fastest clear is sought: time counts at every start.
+          timeCounts = true;
+          continue;
+        }
+        if (score > failed) {
+          // Cut what cannot clear before the clock runs out, or faster than the best clear.
+          const uint64_t need = framesToGoalAtLeast();
+          if (need > framesLeftAtMost()) score = failed;
+          if (search.bound > 0 && frames + need >= search.bound) score = failed;
         }
         if (score <= failed || childCount >= width * branching) continue;
         Node& child = children[childCount++];

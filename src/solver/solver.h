@@ -24,18 +24,31 @@ struct SearchProgress {
   std::atomic<int64_t> bestScore{0};   // the best partial plan's score, rounded
   std::atomic<uint32_t> bestFrame{0};  // how far into the stage that plan reaches
   std::atomic<uint32_t> finished{0};   // 1 found, 2 gave up
+  std::atomic<uint64_t> clearFrames{0};  // the fastest clear found so far, in play frames; 0 none
 };
+
+// Called with each clear the search finds that is faster than the ones before: its events and the
+// play frames from the start to the stage's end.
+using ClearFound = void (*)(const std::vector<ScriptEvent>& events, uint64_t frames, void* context);
 
 struct SearchSettings {
   uint32_t seed = 1;        // the search's own random choices (not the game's generator)
   double seconds = 60;      // the time it may take
   int32_t beamWidth = 24;   // partial plans kept at each depth
   int32_t branching = 6;    // tries from each of them
+  int32_t weightTurn = 0;  // where in its ladder of weights of time against way the search starts
+  bool best = false;        // go on after the first clear, for faster ones, until the time is up
+  // With best: the fewest frames to a clear found elsewhere (another worker), read as it changes;
+  // plans that cannot beat it are cut. May be null.
+  const std::atomic<uint64_t>* boundElsewhere = nullptr;
+  ClearFound onClear = nullptr;
+  void* context = nullptr;
 };
 
 // Searches from the current state; on success fills events (flips after start.flip) that clear
-// the stage and returns true. Allocates its pools once at the start, nothing per step. Leaves the
-// world and the input in some searched state: the caller runs no more play afterwards.
+// the stage (with best, the fastest clear found) and returns true. Allocates its pools once at the
+// start, nothing per step. Leaves the world and the input in some searched state: the caller runs
+// no more play afterwards.
 bool searchStage(const SearchStart& start, const SearchSettings& settings,
                  SearchProgress* progress, std::vector<ScriptEvent>* events);
 
@@ -43,3 +56,11 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings,
 // the goal's hit points, the carriers' distance to a place their auras reach it from, the objects
 // broken, the units lost and the time spent.
 double scoreWorld(uint64_t framesPlayed);
+
+// The fewest play frames in which any carrier could still bring its aura over the goal, walking
+// the way round the walls at its speed without a stop (0 when one is there already, or no goal or
+// way is known): a lower bound of the frames to a clear.
+uint64_t framesToGoalAtLeast();
+// The play frames the clock leaves before the stage fails, at most (no second of the
+// play clock lasts more than 61 flips of the 60 Hz refresh).
+uint64_t framesLeftAtMost();

@@ -29,7 +29,8 @@ TEST(DesktopTest, WindowTakesItsScaleJoinedOrAsTheNextWordButNeverAnOption) {
       {{"--window", "17"}, false, 0, false, "not \"17\""},
       {{"--window", "big"}, false, 0, false, "not \"big\""},
       {{"--window="}, false, 0, false, "not \"\""},
-      {{"--window", "2", "3"}, false, 0, false, "unknown option 3"},
+      // A word after the scale is no second scale (a word alone would be a file to open).
+      {{"--window", "2", "--3"}, false, 0, false, "unknown option --3"},
   };
   for (const WindowCase& c : cases) {
     options = Options{};

@@ -13,19 +13,20 @@ start_xvfb
 cp -r "$content" "$work/content"
 cp "$work/content/map.txt" "$work/map-before.txt"
 cd "$work" || fail "cannot enter $work"
-SDL_AUDIODRIVER=dummy "$game" --window --content "$work/content" --edit 0 >"$work/game.log" 2>&1 &
+trace=$work/editor.jsonl
+SDL_AUDIODRIVER=dummy "$game" --window --content "$work/content" --edit 0 --trace "$trace" \
+  >"$work/game.log" 2>&1 &
 game_pid=$!
 wait_window
-sleep 1
 
 # A click at a game pixel: the window shows each game pixel as 2 x 2.
 click() {
   xdotool mousemove --window "$window" $(($1 * 2 + 1)) $(($2 * 2 + 1))
-  sleep 0.15
+  between_inputs
   xdotool mousedown 1
-  sleep 0.15
+  between_inputs
   xdotool mouseup 1
-  sleep 0.2
+  between_inputs
 }
 
 # Tile 40 of the palette (column 4, row 4 of nine a row, 10 x 10 from game pixel 545, 60), then
@@ -33,15 +34,12 @@ click() {
 click $((545 + 4 * 10 + 5)) $((60 + 4 * 10 + 5))
 click $((2 * 30 + 15)) $((5 * 30 + 15 - 60))
 xdotool keydown ctrl
-sleep 0.15
+between_inputs
 press s
 xdotool keyup ctrl
-sleep 0.3
-for _ in $(seq 50); do
-  grep -q "editor: saved stage 1" "$work/game.log" && break
-  sleep 0.1
-done
-grep -q "editor: saved stage 1" "$work/game.log" || fail "no save reported: $(cat "$work/game.log")"
+between_inputs
+saved() { grep -q "editor: saved stage 1" "$work/game.log"; }
+wait_until 10 "the save's report" saved
 press Escape
 for _ in $(seq 50); do
   kill -0 "$game_pid" 2>/dev/null || break

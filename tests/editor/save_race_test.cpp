@@ -1,15 +1,17 @@
-// Editors run by the game, killed in the middle of saves, saving beside each other, and with
-// their renames failing or held by strace: after the next start each stage is wholly one save.
+// Editors run by the game, killed by strace at each step of a save, saving beside each other, and
+// with their renames failing or held by strace: after the next start each stage is wholly one save.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,101 +146,95 @@ class SaveRace : public ::testing::Test {
   int status = 0;
 };
 
-TEST_F(SaveRace, AnEditorKilledAtRandomMomentsOfItsSavesLeavesEachStageWhollyOneSave) {
+bool haveStrace() {
+  return std::system("strace -V > /dev/null 2>&1") == 0;
+}
+
+// The file calls of a run traced by strace -f, in order: each one's system call and how many of
+// that call its thread had made up to it (strace counts its injections per call and per thread).
+struct FileCall {
+  std::string name;
+  int32_t count;
+  std::string line;
+};
+
+std::vector<FileCall> fileCalls(const std::string& trace, std::string* threads) {
+  std::vector<FileCall> calls;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t pidEnd = line.find(' ');
+    const size_t nameAt = line.find_first_not_of(' ', pidEnd);
+    const size_t nameEnd = line.find('(', nameAt);
+    if (pidEnd == std::string::npos || nameAt == std::string::npos ||
+        nameEnd == std::string::npos || line[nameAt] == '<' || line[nameAt] == '+')
+      continue;
+    const std::string pid = line.substr(0, pidEnd);
+    if (threads->find(pid + " ") == std::string::npos) *threads += pid + " ";
+    FileCall call{line.substr(nameAt, nameEnd - nameAt), 1, line};
+    for (const FileCall& before : calls) call.count += before.name == call.name;
+    calls.push_back(call);
+  }
+  return calls;
+}
+
+TEST_F(SaveRace, AnEditorKilledAtEachSyncRenameAndRemovalOfItsSaveLeavesEachStageWhollyOneSave) {
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   const std::string old = files();
   Script once;
   once.editEveryFile();
   once.saveBackAndForth(1);
-  std::string printed = run("--headless --edit 1 --frames " + std::to_string(once.flip() + 5) +
-                            " --input " + script(once));
-  ASSERT_NE(printed.find("editor: saved stage 2"), std::string::npos) << printed;
+  const std::vector<std::string> editor =
+      command("--headless --edit 1 --frames " + std::to_string(once.flip() + 5) + " --input " +
+              script(once));
+  auto underStrace = [&](const std::string& trace, const std::string& option) {
+    std::vector<std::string> words = {"/usr/bin/strace", "-f", "-qq", "-o", trace, "-e", option};
+    words.insert(words.end(), editor.begin(), editor.end());
+    return words;
+  };
+  // The whole run traced: every sync, rename and removal it makes, the save's among them.
+  const std::string trace = (directory / "trace.txt").string();
+  ASSERT_EQ(wait(start(underStrace(trace,
+                                   "trace=?fsync,?fdatasync,?rename,?renameat,?renameat2,"
+                                   "?unlink,?unlinkat"),
+                       directory / "traced.txt")),
+            0)
+      << readText(directory / "traced.txt");
+  ASSERT_NE(readText(directory / "traced.txt").find("editor: saved stage 2"), std::string::npos);
   const std::string edited = files();
   ASSERT_NE(edited, old);
-  restoreFiles();
+  std::string threads;
+  const std::vector<FileCall> calls = fileCalls(readText(trace), &threads);
+  ASSERT_GE(calls.size(), 12u) << readText(trace);
+  ASSERT_EQ(threads.find(' '), threads.size() - 1) << "the calls come from threads " << threads;
 
-  Script many;
-  many.editEveryFile();
-  many.saveBackAndForth(8);
-  const std::vector<std::string> editor =
-      command("--headless --edit 1 --frames " + std::to_string(many.flip() + 5) + " --input " +
-              script(many));
-  // How long the whole run takes, to kill within it.
-  const auto begun = std::chrono::steady_clock::now();
-  printed = run("--headless --edit 1 --frames " + std::to_string(many.flip() + 5) + " --input " +
-                script(many));
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
-                         std::chrono::steady_clock::now() - begun)
-                         .count();
-  ASSERT_EQ(status, 0) << printed;
-  ASSERT_EQ(files(), old);  // an even number of saves ends as it began
-  // A save takes a millisecond or two of a run that is mostly frames: with strace, every sync and
-  // rename is slowed down, so that the kills land in the saves, between the journal and its last
-  // rename too.
-  const bool strace = std::system("strace -V > /dev/null 2>&1") == 0;
-  std::vector<std::string> slowed = {"/usr/bin/strace",
-                                     "-f",
-                                     "-o",
-                                     "/dev/null",
-                                     "-e",
-                                     "inject=fsync:delay_exit=3000",
-                                     "-e",
-                                     "inject=rename:delay_exit=3000"};
-  slowed.insert(slowed.end(), editor.begin(), editor.end());
-  int64_t wholeSlowed = whole;
-  if (strace) {
-    const auto slowBegun = std::chrono::steady_clock::now();
-    wait(start(slowed, directory / "slowed.txt"));
-    wholeSlowed = std::chrono::duration_cast<std::chrono::microseconds>(
-                      std::chrono::steady_clock::now() - slowBegun)
-                      .count();
+  // Killed as it enters each of those calls in turn; the next start then finds each stage wholly
+  // as it was or wholly as edited, and once a kill has left it edited, every later one does too.
+  int32_t asOld = 0, asEdited = 0, completed = 0;
+  for (const FileCall& call : calls) {
+    SCOPED_TRACE(call.line);
     restoreFiles();
-  }
-  std::mt19937 random(23);
-  int32_t mixed = 0, asOld = 0, asEdited = 0, completed = 0, cleaned = 0;
-  for (int32_t kill = 0; kill < 200; kill++) {
-    restoreFiles();
-    const bool slow = strace;
-    const pid_t child = start(slow ? slowed : editor, directory / "killed.txt");
-    std::this_thread::sleep_for(
-        std::chrono::microseconds(random() % ((slow ? wholeSlowed : whole) + 1)));
-    // Under strace the editor is strace's child: that is the one killed (strace would let it go),
-    // and strace ends by itself once it has collected it.
-    bool editorKilled = false;
-    if (slow) {
-      std::ifstream children("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) +
-                             "/children");
-      for (pid_t editorProcess = 0; children >> editorProcess;)
-        editorKilled = ::kill(editorProcess, SIGKILL) == 0 || editorKilled;
-    }
-    if (!editorKilled) ::kill(child, SIGKILL);
-    wait(child);
-    // The next start: the check completes an interrupted save first.
-    printed = run("--check");
+    const int killed = wait(start(
+        underStrace("/dev/null",
+                    "inject=" + call.name + ":signal=SIGKILL:when=" + std::to_string(call.count)),
+        directory / "killed.txt"));
+    ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL)
+        << "not killed: " << readText(directory / "killed.txt");
+    const std::string printed = run("--check");
     ASSERT_EQ(status, 0) << printed;
     if (printed.find("completed an interrupted save") != std::string::npos) completed++;
-    if (printed.find("temporary files of writers that ended") != std::string::npos) cleaned++;
     const std::string now = files();
-    if (now == old) {
-      asOld++;
-    } else if (now == edited) {
-      asEdited++;
-    } else {
-      mixed++;
-    }
-    EXPECT_EQ(leftovers(), "") << kill;
+    EXPECT_TRUE(now == old || now == edited) << "the stage is part old, part edited";
+    EXPECT_FALSE(now == old && asEdited > 0) << "a kill later in the save undid it";
+    asOld += now == old;
+    asEdited += now == edited;
+    EXPECT_EQ(leftovers(), "");
   }
-  EXPECT_EQ(mixed, 0);
   std::printf(
-      "200 kills: %d left the stage as it was, %d as edited; the next start completed %d saves "
-      "and cleaned the temporary files of %d\n",
-      asOld, asEdited, completed, cleaned);
-  if (strace) {
-    EXPECT_GT(completed, 0);
-  }
-}
-
-bool haveStrace() {
-  return std::system("strace -V > /dev/null 2>&1") == 0;
+      "%zu kills: %d left the stage as it was, %d as edited; the next start completed %d saves\n",
+      calls.size(), asOld, asEdited, completed);
+  EXPECT_GT(asOld, 0);
+  EXPECT_GT(asEdited, 0);
+  EXPECT_GT(completed, 0);
 }
 
 TEST_F(SaveRace, RenamesThatFailUnderStraceLeaveTheStageWhollyOldOrWhollyNew) {
@@ -296,7 +292,12 @@ TEST_F(SaveRace, AnEditorWhoseRenamesAreHeldMakesTheOtherWaitAndBothSavesLand) {
                                          " --input " + script(first, "first.txt") + " --headless"))
     held.push_back(word);
   const pid_t a = start(held, directory / "first-out.txt");
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // The second starts once the first is in its save, holding the journal's rename.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (leftovers().find(std::string(saveJournalName) + ".") == std::string::npos) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first editor never saved";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   const std::string printed =
       run("--headless --edit 1 --frames " + std::to_string(second.flip() + 5) + " --input " +
           script(second, "second.txt"));
@@ -311,6 +312,8 @@ TEST_F(SaveRace, AnEditorWhoseRenamesAreHeldMakesTheOtherWaitAndBothSavesLand) {
   EXPECT_NE(run("--dump-stage 1").find("\"spellStocks\":[{\"initial\":1,"), std::string::npos);
 }
 
+// Into the content folder and into a stage pack: each editor's save waits for the other's and
+// takes in what it wrote.
 TEST_F(SaveRace, TwoEditorsSavingDifferentStagesAtOnceLoseNothing) {
   Script first, second;
   for (int32_t s = 0; s < 50; s++) {
@@ -320,28 +323,80 @@ TEST_F(SaveRace, TwoEditorsSavingDifferentStagesAtOnceLoseNothing) {
     second.control("S");
   }
   const int frames = first.flip() + 5;
-  const pid_t a = start(command("--headless --edit 0 --frames " + std::to_string(frames) +
-                                " --input " + script(first, "first.txt")),
-                        directory / "first-out.txt");
-  const pid_t b = start(command("--headless --edit 1 --frames " + std::to_string(frames) +
-                                " --input " + script(second, "second.txt")),
-                        directory / "second-out.txt");
-  EXPECT_EQ(wait(a), 0);
-  EXPECT_EQ(wait(b), 0);
-  for (const char* output : {"first-out.txt", "second-out.txt"}) {
-    const std::string printed = readText(directory / output);
-    size_t saves = 0;
-    for (size_t at = printed.find("editor: saved stage"); at != std::string::npos;
-         at = printed.find("editor: saved stage", at + 1))
-      saves++;
-    EXPECT_EQ(saves, 50u) << printed;
-    EXPECT_EQ(printed.find("not saved"), std::string::npos) << printed;
+  const fs::path pack = directory / "packs" / "p.zip";
+  fs::create_directories(pack.parent_path());
+  ASSERT_EQ(run("--make-pack " + content.string() + " " + pack.string()).find("packed 8 stages"),
+            0u);
+  for (const std::string& where : {std::string(), " --pack " + pack.string()}) {
+    SCOPED_TRACE(where.empty() ? "folder" : "pack");
+    const pid_t a = start(command("--headless --edit 0 --frames " + std::to_string(frames) +
+                                  " --input " + script(first, "first.txt") + where),
+                          directory / "first-out.txt");
+    const pid_t b = start(command("--headless --edit 1 --frames " + std::to_string(frames) +
+                                  " --input " + script(second, "second.txt") + where),
+                          directory / "second-out.txt");
+    EXPECT_EQ(wait(a), 0);
+    EXPECT_EQ(wait(b), 0);
+    for (const char* output : {"first-out.txt", "second-out.txt"}) {
+      const std::string printed = readText(directory / output);
+      size_t saves = 0;
+      for (size_t at = printed.find("editor: saved stage"); at != std::string::npos;
+           at = printed.find("editor: saved stage", at + 1))
+        saves++;
+      EXPECT_EQ(saves, 50u) << printed;
+      EXPECT_EQ(printed.find("not saved"), std::string::npos) << printed;
+    }
+    const std::string check = run("--check" + where);
+    EXPECT_EQ(status, 0) << check;
+    // Every save of both landed: the time limit of stage 1 and the charges of stage 2 up by 50
+    // steps.
+    EXPECT_NE(run("--dump-stage 0" + where).find("\"timeLimit\":680,"), std::string::npos);
+    EXPECT_NE(run("--dump-stage 1" + where).find("\"spellStocks\":[{\"initial\":50,"),
+              std::string::npos);
   }
-  const std::string check = run("--check");
-  EXPECT_EQ(status, 0) << check;
-  // Every save of both landed: the time limit of stage 1 and the charges of stage 2 up by 50 steps.
-  EXPECT_NE(run("--dump-stage 0").find("\"timeLimit\":680,"), std::string::npos);
-  EXPECT_NE(run("--dump-stage 1").find("\"spellStocks\":[{\"initial\":50,"), std::string::npos);
+  // Nothing stays beside the pack.
+  EXPECT_EQ(fs::directory_iterator(pack.parent_path())->path(), pack);
+  EXPECT_EQ(std::distance(fs::directory_iterator(pack.parent_path()), fs::directory_iterator()), 1);
+}
+
+// The stages of a folder the program may not write are left alone: the editor works on the
+// player's own stage pack in the data folder, made from them, and says so in the panel.
+TEST_F(SaveRace, AReadOnlyContentFolderSendsTheEditorToThePlayersOwnPack) {
+  Script edit;
+  edit.click(plusButtonLeft + 5, timeRowTop + 5);
+  edit.control("S");
+  const std::string before = files();
+  auto names = [&] {
+    std::set<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(content))
+      found.insert(entry.path().filename().string());
+    return found;
+  };
+  const std::set<std::string> namesBefore = names();
+  const std::string editing = "--headless --edit 0 --frames " + std::to_string(edit.flip() + 5) +
+                              " --input " + script(edit);
+  const fs::path data = directory / "data";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  fs::permissions(content, fs::perms(0555));
+  const std::string printed = run(editing);
+  const int edited = status;
+  fs::permissions(content, fs::perms(0755));
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(edited, 0) << printed;
+  const fs::path own = data / "aura-tactics" / "my-stages.zip";
+  EXPECT_NE(printed.find("aura-tactics: the stages in " + content.string() +
+                         " cannot be written: editing your own copy, " + own.string() +
+                         " (play it with --pack)\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("aura-tactics: editor: read-only stages: editing your own copy, "
+                         "my-stages.zip\naura-tactics: editor: saved stage 1\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_TRUE(files() == before) << "the read-only stages were written";
+  EXPECT_EQ(names(), namesBefore);
+  EXPECT_NE(run("--dump-stage 0 --pack " + own.string()).find("\"timeLimit\":190,"),
+            std::string::npos);
 }
 
 }  // namespace

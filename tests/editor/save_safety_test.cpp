@@ -1,5 +1,6 @@
-// Stage saves beside crashes, failing renames, other programs and planted links: every save lands
-// whole or not at all, nothing that another program wrote is reverted, and no temporary file
+// Stage saves beside crashes, failing renames, other programs and planted links, into a content
+// folder and into a stage pack: every save lands whole or not at all, nothing that another
+// program wrote is reverted, a file marked read-only is never written, and no temporary file
 // stays behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,14 +9,18 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "editor/document.h"
+#include "editor/editor_layout.h"
 #include "editor/save_guard.h"
 #include "editor/writer.h"
 #include "editor_files.h"
+#include "pack/pack.h"
 #include "platform/files.h"
 #include "stage/stage.h"
+#include "tests/support/game_run.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +40,7 @@ class SaveSafety : public ::testing::Test {
   }
   void TearDown() override {
     injectRenameFailures(0, 0, 0);
+    unmountPack();
     fs::current_path(previous);
     fs::remove_all(directory);
     resetWorld();
@@ -70,6 +76,51 @@ class SaveSafety : public ::testing::Test {
       for (const char* file : stageFiles) known = known || name == file;
       if (!known) names += name + " ";
     }
+    return names;
+  }
+
+  // Packs these stages into path and mounts the pack, as --pack does.
+  void mountNewPack(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    const GameRun made = runGame("--make-pack " + directory.string() + " " + path.string());
+    ASSERT_EQ(made.status, 0) << made.output;
+    mountFromDisk(path);
+  }
+  void mountFromDisk(const fs::path& path) {
+    Pack pack;
+    std::string fault;
+    ASSERT_TRUE(openPack(path.string(), &pack, &fault)) << fault;
+    mountPack(std::move(pack));
+    readConfiguration();
+  }
+  // Another editor, a process of its own: opens stage index of the pack, raises its time limit
+  // by ten seconds and saves.
+  std::string editInAnotherEditor(const fs::path& pack, int32_t index) {
+    std::ofstream(directory / "other.txt")
+        << "2 mouse " << plusButtonLeft + 5 << " " << timeRowTop + 5
+        << "\n3 button left down\n4 button left up\n10 key Control down\n11 key S down\n"
+           "12 key S up\n13 key Control up\n";
+    return runGame(std::string("--headless --content ") + AURA_CONTENT_DIR + " --pack " +
+                   pack.string() + " --edit " + std::to_string(index) + " --input " +
+                   (directory / "other.txt").string() + " --frames 30")
+        .output;
+  }
+  // A stage of the pack as it is on disk now.
+  StageDocument stageOnDisk(const fs::path& pack, int32_t index) {
+    static StageDocument read;
+    ContentText readContent;
+    char message[400] = "";
+    const Pack* before = mountedPack();
+    const Pack kept = *before;
+    mountFromDisk(pack);
+    EXPECT_TRUE(loadDocument(index, &read, &readContent, message, sizeof message)) << message;
+    mountPack(kept);
+    return read;
+  }
+  std::set<std::string> besidePack(const fs::path& pack) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(pack.parent_path()))
+      if (entry.path() != pack) names.insert(entry.path().filename().string());
     return names;
   }
 
@@ -214,6 +265,86 @@ TEST_F(SaveSafety, TheNextStartCompletesAJournalAndRemovesTheTemporaryFilesOfEnd
   EXPECT_TRUE(finishInterruptedSaves());
   EXPECT_NE(readText("spell.txt"), "x");
   EXPECT_EQ(leftovers(), "");
+}
+
+// Editor B opens stage 2 of a pack; editor A (another process) edits and saves stage 1; then B
+// saves: both edits are in the pack. Then B opens stage 1, A saves stage 1 again, and B's save of
+// its own older stage 1 is refused in the words a folder's save uses, A's change kept.
+TEST_F(SaveSafety, TwoEditorsOnOnePackKeepBothEditsAndRefuseAChangeOfTheSameStage) {
+  const fs::path pack = directory / "packs" / "p.zip";
+  mountNewPack(pack);
+  const int32_t firstTime = stageOnDisk(pack, 0).timeLimit;
+  load(1);
+  const std::string other = editInAnotherEditor(pack, 0);
+  ASSERT_NE(other.find("editor: saved stage 1"), std::string::npos) << other;
+  document.timeLimit = 123;
+  EXPECT_EQ(save(), "saved stage 2");
+  EXPECT_EQ(stageOnDisk(pack, 0).timeLimit, firstTime + 10);
+  EXPECT_EQ(stageOnDisk(pack, 1).timeLimit, 123);
+
+  load(0);
+  ASSERT_NE(editInAnotherEditor(pack, 0).find("editor: saved stage 1"), std::string::npos);
+  document.timeLimit = 55;
+  const std::string before = readText(pack);
+  EXPECT_EQ(save(),
+            "not saved: stage 1 in stage.txt was changed by another program since the editor read "
+            "it; the edit stays here (open the stage again to see the other change)");
+  EXPECT_EQ(document.timeLimit, 55);
+  EXPECT_EQ(readText(pack), before);
+  EXPECT_EQ(stageOnDisk(pack, 0).timeLimit, firstTime + 20);
+  EXPECT_TRUE(besidePack(pack).empty());
+}
+
+// A pack marked read-only, or in a folder marked read-only, is never saved over (root too: a
+// rename would replace it whatever its mode); the edit stays for another try.
+TEST_F(SaveSafety, APackThatIsReadOnlyOrInAReadOnlyFolderIsRefusedAndLeftAsItWas) {
+  struct Case {
+    const char* name;
+    bool folder;  // the folder is read-only, not the pack
+    const char* message;
+  } cases[] = {
+      {"pack", false, "not saved: p.zip is read-only; the edit stays here"},
+      {"folder", true, "not saved: the folder of p.zip cannot be written; the edit stays here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path pack = directory / c.name / "p.zip";
+    mountNewPack(pack);
+    const fs::path locked = c.folder ? pack.parent_path() : pack;
+    const fs::perms mode = c.folder ? fs::perms(0555) : fs::perms(0444);
+    fs::permissions(locked, mode);
+    const std::string before = readText(pack);
+    load(0);
+    document.timeLimit = 77;
+    EXPECT_EQ(save(), c.message);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(document.timeLimit, 77);
+    EXPECT_EQ(readText(pack), before);
+    EXPECT_EQ(fs::status(locked).permissions(), mode);
+    EXPECT_TRUE(besidePack(pack).empty());
+    fs::permissions(pack.parent_path(), fs::perms(0755));
+  }
+}
+
+// What saves killed in a pack leave beside it, their temporary files and the lock file, goes at
+// the next start; a temporary file of a living writer and another pack's stay.
+TEST_F(SaveSafety, TheNextStartRemovesWhatKilledSavesLeftBesideAPack) {
+  const fs::path pack = directory / "packs" / "p.zip";
+  mountNewPack(pack);
+  const fs::path folder = pack.parent_path();
+  const std::string living = "p.zip.aura-" + std::to_string(getppid()) + "-1.tmp";
+  for (const char* name : {"p.zip.aura-999999999-1.tmp", "p.zip.aura-999999998-7.tmp", "p.zip.lock",
+                           "q.zip.aura-999999999-1.tmp"})
+    std::ofstream(folder / name) << "left";
+  std::ofstream(folder / living) << "being written";
+  const GameRun check =
+      runGame(std::string("--content ") + AURA_CONTENT_DIR + " --check --pack " + pack.string());
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_NE(check.output.find("aura-tactics: removed 2 temporary files of writers that ended "
+                              "(p.zip)\n"),
+            std::string::npos)
+      << check.output;
+  EXPECT_EQ(besidePack(pack), (std::set<std::string>{living, "q.zip.aura-999999999-1.tmp"}));
 }
 
 }  // namespace

@@ -220,6 +220,10 @@ TEST(PackTest, RefusesHostilePacksWithAClearMessage) {
       {"manifest key twice", replacing(0, "format = 1\nstages = 2\nstages = 2\n"),
        "pack.ini:3: the key \"stages\" is there twice"},
       {"unknown key", replacing(0, "format = 1\nstage = 2\n"), "pack.ini:2: unknown key \"stage\""},
+      {"a par that is no number", replacing(0, "format = 1\nstages = 2\npar = 400, fast\n"),
+       "pack.ini:3: expected frames per stage"},
+      {"pars for other stages", replacing(0, "format = 1\nstages = 2\npar = 400\n"),
+       "pack.ini gives 1 pars for 2 stages"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,10 +237,15 @@ TEST(PackTest, RefusesHostilePacksWithAClearMessage) {
 }
 
 TEST(PackTest, ManifestReadsBackWhatItWrites) {
-  PackManifest written{1, "Name with = sign", "A. Author", "Three new stages", "1.0.0", 3};
+  PackManifest written{1, "Name with = sign", "A. Author", "Three new stages", "1.0.0", 3,
+                       {532, 0, 1200}};
   PackManifest read;
   std::string fault;
   ASSERT_TRUE(parseManifest(formatManifest(written), &read, &fault)) << fault;
+  EXPECT_EQ(read.pars, written.pars);
+  // Without pars the manifest has no par line at all, as before pars existed.
+  written.pars.clear();
+  EXPECT_EQ(formatManifest(written).find("par"), std::string::npos);
   EXPECT_EQ(read.name, written.name);
   EXPECT_EQ(read.author, written.author);
   EXPECT_EQ(read.description, written.description);

@@ -1,9 +1,13 @@
 // The picture's place in a window of any size (whole scales, and shrunk below 1x with the
-// limiting side filled exactly), the mapping of window points to game pixels and back, and the
-// program's own keys.
+// limiting side filled exactly), the mapping of window points to game pixels and back, the
+// window's scale and what the player is told of it, and the program's own keys.
 #include "platform/window_picture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/keys.h"
@@ -40,20 +44,53 @@ TEST(WindowPictureTest, FitsTheLargestWholeScaleOrShrinksKeepingTheShape) {
   }
 }
 
-TEST(WindowPictureTest, EveryGamePixelsCentreMapsBackToItself) {
+TEST(WindowPictureTest, WindowPixelsWalkTheGamePixelsInOrderAndWholeScalesMapBackExactly) {
   for (const auto& [width, height] :
        {std::pair{640, 480}, {1300, 970}, {1920, 1080}, {639, 480}, {600, 100}, {3000, 481}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     const Rect picture = fitPicture(width, height);
+    const int32_t shownWidth = picture.right - picture.left;
+    const int32_t shownHeight = picture.bottom - picture.top;
+    // Across the picture's middle row and down its middle column, window pixel by window pixel:
+    // from the first game pixel at the picture's edge to the last at the other, never back, and
+    // never skipping more game pixels than the shrink leaves out.
+    const int32_t maxStepX = (screenWidth + shownWidth - 1) / shownWidth;
+    const int32_t maxStepY = (screenHeight + shownHeight - 1) / shownHeight;
+    const double middleX = (picture.left + picture.right) / 2 + 0.5;
+    const double middleY = (picture.top + picture.bottom) / 2 + 0.5;
+    int32_t backwards = 0, skips = 0;
+    auto walk = [&](int32_t from, int32_t to, int32_t maxStep, auto gameAt) {
+      int32_t previous = gameAt(from);
+      for (int32_t at = from; at < to; at++) {
+        const int32_t game = gameAt(at + 0.5);
+        backwards += game < previous;
+        skips += game - previous > maxStep;
+        previous = game;
+      }
+      backwards += gameAt(to - 0.01) < previous;
+      return std::pair{gameAt(from), gameAt(to - 0.01)};
+    };
+    const auto [firstX, lastX] = walk(picture.left, picture.right, maxStepX,
+                                      [&](double x) { return gamePointAt(picture, x, middleY).x; });
+    const auto [firstY, lastY] = walk(picture.top, picture.bottom, maxStepY,
+                                      [&](double y) { return gamePointAt(picture, middleX, y).y; });
+    EXPECT_EQ(firstX, 0);
+    EXPECT_EQ(lastX, screenWidth - 1);
+    EXPECT_EQ(firstY, 0);
+    EXPECT_EQ(lastY, screenHeight - 1);
+    EXPECT_EQ(backwards, 0);
+    EXPECT_EQ(skips, 0);
+    // Where the picture has a window pixel for each game pixel, every game pixel's centre maps
+    // back to itself.
+    if (shownWidth < screenWidth) continue;
     int32_t wrong = 0;
     for (int32_t y = 0; y < screenHeight; y += 7)
       for (int32_t x = 0; x < screenWidth; x += 3) {
-        // Only where the picture has a window pixel for each game pixel is the way back exact.
-        if (picture.right - picture.left < screenWidth) continue;
         const Point back = gamePointAt(picture, static_cast<int32_t>(areaXOf(picture, x + 0.5)),
                                        static_cast<int32_t>(areaYOf(picture, y + 0.5)));
         wrong += back.x != x || back.y != y;
       }
-    EXPECT_EQ(wrong, 0) << width << " x " << height;
+    EXPECT_EQ(wrong, 0);
   }
 }
 
@@ -78,6 +115,42 @@ TEST(WindowPictureTest, PointsBesideThePictureGiveTheNearestEdgePixel) {
   EXPECT_EQ(field.top, 60);
   EXPECT_EQ(field.right, 1400);
   EXPECT_EQ(field.bottom, 1020);
+}
+
+TEST(WindowPictureTest, TheScaleIsTheLargestThatFitsUnlessAskedAndAWindowSaysWhenChosenOrReduced) {
+  const struct {
+    int32_t asked;
+    bool fullScreen;
+    int32_t usableWidth, usableHeight;
+    int32_t scale;
+    const char* message;
+  } cases[] = {
+      {0, false, 1366, 768, 1,
+       "window scale 1 (640 x 480), the largest that fits the screen's 1366 x 768"},
+      {0, false, 1920, 1050, 2,
+       "window scale 2 (1280 x 960), the largest that fits the screen's 1920 x 1050"},
+      {0, false, 2560, 1439, 2,
+       "window scale 2 (1280 x 960), the largest that fits the screen's 2560 x 1439"},
+      // A screen smaller than the picture still gets scale 1.
+      {0, false, 600, 400, 1,
+       "window scale 1 (640 x 480), the largest that fits the screen's 600 x 400"},
+      {3, false, 1366, 768, 1,
+       "window scale 3 (1920 x 1440) does not fit the screen's 1366 x 768; using scale 1"},
+      {2, false, 1920, 1050, 2, ""},  // asked and fits: nothing to say
+      {1, false, 3840, 2160, 1, ""},
+      // Full screen takes the largest that fits, or less if asked, without a word.
+      {0, true, 1920, 1080, 2, ""},
+      {3, true, 1366, 768, 1, ""},
+      {2, true, 3840, 2160, 2, ""},
+      {0, true, 300, 200, 1, ""},
+  };
+  for (const auto& c : cases) {
+    const WindowScale chosen =
+        chooseWindowScale(c.asked, c.fullScreen, c.usableWidth, c.usableHeight);
+    EXPECT_EQ(chosen.scale, c.scale) << c.asked << " on " << c.usableWidth << " x "
+                                     << c.usableHeight << (c.fullScreen ? " full screen" : "");
+    EXPECT_EQ(chosen.message, c.message);
+  }
 }
 
 TEST(WindowPictureTest, OnlyAltEnterAndF12BelongToTheProgram) {

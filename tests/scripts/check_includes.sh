@@ -12,7 +12,7 @@ root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root" || exit 2
 
 # The headers of a system's windowing, sound or browser interface: a backend's business only.
-backendHeaders='^(SDL|SDL2/|emscripten|windows\.h|windowsx\.h|mmsystem\.h|mmreg\.h|dsound\.h|ddraw\.h|winuser\.h|wingdi\.h|shellapi\.h|objbase\.h|xinput\.h|X11/|GL/|GLES|EGL/)'
+backendHeaders='^(SDL|SDL2/|emscripten|windows\.h|windowsx\.h|mmsystem\.h|mmreg\.h|dsound\.h|ddraw\.h|winuser\.h|wingdi\.h|shellapi\.h|objbase\.h|sapi\.h|dlfcn\.h|xinput\.h|X11/|GL/|GLES|EGL/)'
 
 # The table: "module FILE LINE NAME FOLDER USES..." for every aura_module(NAME FOLDER USES...) call.
 layers() {

@@ -20,7 +20,7 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
 id=org.auratactics.AuraTactics
 for file in games/aura-tactics share/aura-tactics/gamedata.txt share/aura-tactics/title.BMP \
   share/aura-tactics/help.BMP share/aura-tactics/alpha.dat share/applications/$id.desktop \
-  share/metainfo/$id.metainfo.xml share/man/man6/aura-tactics.6.gz \
+  share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml share/man/man6/aura-tactics.6.gz \
   share/doc/aura-tactics/copyright share/doc/aura-tactics/changelog.gz; do
   [ -e "$work/prefix/$file" ] || fail "the install lacks $file"
 done
@@ -75,6 +75,20 @@ appstreamcli validate --no-net --explain "$work/prefix/share/metainfo/$id.metain
 ! grep -qE "^(E|W):" appstream.log || fail "appstreamcli warns: $(cat appstream.log)"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
   "$work/prefix/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
+# The stage pack's file type: the installed definition builds, a pack named .aurapack is of it, and
+# the desktop entry opens it with the file's path.
+grep -q '^MimeType=application/x-aura-tactics-pack;$' "$work/prefix/share/applications/$id.desktop" &&
+  grep -q '^Exec=aura-tactics %f$' "$work/prefix/share/applications/$id.desktop" ||
+  fail "the desktop entry does not open stage packs"
+cp -r "$work/prefix/share/mime" "$work/mime"
+update-mime-database "$work/mime" >mime.log 2>&1 || fail "update-mime-database: $(cat mime.log)"
+[ -f "$work/mime/application/x-aura-tactics-pack.xml" ] || fail "no stage pack type: $(cat mime.log)"
+if command -v gio >/dev/null; then
+  cp "$build/content/packs/trials.zip" "$work/trials.aurapack"
+  type=$(XDG_DATA_DIRS="$work:/usr/share" XDG_DATA_HOME="$work/none" \
+    gio info -a standard::content-type "$work/trials.aurapack" | sed -n 's/.*content-type: //p')
+  [ "$type" = application/x-aura-tactics-pack ] || fail "a .aurapack file is of type $type"
+fi
 # The version of the game, of its changelog and of the metainfo's newest release agree.
 version=$("$work/prefix/games/aura-tactics" --version | sed -n 's/^aura-tactics //p')
 zcat "$work/prefix/share/doc/aura-tactics/changelog.gz" | head -1 | grep -q "^aura-tactics ($version)" ||

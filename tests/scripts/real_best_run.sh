@@ -13,7 +13,8 @@ start_xvfb
 watch_screens "$game" "$content"
 
 cd "$work" || fail "cannot enter $work"
-SDL_AUDIODRIVER=dummy "$game" --window --content "$content" >"$work/game.log" 2>&1 &
+trace=$work/window.jsonl
+SDL_AUDIODRIVER=dummy "$game" --window --content "$content" --trace "$trace" >"$work/game.log" 2>&1 &
 game_pid=$!
 wait_window
 wait_for 10 "the team logo" logo_shown
@@ -24,20 +25,29 @@ space_to_first_stage
 # (195, 375) to below it, then both charged once they stand.
 gesture() {
   xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.15
+  between_inputs
   xdotool mousedown "$5"
-  sleep 0.15
+  between_inputs
   xdotool mousemove --window "$window" "$3" "$4"
-  sleep 0.15
+  between_inputs
   xdotool mouseup "$5"
-  sleep 0.2
+  between_inputs
+}
+# Units 1 and 2 have left their places and stood still over the last ten flips.
+both_stand() {
+  tail -n 10 "$trace" | python3 -c '
+import json, sys
+lines = [json.loads(l) for l in sys.stdin]
+if len(lines) < 10 or any(f["scene"] != "playFrame" for f in lines): sys.exit(1)
+at = [[f["units"][i][:2] for i in (1, 2)] for f in lines]
+sys.exit(0 if all(a == at[0] for a in at) and all(u[0] != 195 for u in at[0]) else 1)'
 }
 gesture 390 450 690 480 1
 gesture 390 630 720 680 1
-sleep 2
+wait_until 20 "the striker and the scout standing at the goal" both_stand
 gesture 664 474 664 474 3
 gesture 696 674 696 674 3
-sleep 6
+wait_trace 20 "the first stage cleared" '"scene":"stageClearFrame"'
 press Escape
 ends_within 10 Escape
 
@@ -48,5 +58,6 @@ grep -q '^[0-9a-f]\{64\} 0 ' "$index" || fail "the first stage has no best run: 
 kept="$XDG_DATA_HOME/aura-tactics/runs/$(awk '$2 == 0 {print $5}' "$index")"
 out=$("$game" --content "$content" --verify "$kept") || fail "the kept run does not verify: $out"
 case $out in *'"verdict":"match"'*) ;; *) fail "verify of the kept run: $out" ;; esac
-[ -e "$XDG_DATA_HOME/aura-tactics/runs/current.rec.tmp" ] && fail "the run's recording was left behind"
+left=$(ls "$XDG_DATA_HOME/aura-tactics/runs" | grep -v '\.rec$\|^runs\.txt$\|^runs\.lock$')
+[ -z "$left" ] || fail "the run left files behind: $left"
 echo "the window run's clear of the first stage is kept and verifies: $(cat "$index")"

@@ -4,10 +4,12 @@
 # photographs, and the end of the game. Sourced by the real_*.sh tests and tests/windows/window.sh;
 # it is not a test of its own.
 
+# This folder, for the helper programs beside this file (the tests change folders).
+scripts_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # A scratch folder, removed at the end unless the test failed or AURA_KEEP_RUN is set.
 work=$(mktemp -d "${TMPDIR:-/tmp}/aura-real.XXXXXX")
 # A game in a window keeps its best runs in the data folder: the run's own, never the user's.
-export XDG_DATA_HOME="$work/data"
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 xvfb_pid=""
 game_pid=""
 failed=0
@@ -29,29 +31,87 @@ fail() {
   exit 1
 }
 
-# start_xvfb [WIDTHxHEIGHT]: starts Xvfb on a free display number, by default large enough for the
-# 1280 x 960 window.
+# start_xvfb [WIDTHxHEIGHT]: starts Xvfb on a display of its own, by default large enough for the
+# 1280 x 960 window. The server takes the first free display number and writes it to -displayfd
+# once it accepts connections, so tests running side by side never share one.
 start_xvfb() {
   local size=${1:-1600x1200}
-  local number
-  for _ in $(seq 20); do
-    number=$((100 + RANDOM % 800))
-    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
-  done
-  export DISPLAY=:$number
+  : >"$work/display"
   # -noreset: the server stays as it is when the game, its last client, ends (tests start it again).
-  Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" \
+    >/dev/null 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && return 0
-    sleep 0.1
+  for _ in $(seq 200); do
+    if grep -q '^[0-9][0-9]*$' "$work/display"; then
+      export DISPLAY=:$(cat "$work/display")
+      xdotool getmouselocation >/dev/null 2>&1 && return 0
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended before it took a display"
+    sleep 0.05
   done
-  fail "Xvfb did not start on $DISPLAY"
+  fail "Xvfb did not start (display: $(cat "$work/display"))"
 }
 
-# Waits for the game's window (title "Direct X") and focuses it; sets $window.
+# The trace (--trace FILE) of the game now running, one line a flip: the helpers below pace their
+# input by its flips rather than by the clock, so a slow frame on a loaded machine loses nothing.
+trace=""
+
+# flips: how many flips the running game has written to $trace.
+flips() {
+  if [ -s "$trace" ]; then wc -l <"$trace"; else echo 0; fi
+}
+
+# after_flips N [WHAT]: waits until the game has made N more flips; status 1 at once if the game
+# ends meanwhile (as after the key that ends it: what follows checks how it ended). A flip sees
+# the input sent before it began, so the second flip from now has seen all that was sent until now.
+after_flips() {
+  local until=$(($(flips) + $1)) deadline=$((SECONDS + 30))
+  until [ "$(flips)" -ge "$until" ]; do
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    [ $SECONDS -lt $deadline ] || fail "the game made no $1 flips within 30 s (${2:-input})"
+    sleep 0.01
+  done
+}
+
+# between_inputs [SECONDS]: lets the game see the input sent so far: two flips when it writes a
+# trace, else (the Windows tests' runs without one) SECONDS, by default 0.12.
+between_inputs() {
+  if [ -n "$trace" ]; then after_flips 2; else sleep "${1:-0.12}"; fi
+}
+
+# trace_shows PATTERN: the last line of $trace matches the extended regular expression PATTERN.
+trace_shows() {
+  tail -n 1 "$trace" 2>/dev/null | grep -Eq "$1"
+}
+
+# wait_trace SECONDS DESCRIPTION PATTERN: waits until the last line of $trace matches PATTERN.
+wait_trace() {
+  local deadline=$((SECONDS + $1))
+  until trace_shows "$3"; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $2"
+    [ $SECONDS -lt $deadline ] || fail "$2 did not come within $1 s: $(tail -n 1 "$trace" | cut -c 1-200)"
+    sleep 0.02
+  done
+}
+
+# wait_until SECONDS DESCRIPTION COMMAND...: waits until COMMAND (which looks at the trace or the
+# window) succeeds; fails after SECONDS or when the game ends first.
+wait_until() {
+  local seconds=$1 deadline=$((SECONDS + $1)) what=$2
+  shift 2
+  until "$@"; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $what"
+    [ $SECONDS -lt $deadline ] || fail "$what did not come within $seconds s"
+    sleep 0.05
+  done
+}
+
+# Waits for the game's window (title "Direct X") and focuses it; sets $window. With a trace, the
+# window is looked for once the first flip is written: by then the window that was first mapped
+# may have been replaced by the one the renderer needs, and the game reads its input.
 wait_window() {
   window=""
+  [ -z "$trace" ] || after_flips 1 "its first flip" || fail "the game ended before its first flip"
   for _ in $(seq 150); do
     window=$(xdotool search --onlyvisible --name '^Direct X$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
@@ -67,12 +127,13 @@ shoot() {
   import -window "$window" -depth 8 "ppm:$work/$1.ppm" 2>/dev/null
 }
 
-# A key held for a moment and released, as a person presses it (the game polls once per frame).
+# A key held and released, as a person presses it: down until the game has seen it in a frame
+# (it reads its keys once a frame), then up until it has seen that too.
 press() {
   xdotool keydown "$1"
-  sleep 0.12
+  between_inputs
   xdotool keyup "$1"
-  sleep 0.12
+  between_inputs
 }
 
 # The pixel checks, on binary PPM photographs of the window (scale: window pixels per game pixel).
@@ -194,23 +255,24 @@ space_to_first_stage() {
   wait_for 20 "play of the first stage" play_shown
 }
 
-# drag_and_charge PAUSE: in play of the first stage at scale 2, drags the kind-1 unit (game pixel
-# 195, 225) to game pixel 140, 240 and charges the kind-3 unit (game pixel 195, 315) with the right
-# button, waiting PAUSE seconds between the mouse's steps.
+# drag_and_charge [PAUSE]: in play of the first stage at scale 2, drags the kind-1 unit (game
+# pixel 195, 225) to game pixel 140, 240 and charges the kind-3 unit (game pixel 195, 315) with the
+# right button, each step of the mouse seen by the game before the next (see between_inputs).
 drag_and_charge() {
   xdotool mousemove --window "$window" 390 450
-  sleep "$1"
+  between_inputs "${1:-}"
   xdotool mousedown 1
-  sleep "$1"
+  between_inputs "${1:-}"
   xdotool mousemove --window "$window" 280 480
-  sleep "$1"
+  between_inputs "${1:-}"
   xdotool mouseup 1
-  sleep 0.3
+  between_inputs "${1:-}"
   xdotool mousemove --window "$window" 390 630
-  sleep "$1"
+  between_inputs "${1:-}"
   xdotool mousedown 3
-  sleep "$1"
+  between_inputs "${1:-}"
   xdotool mouseup 3
+  between_inputs "${1:-}"
 }
 
 # ends_within SECONDS WHAT [LOG]: waits for the game to end and checks that its status is 0; a
@@ -243,15 +305,12 @@ under_wine() {
 # drop_into_play PACK TRACE SECONDS: drops PACK onto the game's window as a file manager does
 # (XDND) and waits until the game's trace TRACE shows play, then ends the game with Escape.
 drop_into_play() {
-  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/xdnd_drop.py" "$window" "$1" 640 480 \
+  /usr/bin/python3 "$scripts_dir/xdnd_drop.py" "$window" "$1" 640 480 \
     >"$work/drop.log" 2>&1 || fail "the drop was not taken: $(cat "$work/drop.log")"
-  local deadline=$((SECONDS + $3))
-  until tail -n 1 "$2" 2>/dev/null | grep -q '"scene":"playFrame"'; do
-    [ $SECONDS -lt $deadline ] || fail "no play after the drop: $(tail -n 1 "$2")"
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the drop: $(cat "$work/game.log")"
-    sleep 0.2
-  done
-  sleep 1
+  trace=$2
+  wait_trace "$3" "play after the drop" '"scene":"playFrame"'
+  # A second of play, then Escape.
+  after_flips 60 "a second of play" || fail "the game ended in play after the drop"
   press Escape
   ends_within 15 Escape
 }

@@ -20,7 +20,8 @@ manager_pid=""
 run() {
   local name=$1
   shift
-  "$game" --content "$content" "$@" >"$work/$name.log" 2>&1 &
+  trace=$work/$name.trace
+  "$game" --content "$content" --trace "$trace" "$@" >"$work/$name.log" 2>&1 &
   game_pid=$!
   wait_window
 }
@@ -59,8 +60,11 @@ minimum_size() {
   run "$1-window" --window
   sized_window || fail "$1: the window has no minimum size: $(xprop -id "$window" WM_NORMAL_HINTS)"
   if [ "${2:-}" = shrink ]; then
-    xdotool windowsize "$window" 300 200
-    sleep 1
+    # The window manager's answer to the request is the size the window keeps.
+    local answer
+    answer=$(/usr/bin/python3 "$scripts_dir/x_resize.py" "$window" 300 200) ||
+      fail "$1: the window manager did not answer the request for 300 x 200"
+    echo "$1: asked for 300 x 200, the window is $answer"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     [ "$WIDTH" -ge 640 ] && [ "$HEIGHT" -ge 480 ] ||
       fail "$1: the window was shrunk to $WIDTH x $HEIGHT"
@@ -94,17 +98,17 @@ full_screen() {
 minimum_size bare
 full_screen bare
 
-# 2. F12 on the title (static at its top once the logo has faded in): the picture goes into the
-# pictures folder and its path shows over the top of the picture, then goes.
+# 2. F12 on the title (static at its top once the logo has faded in, as the headless run shows it
+# at flip 300): the picture goes into the pictures folder and its path shows over the top of the
+# picture, then goes.
+"$game" --headless --content "$content" --frames 300 --screenshot-at 300 \
+  --screenshot-dir "$work" >/dev/null || fail "the headless run to the title failed"
+convert "$work/flip-300.png" -depth 8 "ppm:$work/title.ppm" || fail "cannot convert the title"
 run shot --window
 sized_window || fail "the window for F12 has no minimum size"
-for _ in $(seq 100); do
-  shoot poll
-  pixels lit "$work/poll.ppm" 1 5 5 && break
-  sleep 0.2
-done
-sleep 2
-shoot before
+faded_in() { pixels same "$work/poll.ppm" 1 "$work/title.ppm" 0 0 640 16; }
+wait_for 30 "the title faded in" faded_in
+cp "$work/poll.ppm" "$work/before.ppm"
 xdotool key F12
 shown=0
 for _ in $(seq 25); do

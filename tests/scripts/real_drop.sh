@@ -16,8 +16,9 @@ start_xvfb
 watch_screens "$game" "$content"
 
 cd "$work" || fail "cannot enter $work"
+trace=$work/window.jsonl
 SDL_AUDIODRIVER=dummy "$game" --window --content "$content" --seed 1 --record "$work/run.rec" \
-  --trace "$work/window.jsonl" >"$work/game.log" 2>&1 &
+  --trace "$trace" >"$work/game.log" 2>&1 &
 game_pid=$!
 wait_window
 wait_for 10 "the team logo" logo_shown

@@ -20,7 +20,8 @@ export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config"
 run() {
   local name=$1
   shift
-  "$game" --content "$content" --trace "$work/$name.trace" "$@" >"$work/$name.log" 2>&1 &
+  trace=$work/$name.trace
+  "$game" --content "$content" --trace "$trace" "$@" >"$work/$name.log" 2>&1 &
   game_pid=$!
   wait_window
 }
@@ -55,36 +56,45 @@ grep -q "^aura-tactics: window scale 3 (1920 x 1440) does not fit .* using scale
   "$work/reduced.log" || fail "--window=3 was not reduced with a notice: $(cat "$work/reduced.log")"
 quit reduced
 
-# 3. A window moved above the top edge (the confinement would reach beyond the screen).
+# 3. A window moved above the top edge (the confinement would reach beyond the screen): once the
+# window is there, the game goes on making flips.
 run above --window
 xdotool windowmove "$window" 300 -200
-sleep 1.5
-kill -0 "$game_pid" 2>/dev/null || fail "the game ended after its window went above the screen"
+moved=0
+for _ in $(seq 100); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  if [ "$Y" -lt 0 ]; then
+    moved=1
+    break
+  fi
+  sleep 0.05
+done
+[ $moved -eq 1 ] || fail "the window did not go above the screen: it is at $X, $Y"
+after_flips 60 || fail "the game ended after its window went above the screen"
 quit above
 
-# 4. Resized to 1000 x 700 the picture stays at scale 1, centred: its top left at 180, 110. Space
-# through the title into play, then drag the kind-1 unit (game pixel 195, 225) to 140, 240.
+# 4. Resized to 1000 x 700 the picture stays at scale 1, centred: its top left at 180, 110. Once the
+# title (whose tiles fill the whole picture) shows there, Space through the title into play, then
+# drag the kind-1 unit (game pixel 195, 225) to 140, 240.
 run resized --window
+wait_trace 30 "the title" '"scene":"titleFrame"'
 xdotool windowsize "$window" 1000 700
-# The window manager and the renderer take their time over a resize on a loaded machine.
-sleep 1.5
+picture_at() { convert "$work/poll.ppm" -trim -format '%wx%h%X%Y' info: 2>/dev/null; }
+centred() { [ "$(picture_at)" = "640x480+180+110" ]; }
+wait_for 20 "the title centred in the resized window" centred
 for _ in $(seq 40); do
-  grep -q '"playFrame"' "$work/resized.trace" && break
+  trace_shows '"playFrame"' && break
   press space
-  sleep 0.3
 done
-grep -q '"playFrame"' "$work/resized.trace" || fail "Space did not lead into play"
-sleep 1
-drag_unit() {
-  xdotool mousemove --window "$window" $((180 + 195)) $((110 + 225))
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.3
-  xdotool mousemove --window "$window" $((180 + 140)) $((110 + 240))
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.5
-}
+wait_trace 20 "play" '"playFrame"'
+xdotool mousemove --window "$window" $((180 + 195)) $((110 + 225))
+between_inputs
+xdotool mousedown 1
+between_inputs
+xdotool mousemove --window "$window" $((180 + 140)) $((110 + 240))
+between_inputs
+xdotool mouseup 1
+between_inputs
 unit_dragged() {
   python3 - "$work/resized.trace" <<'PY'
 import json, sys
@@ -95,12 +105,10 @@ print('resized window: unit selected %s, moved %s' % (selected, moved))
 sys.exit(0 if selected and moved else 1)
 PY
 }
-# A loaded machine may still be settling the resize at the first drag: the unit stands where it
-# was until a drag reaches it, so the drag is made once more before the verdict.
-drag_unit
-unit_dragged >/dev/null || drag_unit
+# The unit is selected as the drag reaches it and walks towards where it ended.
+wait_until 10 "the drag in the resized window reaching the unit" unit_dragged >/dev/null
+unit_dragged
 quit resized
-unit_dragged || fail "the drag in the resized window did not reach the unit"
 
 # 5. A settings file with a bad value: the warning names its line, the default stands in; the
 # file's window is used; Minus lowers the volume, which is saved on exit.

@@ -13,6 +13,7 @@ start_xvfb
 watch_screens "$game" "$content"
 
 cd "$work" || fail "cannot enter $work"
+trace=$work/window-trace.jsonl
 SDL_AUDIODRIVER=dummy "$game" --window --content "$content" --record "$work/recording.txt" \
   --trace "$work/window-trace.jsonl" >"$work/game.log" 2>&1 &
 game_pid=$!
@@ -29,14 +30,14 @@ pixels fill "$work/poll.ppm" 2 "$fill_r" "$fill_g" "$fill_b" ||
   fail "the side panel in play does not show its fill colour ($fill_r $fill_g $fill_b)"
 
 # Move one unit and charge another with spell 0, then choose the next spell.
-drag_and_charge 0.15
+drag_and_charge
 press z
-sleep 0.3
-shoot after
+wait_trace 10 "the next spell after Z" '"spell":1,'
+first_plate_unlit() { ! play_shown; }
+wait_for 10 "the first spell's plate without its highlight after Z" first_plate_unlit
+cp "$work/poll.ppm" "$work/after.ppm"
 pixels fill "$work/after.ppm" 2 "$fill_r" "$fill_g" "$fill_b" ||
   fail "the side panel lost its fill colour after the gestures"
-! pixels same "$work/after.ppm" 2 "$work/play-reference.ppm" 540 315 552 355 ||
-  fail "after Z the first spell's plate is still highlighted"
 
 press Escape
 ends_within 10 Escape

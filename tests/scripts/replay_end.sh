@@ -23,7 +23,11 @@ cmp -s <(head -n 300 "$work/replayed.jsonl") "$work/recorded.jsonl" || fail "the
 "$game" --headless --content "$content" --seed 3 --frames 10000000 --trace "$work/killed.jsonl" \
   >/dev/null 2>&1 &
 killed=$!
-sleep 1
+# Once it has written some hundred lines.
+for _ in $(seq 300); do
+  [ -s "$work/killed.jsonl" ] && [ "$(wc -l <"$work/killed.jsonl")" -gt 100 ] && break
+  sleep 0.01
+done
 kill -KILL "$killed"
 wait "$killed" 2>/dev/null
 lines=$(wc -l <"$work/killed.jsonl")
@@ -35,16 +39,14 @@ awk -F'[:,]' '$2 != NR { print "line " NR ": " $0; exit 1 }' "$work/killed.jsonl
 # In the window (--frames is for headless runs): the replay goes on past its end and Escape ends it.
 export XDG_CONFIG_HOME=$work/config
 start_xvfb 800x600
+trace=$work/escape.jsonl
 "$game" --window=1 --content "$content" --replay "$work/real.txt" \
-  --trace "$work/escape.jsonl" >"$work/run.log" 2>&1 &
+  --trace "$trace" >"$work/run.log" 2>&1 &
 game_pid=$!
 wait_window
-# Past the recording's 300 flips (5 s at 60 Hz), then Escape.
-for _ in $(seq 200); do
-  [ "$(wc -l <"$work/escape.jsonl")" -gt 360 ] && break
-  sleep 0.1
-done
-[ "$(wc -l <"$work/escape.jsonl")" -gt 360 ] || fail "the window replay stopped at $(wc -l <"$work/escape.jsonl") flips"
+# Past the recording's 300 flips, then Escape.
+past_end() { [ "$(flips)" -gt 360 ]; }
+wait_until 30 "the window replay past flip 360" past_end
 press Escape
 for _ in $(seq 100); do
   kill -0 "$game_pid" 2>/dev/null || break

@@ -1,14 +1,23 @@
 // --solve on small stages of its own: one it must clear in a few seconds with a script that
 // clears the stage again when the game plays it, one whose goal is walled off that must end
-// with no solution and leave the out file alone, and the options it refuses.
+// with no solution and leave the out file alone, the editor's F6 on a folder and on a stage pack,
+// the fastest clear (--best), stages proved (--check --prove, --make-pack --prove), the hint and
+// the options it refuses.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "editor/editor_layout.h"
+#include "pack/pack.h"
 #include "tests/support/game_run.h"
 #include "tests/support/text_file.h"
 
@@ -119,30 +128,166 @@ TEST_F(SolveTest, AWalledOffGoalEndsWithNoSolutionAndKeepsTheOutFile) {
   EXPECT_EQ(readTextFile(out()), "kept\n");
 }
 
-// The editor's F6 runs the solver on the saved stage in the background while the editor goes on;
-// the solution it saves beside the stage files clears the stage when the game plays it.
-TEST_F(SolveTest, TheEditorsF6SavesASolutionThatClearsTheStage) {
+// The editor run headless with its output into a file, in an environment whose data folder is
+// data; it runs until the panel says how F6's search ended (or the deadline), then is ended.
+std::string editUntilTheSolverEnds(const std::vector<std::string>& arguments, const fs::path& data,
+                                   const fs::path& output) {
+  fs::remove(output);
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    std::vector<std::string> words = {AURA_GAME_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (!freopen(output.c_str(), "w", stdout) || dup2(fileno(stdout), fileno(stderr)) < 0)
+      _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+  std::string printed;
+  for (;;) {
+    printed = readTextFile(output);
+    bool ended = false;
+    for (size_t at = printed.find("editor: solver: "); at != std::string::npos;
+         at = printed.find("editor: solver: ", at + 1))
+      ended = ended || printed.compare(at, 26, "editor: solver: searching ") != 0;
+    if (ended && printed.back() == '\n') break;
+    if (waitpid(child, nullptr, WNOHANG) == child) return readTextFile(output);
+    if (std::chrono::steady_clock::now() > deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return printed;
+}
+
+// The editor's F6 runs the solver in the background on the stage as saved, in the content folder
+// or in the stage pack being edited, while the editor goes on. Its solution goes into the
+// player's data folder, never into the content, and clears the stage when the game plays it. The
+// pack's case starts from a stage without charges (which no search can clear) and gives it three.
+TEST_F(SolveTest, TheEditorsF6SolvesTheSavedStageOfTheFolderOrThePackIntoTheDataFolder) {
   writeText(dir_ / "map.txt", mapText(false));
-  const fs::path script = dir_ / "f6.txt";
-  writeText(script, "10 key F6 down\n12 key F6 up\n");
-  const GameRun edited = runGame("--headless --content " + dir_.string() + " --edit 0 --input " +
-                                 script.string() + " --frames 60000");
-  ASSERT_EQ(edited.status, 0) << edited.output;
-  EXPECT_NE(edited.output.find("aura-tactics: editor: solver: searching stage 1"),
+  const fs::path data = dir_.parent_path() / (dir_.filename().string() + "-data");
+  struct Case {
+    const char* name;
+    bool pack;
+    const char* solution;
+  } cases[] = {{"folder", false, "-stage1.txt"}, {"pack", true, "edited-stage1.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = {"--headless", "--content", dir_.string()};
+    std::string script = "10 key F6 down\n12 key F6 up\n";
+    const fs::path pack = data / "edited.zip";
+    if (c.pack) {
+      writeText(dir_ / "spell.txt", "0,0,0,0,\n");
+      fs::create_directories(data);
+      ASSERT_EQ(runGame("--make-pack " + dir_.string() + " " + pack.string()).status, 0);
+      arguments.insert(arguments.end(), {"--pack", pack.string()});
+      // Three clicks on the first spell's plus, then Ctrl+S, then F6.
+      script.clear();
+      for (int flip = 2; flip < 20; flip += 6)
+        script += std::to_string(flip) + " mouse " + std::to_string(plusButtonLeft + 5) + " " +
+                  std::to_string(spellRowTop + 5) + "\n" + std::to_string(flip + 1) +
+                  " button left down\n" + std::to_string(flip + 2) + " button left up\n";
+      script += "30 key Control down\n31 key S down\n32 key S up\n33 key Control up\n";
+      script += "40 key F6 down\n42 key F6 up\n";
+    }
+    writeText(dir_ / "f6.txt", script);
+    arguments.insert(arguments.end(), {"--edit", "0", "--input", (dir_ / "f6.txt").string(),
+                                       "--frames", "100000000"});
+    const std::string printed = editUntilTheSolverEnds(arguments, data, dir_ / "edit.txt");
+    const fs::path solution = data / "aura-tactics" / "solutions" /
+                              ((c.pack ? "" : dir_.filename().string()) + c.solution);
+    EXPECT_NE(printed.find("aura-tactics: editor: solver: searching stage 1"), std::string::npos)
+        << printed;
+    ASSERT_NE(printed.find(
+                  "aura-tactics: editor: solver: stage 1 can be won: " + solution.string() + "\n"),
+              std::string::npos)
+        << printed;
+    // Nothing of the search is left in the content folder.
+    EXPECT_FALSE(fs::exists(dir_ / "solutions"));
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_EQ(entry.path().filename().string().find("solver"), std::string::npos) << entry.path();
+    const fs::path trace = dir_ / "trace.txt";
+    const GameRun played = runGame("--headless --content " + dir_.string() +
+                                   (c.pack ? " --pack " + pack.string() : "") + " --input " +
+                                   solution.string() + " --frames 12000 --trace " + trace.string());
+    ASSERT_EQ(played.status, 0) << played.output;
+    EXPECT_NE(readTextFile(trace).find("\"scene\":\"stageClearFrame\",\"stage\":0,"),
+              std::string::npos);
+  }
+  fs::remove_all(data);
+}
+
+// --best goes on after the first clear: every clear it prints is faster than the one before, and
+// the script it keeps is the last, which clears the stage when the game plays it.
+TEST_F(SolveTest, BestKeepsTheFastestClearAndPrintsEachImprovement) {
+  writeText(dir_ / "map.txt", mapText(false));
+  const GameRun run = runGame("--content " + dir_.string() + " --solve 0 --best --seconds 2 " +
+                              "--threads 2 --out " + out().string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<uint64_t> clears;
+  const std::string marker = "aura-tactics: stage 1: a clear in ";
+  for (size_t at = run.output.find(marker); at != std::string::npos;
+       at = run.output.find(marker, at + 1))
+    clears.push_back(std::stoull(run.output.substr(at + marker.size())));
+  ASSERT_FALSE(clears.empty()) << run.output;
+  for (size_t i = 1; i < clears.size(); i++) EXPECT_LT(clears[i], clears[i - 1]) << run.output;
+  const std::string script = readTextFile(out());
+  EXPECT_NE(script.find(" this one " + std::to_string(clears.back()) + " play frames."),
             std::string::npos)
-      << edited.output;
-  ASSERT_NE(edited.output.find("aura-tactics: editor: solver: stage 1 can be won: "
-                               "solutions/stage1.txt"),
-            std::string::npos)
-      << edited.output;
-  const fs::path solution = dir_ / "solutions" / "stage1.txt";
-  ASSERT_TRUE(fs::exists(solution));
+      << script;
   const fs::path trace = dir_ / "trace.txt";
-  const GameRun played = runGame("--headless --content " + dir_.string() + " --input " +
-                                 solution.string() + " --frames 12000 --trace " + trace.string());
-  ASSERT_EQ(played.status, 0) << played.output;
+  ASSERT_EQ(runGame("--headless --content " + dir_.string() + " --input " + out().string() +
+                    " --frames 12000 --trace " + trace.string())
+                .status,
+            0);
   EXPECT_NE(readTextFile(trace).find("\"scene\":\"stageClearFrame\",\"stage\":0,"),
             std::string::npos);
+}
+
+// --check --prove says of each stage whether the solver cleared it, and a walled-off goal is not
+// proved (status 1); a pack made with --prove carries the par and a recording that --verify finds
+// to clear the stage.
+TEST_F(SolveTest, ProvingChecksAndPacksCarryParsWhoseRecordingsVerify) {
+  writeText(dir_ / "map.txt", mapText(true));
+  const GameRun walled =
+      runGame("--content " + dir_.string() + " --check --prove --seconds 1 --threads 2");
+  EXPECT_EQ(walled.status, 1) << walled.output;
+  EXPECT_NE(walled.output.find("stage 1: not proved in 1 s\n0 of 1 stages proved\n"),
+            std::string::npos)
+      << walled.output;
+
+  writeText(dir_ / "map.txt", mapText(false));
+  const GameRun checked =
+      runGame("--content " + dir_.string() + " --check --prove --seconds 1 --threads 2");
+  EXPECT_EQ(checked.status, 0) << checked.output;
+  EXPECT_NE(checked.output.find("stage 1: proved, par "), std::string::npos) << checked.output;
+
+  const fs::path packFile = dir_ / "proved.zip";
+  const GameRun made = runGame("--content " + dir_.string() + " --make-pack " + dir_.string() +
+                               " " + packFile.string() + " --prove --seconds 1 --threads 2");
+  ASSERT_EQ(made.status, 0) << made.output;
+  Pack pack;
+  std::string fault;
+  ASSERT_TRUE(openPack(packFile.string(), &pack, &fault)) << fault;
+  ASSERT_EQ(pack.manifest.pars.size(), 1u);
+  EXPECT_GT(pack.manifest.pars[0], 0);
+  const ZipEntry* proof = findPackEntry(pack, parProofName(0).c_str());
+  ASSERT_NE(proof, nullptr);
+  EXPECT_EQ(parProofName(0), "solutions/stage-1.rec");
+  const fs::path recording = dir_ / "proof.rec";
+  writeText(recording, proof->bytes);
+  const GameRun verified = runGame("--content " + dir_.string() + " --pack " +
+                                   packFile.string() + " --verify " + recording.string());
+  EXPECT_EQ(verified.status, 0) << verified.output;
+  EXPECT_NE(verified.output.find("\"verdict\":\"match\""), std::string::npos) << verified.output;
+  // The recording clears the stage.
+  EXPECT_NE(verified.output.find("\"cleared\":[{\"stage\":0,"), std::string::npos)
+      << verified.output;
 }
 
 TEST(SolveOptions, RefusesWhatItCannotRun) {
@@ -162,6 +307,7 @@ TEST(SolveOptions, RefusesWhatItCannotRun) {
       {"--solve first --out /nonexistent/s.txt", 2,
        "aura-tactics: option --solve does not take \"first\"\n"},
       {"--solve 0 --out", 2, "aura-tactics: option --out needs a value\n"},
+      {"--prove", 2, "aura-tactics: --prove needs --make-pack or --check\n"},
       {"--solve 99 --out /nonexistent/s.txt", 1,
        "aura-tactics: the content has no stage 99 (stages 0 to 7)\n"},
   };

@@ -113,8 +113,12 @@ void stop() {
   if (!headless || headless->options_.audioOutPath.empty()) return;
   const std::string path = headless->options_.audioOutPath;
   headless->options_.audioOutPath.clear();
-  if (!writeCapturedAudio(path))
-    std::fprintf(stderr, "aura-tactics: warning: cannot write %s\n", path.c_str());
+  int error = 0;
+  if (!writeCapturedAudio(path, &error)) {
+    std::fprintf(stderr, "aura-tactics: cannot write the sound %s: %s\n", path.c_str(),
+                 std::strerror(error));
+    noteBackendWriteFault();
+  }
 }
 
 void put16(std::string* bytes, uint16_t v) {
@@ -177,7 +181,7 @@ void headlessAdvanceClock(uint64_t microseconds) {
   if (headless) headless->advance(microseconds);
 }
 
-bool writeCapturedAudio(const std::string& path) {
+bool writeCapturedAudio(const std::string& path, int* error) {
   const std::vector<int16_t>& samples = headlessAudio();
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::string bytes;
@@ -195,7 +199,7 @@ bool writeCapturedAudio(const std::string& path) {
   bytes += "data";
   put32(&bytes, dataBytes);
   for (int16_t s : samples) put16(&bytes, static_cast<uint16_t>(s));
-  return writeFileReplacing(path.c_str(), bytes.data(), bytes.size());
+  return writeFileReplacing(path.c_str(), bytes.data(), bytes.size(), error);
 }
 
 void startHeadlessDevices(const HeadlessOptions& options) {

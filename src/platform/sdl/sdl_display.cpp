@@ -57,7 +57,10 @@ bool SdlDisplay::openWindow(const char* title) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0)
     usable = SDL_Rect{0, 0, screenWidth, screenHeight};
-  scale_ = chooseWindowScale(settings_.scale, settings_.fullScreen, usable.w, usable.h);
+  const WindowScale chosen =
+      chooseWindowScale(settings_.scale, settings_.fullScreen, usable.w, usable.h);
+  if (!chosen.message.empty()) std::fprintf(stderr, "aura-tactics: %s\n", chosen.message.c_str());
+  scale_ = chosen.scale;
   fullScreen_ = settings_.fullScreen;
   const Uint32 flags =
       SDL_WINDOW_RESIZABLE | (settings_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

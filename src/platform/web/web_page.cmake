@@ -42,7 +42,7 @@ set_target_properties(aura-tactics-node PROPERTIES LINK_DEPENDS ${aura_web_libra
 
 # The page: our own files, the solution scripts (for replays in the page), the icons, and the list
 # of the build's files with the service worker that caches them.
-set(aura_page_files index.html page.js packs.js runs.js page.css devices.js manifest.webmanifest)
+set(aura_page_files index.html page.js packs.js links.js runs.js page.css devices.js manifest.webmanifest)
 set(aura_page_outputs)
 foreach(name ${aura_page_files})
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}

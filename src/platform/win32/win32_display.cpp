@@ -130,7 +130,10 @@ bool Win32Display::openWindow(const char* title) {
   GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
   const int32_t usableWidth = info.rcWork.right - info.rcWork.left;
   const int32_t usableHeight = info.rcWork.bottom - info.rcWork.top;
-  scale_ = chooseWindowScale(settings_.scale, settings_.fullScreen, usableWidth, usableHeight);
+  const WindowScale chosen =
+      chooseWindowScale(settings_.scale, settings_.fullScreen, usableWidth, usableHeight);
+  if (!chosen.message.empty()) std::fprintf(stderr, "aura-tactics: %s\n", chosen.message.c_str());
+  scale_ = chosen.scale;
   fullScreen_ = settings_.fullScreen;
   const RECT frame = frameFor(fullScreen_);
   window_ = CreateWindowExW(0, windowClassName, wideText(title).c_str(),

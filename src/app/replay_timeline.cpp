@@ -132,6 +132,7 @@ bool runQuietTo(uint64_t target) {
     AudioLock hold;
     installQuietBackend(virtualClockMicros());
     setQuietBoundaries(true);
+    holdRecording(true);
     timeline.quiet = true;
     uint64_t turns = 0, lastFlip = flipCount();
     while (flipCount() < target && quietTurn()) {
@@ -143,6 +144,7 @@ bool runQuietTo(uint64_t target) {
       }
     }
     timeline.quiet = false;
+    holdRecording(false);
     setQuietBoundaries(false);
     const uint64_t micros = quietBackendMicros();
     installBackend(running);
@@ -170,13 +172,13 @@ void updateSound() {
     setMasterGain(0);
 }
 
-// The recording's own lines of the flips up to `flip`, with its first lines (comment, version,
-// content, seed); its result goes, since the run that follows has its own.
-std::string recordingLinesUpTo(uint64_t flip) {
+// The lines of a recording file: with `events`, those of the flips up to `flip` and its own
+// "branched" lines, else its first lines (comment, version, content, seed); never its result,
+// since the run that follows has its own.
+std::string recordingLines(const std::string& path, bool events, uint64_t flip) {
   std::string text;
   int failure = 0;
-  if (readFileCapped(options.replayPath.c_str(), maxScriptSize, &text, &failure) != fileOk)
-    return "";
+  if (readFileCapped(path.c_str(), maxScriptSize, &text, &failure) != fileOk) return "";
   std::string kept;
   size_t at = 0;
   while (at < text.size()) {
@@ -191,10 +193,28 @@ std::string recordingLinesUpTo(uint64_t flip) {
     const size_t wordEnd = line.find_first_of(" \t", first);
     const std::string word = line.substr(first, wordEnd == std::string::npos ? std::string::npos
                                                                               : wordEnd - first);
-    if (parseDecimal(word, UINT64_MAX / 2, &lineFlip) && lineFlip > flip) continue;
+    const bool event = parseDecimal(word, UINT64_MAX / 2, &lineFlip);
+    const bool branch = word == "branched";
+    if (events ? (event && lineFlip > flip) || (!event && !branch) : event || branch) continue;
     kept += line + "\n";
   }
   return kept;
+}
+
+// --record's file after the replay moved to `flip`: this run's own first lines, then the
+// replayed recording's lines up to that flip (and the branch, at a take-over); it records on from
+// there.
+void rewriteRecording(uint64_t flip, bool branched) {
+  if (options.recordPath.empty()) return;
+  flushRecording();
+  std::string lines = recordingLines(options.recordPath, false, 0) +
+                      recordingLines(options.replayPath, true, flip);
+  if (branched) lines += "branched " + std::to_string(flip) + "\n";
+  InputSnapshot input;
+  saveInput(&input);
+  if (!continueRecording(options.recordPath, lines, flip, input.cursor.x, input.cursor.y))
+    std::fprintf(stderr, "aura-tactics: cannot write the recording %s\n",
+                 options.recordPath.c_str());
 }
 
 // The replay ends at this flip and the game is the player's: the live input plays (headless: the
@@ -216,14 +236,7 @@ void takeOver() {
   updateSound();
   InputSnapshot input;
   saveInput(&input);
-  if (!options.recordPath.empty()) {
-    const std::string lines = recordingLinesUpTo(at) + "branched " + std::to_string(at) + "\n";
-    if (continueRecording(options.recordPath, lines, at, input.cursor.x, input.cursor.y))
-      setRunRecording(options.recordPath);
-    else
-      std::fprintf(stderr, "aura-tactics: cannot write the recording %s\n",
-                   options.recordPath.c_str());
-  }
+  rewriteRecording(at, true);
   takeOverPlayback(rest);
   // The new player holds nothing: what the recording's player held is let go (and recorded).
   for (int32_t key = 1; key < keyCount; key++)
@@ -557,6 +570,8 @@ bool seekReplay(uint64_t flip) {
   // Forward within reach of no later key frame: on from here.
   if (from && !(target >= at && from->flip <= at)) restoreProgram(from->snapshot);
   const bool reached = runQuietTo(target);
+  // The recording of a replay that moved is the replay's up to where it landed.
+  rewriteRecording(flipCount(), false);
   timeline.flipsThisFrame = 0;
   timeline.stillFrames = 0;
   return reached && flip <= timeline.length;

@@ -280,9 +280,7 @@ bool startGame() {
   // the --pack file at the drop.
   for (const ScriptEvent& event : script.events)
     if (event.type == ScriptEvent::dropEvent) unmountPack();
-  // A replay writes --record's recording only when a player takes it over.
-  const bool deferRecording = !options.replayPath.empty();
-  if (!deferRecording && !options.recordPath.empty() && !startRecording(options.recordPath)) {
+  if (!options.recordPath.empty() && !startRecording(options.recordPath)) {
     std::fprintf(stderr, "aura-tactics: cannot write the recording %s\n",
                  options.recordPath.c_str());
     return false;

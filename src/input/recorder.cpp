@@ -11,6 +11,7 @@
 namespace {
 
 std::FILE* recordFile = nullptr;
+bool recordHeld = false;
 bool recordFailed = false;
 uint64_t recordedFlip = 0;
 bool mousePending = false;
@@ -127,8 +128,19 @@ void recordSeed(uint32_t seed) {
   std::fputs(line, recordFile);
 }
 
-void recordFlip(uint64_t presentedFlips) {
+void holdRecording(bool held) {
+  recordHeld = held;
   if (!recordFile) return;
+  if (held && inputSink() == &recorderSink) setInputSink(nullptr);
+  if (!held) setInputSink(&recorderSink);
+}
+
+void flushRecording() {
+  if (recordFile) std::fflush(recordFile);
+}
+
+void recordFlip(uint64_t presentedFlips) {
+  if (!recordFile || recordHeld) return;
   // The readings of the interval that this flip ends: the frame that flips read them last.
   if (clockPending && (!clockWritten || clockReading != clockLastWritten)) {
     ScriptEvent event{};

@@ -15,6 +15,10 @@ bool continueRecording(const std::string& path, const std::string& lines, uint64
 bool startRecordingTo(std::FILE* file);
 // Whether a write of the recording has failed (a full disk): the lines after it may be lost.
 bool recordingFailed();
+// While held (the runs of a replay that nobody watches), the recorder hears and writes nothing.
+void holdRecording(bool held);
+// Writes out what the recorder holds so far.
+void flushRecording();
 void recordSeed(uint32_t seed);
 // Writes the drop of a stage pack onto the window at the current flip.
 void recordDrop();

@@ -75,7 +75,7 @@ echo "ok: T hands the game over"
 press Escape
 ends_within 10 Escape
 
-# Just after the recorded player's first presses in stage 1 (flips 481 to 483), paused: I draws
+# Just after the recorded player's first presses in stage 1 (flips 481 to 483), paused at 485: I draws
 # their marks over the play field, and a second I takes them away.
 : >"$trace"
 SDL_AUDIODRIVER=dummy "$game" --window=1 --content "$content" --replay "$work/game.rec" \
@@ -85,6 +85,10 @@ wait_window
 trace_until 20 "the replay at its seek" "lines[-1]['replay']['at'] >= 484"
 press space
 trace_until 10 "the pause" "len(lines) > 10 and all(l['replay']['paused'] for l in lines[-10:])"
+# Left steps back a flip at a time to 485, however far the replay ran before Space came.
+at=$(tail -n 1 "$trace" | python3 -c 'import json, sys; print(json.loads(sys.stdin.read())["replay"]["at"])')
+[ "$at" -gt 485 ] && xdotool key --repeat $((at - 485)) --delay 30 Left
+trace_until 20 "the steps back to 485" "lines[-1]['replay']['at'] == 485"
 sleep 0.3
 shoot without
 press i

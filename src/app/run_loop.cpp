@@ -31,6 +31,7 @@
 #include "platform/files.h"
 #include "platform/frame_pacing.h"
 #include "platform/input.h"
+#include "platform/pictures_folder.h"
 #include "platform/printable_text.h"
 #include "platform/speech.h"
 #include "platform/system.h"

@@ -39,23 +39,6 @@ std::string recordingPath;  // the recording this run writes, if any
 std::string lastRun;        // the text of the last run's recording, read by keepRunBests
 Sha256 traceDigest;         // of the run's trace lines so far
 
-std::string jsonText(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 // The first word of a content line: its hash.
 std::string firstWord(const std::string& text) {
   return text.substr(0, text.find(' '));

@@ -293,51 +293,6 @@ std::string settingsPath() {
   return folder.empty() ? "" : joinPath(folder, "settings.ini");
 }
 
-std::string choosePicturesFolder(const std::string& variable, const std::string& toolAnswer,
-                                 const std::string& home, bool homePicturesExists,
-                                 const std::string& startFolder) {
-  auto absolute = [](const std::string& path) { return !path.empty() && path[0] == '/'; };
-  if (absolute(variable)) return variable;
-  if (absolute(toolAnswer) && toolAnswer != home && toolAnswer + "/" != home &&
-      toolAnswer != home + "/")
-    return toolAnswer;
-  if (absolute(home) && homePicturesExists) return home + "/Pictures";
-  return startFolder;
-}
-
-namespace {
-
-// The first line `xdg-user-dir PICTURES` prints; empty where the tool is missing.
-std::string askXdgUserDir() {
-#if defined(_WIN32) || defined(__EMSCRIPTEN__)
-  return "";
-#else
-  std::FILE* pipe = popen("xdg-user-dir PICTURES 2>/dev/null", "r");
-  if (!pipe) return "";
-  char line[4096];
-  std::string answer;
-  if (std::fgets(line, sizeof line, pipe)) answer = trimmed(line);
-  pclose(pipe);
-  if (!answer.empty() && answer.back() == '\n') answer.pop_back();
-  return answer;
-#endif
-}
-
-}  // namespace
-
-std::string picturesFolder(const std::string& startFolder) {
-  const char* variable = std::getenv("XDG_PICTURES_DIR");
-  const char* home = std::getenv("HOME");
-  const std::string homeFolder = home ? home : "";
-  const std::string fromVariable = variable ? variable : "";
-  const std::string answer = fromVariable.empty() ? askXdgUserDir() : "";
-  const bool homePictures = !homeFolder.empty() && fileExists((homeFolder + "/Pictures").c_str());
-  std::string folder =
-      choosePicturesFolder(fromVariable, answer, homeFolder, homePictures, startFolder);
-  if (folder == fromVariable) makeDirectory(folder.c_str());
-  return folder;
-}
-
 Settings loadSettings(const std::string& path) {
   unreadLines.clear();
   std::string text;

@@ -55,14 +55,6 @@ std::string formatSettings(const Settings& settings);
 // settings.ini in the platform's settings folder (settingsFolder(): the XDG folder on Linux,
 // %APPDATA%\aura-tactics or beside a portable executable on Windows); empty when it names none.
 std::string settingsPath();
-// The folder F12's screenshots go to: $XDG_PICTURES_DIR, else the folder `xdg-user-dir PICTURES`
-// names (unless it names the home folder, its answer when none is set), else ~/Pictures when it
-// exists, else the start folder. Runs xdg-user-dir only when the variable is not set.
-std::string picturesFolder(const std::string& startFolder);
-// The choice of picturesFolder from what it found; only absolute paths count.
-std::string choosePicturesFolder(const std::string& variable, const std::string& toolAnswer,
-                                 const std::string& home, bool homePicturesExists,
-                                 const std::string& startFolder);
 
 // The largest settings file read, and the warnings printed of one (then their count).
 constexpr size_t maxSettingsSize = 64 * 1024;

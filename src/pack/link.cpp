@@ -132,7 +132,8 @@ std::string compactRecording(const std::string& text) {
     uint64_t flip = 0, time = 0;
     const bool clock = clockLine(lines[i], &flip, &time);
     if (clock && static_cast<int64_t>(flip) == lastFlip + 1 && time >= lastTime) {
-      out += "~" + std::to_string(time - lastTime);
+      out += '~';
+      out += std::to_string(time - lastTime);
     } else {
       out += lines[i];
     }

@@ -24,14 +24,13 @@
 #include "platform/device_events.h"
 #include "platform/display.h"
 #include "platform/frame_pacing.h"
+#include "platform/windows/wide_text.h"
 #include "platform/keys.h"
 
 // The class the program registers its window under; the system window carries the same name.
 extern const wchar_t* const windowClassName;
 
 // UTF-16 of UTF-8 text and back.
-std::wstring wideText(const std::string& text);
-std::string utf8Text(const wchar_t* text);
 
 class Win32Display : public DisplayDriver {
  public:

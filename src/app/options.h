@@ -20,6 +20,8 @@ struct Options {
   std::string screenshotDir;
   std::string recordPath;
   std::string replayPath;
+  bool haveSeek = false;  // --seek F: the replay starts at flip seek
+  uint64_t seek = 0;
   std::string audioOutPath;
   bool check = false;
   bool dump = false;

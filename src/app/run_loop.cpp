@@ -49,6 +49,12 @@ SceneRoutine runningScene = nullptr;
 ParsedScript script;
 int exitStatus = 0;
 uint64_t turnsSinceFlip = 0;
+bool quietBoundaries = false;
+ReplayHooks replay;
+
+bool noReplayStart(const ParsedScript&) {
+  return true;
+}
 // The recording the game makes of a player's run for the best runs, a temporary file of its own
 // in the runs folder while it runs ("current.rec.aura-PID-N.tmp").
 std::string keptRecording;
@@ -87,9 +93,13 @@ void dropKeptRecording() {
   keptRecording.clear();
 }
 
-void writeTraceLine() {
-  const bool digest = runTraceWanted();
-  if (!traceFile && !digest) return;
+// The flip's line: into the run's digest when `digested` and it is wanted, into --trace's file
+// unless the flip is one nobody watches. A replay's line also says where the replay stands, which
+// is no part of the run and so not of its digest.
+void writeTraceLine(bool digested) {
+  const bool digest = digested && runTraceWanted();
+  const bool written = traceFile && !quietBoundaries;
+  if (!written && !digest) return;
   traceLine.size = 0;
   appendTrace(&traceLine, "{\"flip\":%llu,\"scene\":\"%s\",\"stage\":%d,\"seconds\":%d",
               static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
@@ -97,7 +107,12 @@ void writeTraceLine() {
   if (runningScene == playFrame) writePlayTrace(&traceLine);
   appendTraceText(&traceLine, "}\n");
   if (digest) noteRunTrace(traceLine.bytes, traceLine.size);
-  if (!traceFile) return;
+  if (!written) return;
+  if (replay.trace) {
+    traceLine.size -= 2;
+    replay.trace(&traceLine);
+    appendTraceText(&traceLine, "}\n");
+  }
   // A run that is killed keeps every flip it wrote.
   errno = 0;
   if (std::fwrite(traceLine.bytes, 1, traceLine.size, traceFile) != traceLine.size ||
@@ -127,8 +142,22 @@ void frameBoundary() {
   if (flips == 0) return;
   turnsSinceFlip = 0;
   noteRunFrame(runningScene, flips);
-  writeTraceLine();
+  if (replay.boundary) replay.boundary(flips);
+  writeTraceLine(true);
+  if (quietBoundaries) return;
   if (options.frames > 0 && flips >= options.frames) postQuitMessage(0);
+}
+
+// The turn's scene; a flip the replay's timeline keeps from the screen still has its boundary.
+void runScene() {
+  runningScene = currentScene;
+  const uint64_t before = flipCount();
+  const bool hidden = replay.hidesFlip && replay.hidesFlip();
+  if (hidden) showFrames(false);
+  currentScene();
+  if (!hidden) return;
+  showFrames(true);
+  if (flipCount() != before) frameBoundary();
 }
 
 // Reads the input script or the recording to replay; a recording must match the format strictly.
@@ -340,6 +369,10 @@ bool startGame() {
     }
     goToScene(SceneId::enterEditor);
   }
+  if (!(replay.start ? replay.start : noReplayStart)(script)) {
+    endGame();
+    return false;
+  }
   return true;
 }
 
@@ -356,15 +389,56 @@ bool loopTurn() {
     dispatchMessage(&message);
   } else if (std::string dropped; !editorOpen() && takeDroppedFile(&dropped)) {
     playDroppedPack(dropped);
+  } else if (replay.turn && replay.turn()) {
+    // The replay stands still or moved: the timeline showed its frame.
   } else if (!overlayTurn(currentScene == playFrame, currentScene == titleFrame)) {
-    runningScene = currentScene;
-    currentScene();
+    runScene();
     // A paced scene that drew nothing lets the loop wait until it is due.
     const uint32_t idle = idleMilliseconds();
     if (idle > 0)
       if (InputDriver* input = inputDriver()) input->waitForEvents(idle);
   }
   return true;
+}
+
+void setReplayHooks(const ReplayHooks& hooks) {
+  replay = hooks;
+}
+
+SceneRoutine runningSceneRoutine() {
+  return runningScene;
+}
+
+void setRunningScene(SceneRoutine scene) {
+  runningScene = scene;
+}
+
+void setQuietBoundaries(bool quiet) {
+  quietBoundaries = quiet;
+}
+
+bool quietTurn() {
+  WindowMessage message;
+  if (peekMessage(&message)) {
+    const bool ends = message.message == messageQuit || message.message == messageClose ||
+                      message.message == messageDestroy ||
+                      (message.message == messageKeyDown && message.wParam == keyEscape);
+    if (ends) return false;
+    getMessage(&message);
+    dispatchMessage(&message);
+  } else if (!overlayTurn(currentScene == playFrame)) {
+    runScene();
+    idleMilliseconds();
+  }
+  return true;
+}
+
+bool replayBarWanted() {
+  return startSettings.replayBar;
+}
+
+void writeFrameTrace() {
+  writeTraceLine(false);
 }
 
 // What the player changed in the game (volume, mute, Alt+Enter) goes into the settings file.
@@ -415,6 +489,7 @@ void endGame() {
   setRunRecording("");
   if (!keptRecording.empty()) removeFile(keptRecording.c_str());
   keptRecording.clear();
+  if (replay.stop) replay.stop();
   stopPlayback();
 }
 

@@ -2,6 +2,7 @@
 #include "app/run_record.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,33 @@ void noteRunFrame(SceneRoutine running, uint64_t flips) {
     if (cleared.size() < maxClearedStages)
       cleared.push_back(ClearedStage{stageIndex, flips, playSeconds});
   }
+}
+
+void saveRunProgress(RunProgress* progress) {
+  progress->cleared.clear();
+  for (const ClearedStage& stage : cleared) {
+    progress->cleared.push_back(stage.stage);
+    progress->cleared.push_back(static_cast<int64_t>(stage.flip));
+    progress->cleared.push_back(stage.seconds);
+  }
+  progress->clearNoted = clearNoted;
+  progress->lastScene = lastScene;
+  progress->lastFlip = lastFlip;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&traceDigest);
+  progress->digest.assign(bytes, bytes + sizeof traceDigest);
+}
+
+void restoreRunProgress(const RunProgress& progress) {
+  cleared.clear();
+  for (size_t i = 0; i + 2 < progress.cleared.size() && cleared.size() < maxClearedStages; i += 3)
+    cleared.push_back(ClearedStage{static_cast<int32_t>(progress.cleared[i]),
+                                   static_cast<uint64_t>(progress.cleared[i + 1]),
+                                   static_cast<int32_t>(progress.cleared[i + 2])});
+  clearNoted = progress.clearNoted;
+  lastScene = progress.lastScene;
+  lastFlip = progress.lastFlip;
+  if (progress.digest.size() == sizeof traceDigest)
+    std::memcpy(&traceDigest, progress.digest.data(), sizeof traceDigest);
 }
 
 std::string runResultText() {

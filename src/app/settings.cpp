@@ -110,6 +110,11 @@ bool readTopSetting(const std::string& key, const std::string& value, Settings* 
     settings->helpHint = defaults.helpHint;
     return refuse("help_hint is \"yes\" or \"no\", not \"" + value + "\"; using yes");
   }
+  if (key == "replay_bar") {
+    if (readYesNo(value, &settings->replayBar)) return true;
+    settings->replayBar = defaults.replayBar;
+    return refuse("replay_bar is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+  }
   Assists& assist = settings->assists;
   if (key == "send") {
     if (value == "drag" || value == "click") return assist.sendByClick = value == "click", true;
@@ -147,6 +152,7 @@ bool operator==(const Settings& a, const Settings& b) {
   return a.fullScreen == b.fullScreen && a.scale == b.scale && a.picture == b.picture &&
          a.volume == b.volume && a.helpHint == b.helpHint &&
          a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss && a.assists == b.assists &&
+         a.replayBar == b.replayBar &&
          sameDeviceSettings(a.keys, a.pad, b.keys, b.pad);
 }
 
@@ -252,6 +258,8 @@ std::string formatSettings(const Settings& settings) {
   text += std::string("pause_on_focus_loss = ") + yesNo(settings.pauseOnFocusLoss) + "\n";
   text += "# help_hint: \"F1: help\" over the first seconds of play\n";
   text += std::string("help_hint = ") + yesNo(settings.helpHint) + "\n";
+  text += "# the bar over a replay's picture (position, stage marks, speed; click to seek)\n";
+  text += std::string("replay_bar = ") + yesNo(settings.replayBar) + "\n";
   const Assists& assist = settings.assists;
   text += "# assists (each listed on the help page, F1)\n";
   text +=

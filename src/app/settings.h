@@ -23,6 +23,7 @@ struct Settings {
   bool muted = false;
   bool pauseOnFocusLoss = true;
   bool helpHint = true;  // "F1: help" over the first seconds of the first play
+  bool replayBar = true;  // the replay's timeline bar in the window
   KeyBindings keys = defaultKeyBindings();  // the [keys] section
   PadSettings pad = defaultPadSettings();   // the [pad] section
   Assists assists;                          // send, speed, cursor, cues, speech

@@ -208,6 +208,13 @@ bool touchLongPress(int32_t* x, int32_t* y, int32_t* permille) {
   return shown;
 }
 
+void deviceInputState(StatePart parts[deviceInputPartCount]) {
+  parts[0] = StatePart{&keyboard, sizeof keyboard};
+  parts[1] = StatePart{&touch, sizeof touch};
+  parts[2] = StatePart{&pad, sizeof pad};
+  parts[3] = StatePart{&pointerScreen, sizeof pointerScreen};
+}
+
 void resetInputDevices() {
   keyboard = KeyboardState{};
   touch = TouchState{};

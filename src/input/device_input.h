@@ -9,6 +9,7 @@
 
 #include "input/click_mapping.h"
 #include "platform/geometry.h"
+#include "platform/state_part.h"
 #include "input/key_bindings.h"
 #include "input/pad_mapping.h"
 #include "input/touch_mapping.h"
@@ -52,5 +53,9 @@ void inputDevicesFrame();
 // The long press filling on the play field, for the backend's sign: where and how far (0 to
 // 1000). False when there is none. Installed as the platform's sign source by the event front.
 bool touchLongPress(int32_t* x, int32_t* y, int32_t* permille);
+// Where the keyboard's, the touch screen's, the pad's and the pointer's states are kept, for a snapshot of the
+// whole program (the bindings are the player's settings and not part of it).
+constexpr int deviceInputPartCount = 4;
+void deviceInputState(StatePart parts[deviceInputPartCount]);
 // Forgets the fingers and the pad (a backend starting afresh); keeps the bindings.
 void resetInputDevices();

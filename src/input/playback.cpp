@@ -97,6 +97,29 @@ void applyPlayback(uint64_t presentedFlips) {
   }
 }
 
+void savePlayback(PlaybackPosition* position) {
+  *position = PlaybackPosition{nextEvent, active, clockFromScript, lastReading};
+}
+
+void restorePlayback(const PlaybackPosition& position) {
+  nextEvent = position.nextEvent < playing.size() ? position.nextEvent : playing.size();
+  active = position.active;
+  clockFromScript = position.clockFromScript;
+  lastReading = position.lastReading;
+}
+
+const std::vector<ScriptEvent>& playbackEvents() {
+  return playing;
+}
+
+void takeOverPlayback(const std::vector<ScriptEvent>& events) {
+  if (clockFromScript) continueClockFrom(lastReading);
+  clockFromScript = false;
+  playing = events;
+  nextEvent = 0;
+  active = !events.empty();
+}
+
 bool playbackActive() {
   return active;
 }

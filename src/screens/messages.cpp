@@ -102,6 +102,10 @@ void sayStage(const char* what) {
 
 }  // namespace
 
+StatePart messageState() {
+  return StatePart{&counters, sizeof counters};
+}
+
 void resetMessages() {
   counters = MessageCounters{};
 }

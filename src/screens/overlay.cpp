@@ -16,6 +16,7 @@
 #include "platform/speech.h"
 #include "play/play.h"
 #include "screens/overlay_sheet.h"
+#include "screens/timeline_bar.h"
 #include "world/world.h"
 
 namespace {
@@ -137,6 +138,24 @@ void drawVolume() {
                 y + 2);
 }
 
+// A text in the lettering's cells from x, y, as far as the screen goes.
+void drawLetters(const char* text, int32_t x, int32_t y) {
+  const int32_t room = (screenWidth - x) / noticeCellWidth;
+  for (int32_t i = 0; text[i] && i < room; i++) {
+    char letter = text[i];
+    if (letter < noticeFirstLetter || letter > noticeLastLetter) letter = '?';
+    const int32_t cell = letter - noticeFirstLetter;
+    const int32_t left = noticeLettersPicture.left + cell % noticeCellsPerRow * noticeCellWidth;
+    const int32_t top = noticeLettersPicture.top + cell / noticeCellsPerRow * noticeCellHeight;
+    drawPicture(OverlayPicture{left, top, left + noticeCellWidth, top + noticeCellHeight},
+                x + i * noticeCellWidth, y);
+  }
+}
+
+void drawSheetPicture(int32_t, int32_t x, int32_t y) {
+  drawPicture(helpPagePicture, x, y);
+}
+
 // The notice in the lettering's cells, centred at the top; a text wider than the screen keeps
 // its end (the file's name) behind "...".
 void drawNotice(const char* text, int32_t y) {
@@ -164,8 +183,9 @@ const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
   const bool volumeShown = flipCount() < overlay.volumeShownUntil;
   const bool noticeShown = flipCount() < overlay.noticeShownUntil;
   const bool hintShown = flipCount() < overlay.hintShownUntil;
-  if (!overlaySheetLoaded ||
-      (!overlay.frozen && !overlay.helpShown && !volumeShown && !noticeShown && !hintShown))
+  const bool barShown = timelineBarDrawn();
+  if (!overlaySheetLoaded || (!overlay.frozen && !overlay.helpShown && !volumeShown &&
+                              !noticeShown && !hintShown && !barShown))
     return nullptr;
   for (int32_t row = 0; row < screenHeight; row++)
     std::memcpy(composedFrame + row * screenWidth, pixels + static_cast<size_t>(row) * pitch,
@@ -181,6 +201,9 @@ const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
   if (noticeShown) drawNotice(overlay.notice, 2);
   if (hintShown && !overlay.helpShown)
     drawNotice(hintText, screenHeight - noticeCellHeight - 4);
+  if (barShown)
+    drawTimelineBar(TimelineBarPainter{composedFrame, installedPaletteEntries(primarySurface),
+                                       drawSheetPicture, drawLetters});
   return composedFrame;
 }
 
@@ -323,7 +346,12 @@ bool masterMuted() {
   return overlay.muted;
 }
 
+StatePart overlayState() {
+  return StatePart{&overlay, sizeof overlay};
+}
+
 void resetOverlays() {
   overlay = OverlayState{};
+  resetTimelineBar();
   applyVolume();
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/state_part.h"
+
 // Loads the overlay sheet and puts the overlays in front of every presented frame; closeOverlays
 // takes them away. Without the sheet the keys still work and nothing is drawn.
 void openOverlays();
@@ -32,6 +34,10 @@ void showNotice(const char* text);
 // "F1: help" over the first seconds of the first play, in a window or a page (never headless,
 // whose frames stay as they are); showHelpHint(false) turns it off.
 void showHelpHint(bool shown);
+
+// Where the overlays keep their state, for a snapshot of the whole program; after putting it back,
+// setMasterVolume(masterVolumePercent(), masterMuted()) gives the mix its volume again.
+StatePart overlayState();
 
 // The state of the overlays back to program start; resetScreens calls it.
 void resetOverlays();

@@ -120,6 +120,10 @@ void hoverMenu(const Point& cursor, bool moved) {
 
 }  // namespace
 
+StatePart titleState() {
+  return StatePart{&title, sizeof title};
+}
+
 void resetTitle() {
   title = TitleState{};
 }

@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "tests/support/game_run.h"
 #include "tests/support/open_field.h"
+#include "tests/support/replay_trace.h"
 
 namespace fs = std::filesystem;
 
@@ -185,7 +186,7 @@ TEST_F(ProgramTest, ARecordedRunReplaysToTheSameTrace) {
                              (dir / "replayed.jsonl").string());
   ASSERT_EQ(replayed.status, 0) << replayed.output;
   std::vector<std::string> a = lines(readFile(dir / "recorded.jsonl"));
-  std::vector<std::string> b = lines(readFile(dir / "replayed.jsonl"));
+  std::vector<std::string> b = lines(withoutReplayPlace(readFile(dir / "replayed.jsonl")));
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); i++) ASSERT_EQ(a[i], b[i]) << "flip " << i + 1;
   // A recording whose flips go backwards is refused with its line number.

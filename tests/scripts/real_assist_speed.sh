@@ -39,7 +39,8 @@ grep -q '"verdict":"match".*"assisted":"speed 50"' "$work/verify.json" ||
   --trace "$work/replay-trace.jsonl" >"$work/replay.log" 2>&1 ||
   fail "the headless replay failed: $(cat "$work/replay.log")"
 grep '"playFrame"' "$work/window-trace.jsonl" >"$work/window-play.jsonl"
-grep '"playFrame"' "$work/replay-trace.jsonl" >"$work/replay-play.jsonl"
+# A replay's lines also say where the replay stands; the rest is the recorded run's.
+grep '"playFrame"' "$work/replay-trace.jsonl" | sed 's/,"replay":{[^}]*}//' >"$work/replay-play.jsonl"
 [ -s "$work/window-play.jsonl" ] || fail "the window run never played"
 grep -q '"units":\[\[[^]]*\],\[[^]]*\],\[[^,]*,[^,]*,10,' "$work/window-play.jsonl" ||
   fail "the window run did not charge the unit"

@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/web/web_backend.h"
 #include "platform/window.h"
+#include "screens/overlay.h"
 #include "input/script.h"
 
 namespace {
@@ -76,8 +77,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void auraPlayAgain() {
 }
 
 // The page hands over a stage pack (opened with its button or dropped onto it) as this file.
-extern "C" EMSCRIPTEN_KEEPALIVE void auraOpenDroppedPack() {
-  postDroppedFile("/dropped-pack.zip");
+extern "C" EMSCRIPTEN_KEEPALIVE void auraOpenDroppedPack(const char* path) {
+  postDroppedFile(path);
+}
+
+// A tap on the picture: play paused by the page being away goes on (1: the tap is taken).
+extern "C" EMSCRIPTEN_KEEPALIVE int auraGoOnAfterAway() {
+  if (!goOnAfterAway()) return 0;
+  wakeWebLoop();
+  return 1;
 }
 
 // The page's "Copy a link": the bytes of the link's parts in files the page deflates and

@@ -188,7 +188,15 @@
                           (label ? ' (' + label + ')' : '')});
       });
     }
-    [['last.rec', 'The run just played'], ['current.rec.tmp', 'The run so far']].forEach(function (run) {
+    // The recording in progress: a temporary file of its own name, "current.rec.aura-PID-N.tmp".
+    var current = '';
+    try {
+      Module.FS.readdir(runsFolder).forEach(function (name) {
+        if (/^current\.rec\.aura-[0-9]+-[0-9]+\.tmp$/.test(name)) current = name;
+      });
+    } catch (e) { /* no runs folder yet */ }
+    [['last.rec', 'The run just played'], [current, 'The run so far']].forEach(function (run) {
+      if (!run[0]) return;
       var path = runsFolder + '/' + run[0];
       var bytes = fileSize(path);
       if (bytes > 0 && bytes <= maxFileSize)

@@ -4,6 +4,5 @@
 #include <string>
 
 // A file dropped onto the window ("" in a replay: the --pack file): mounted and played from its
-// first stage. A pack that is refused leaves the stages as they were (with a message) and starts
-// the current stage again.
+// first stage. A pack that is refused leaves the stages and play as they were, with a message.
 void playDroppedPack(const std::string& dropped);

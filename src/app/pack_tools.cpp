@@ -9,6 +9,7 @@
 #include "pack/pack.h"
 #include "pack/sha256.h"
 #include "platform/files.h"
+#include "platform/printable_text.h"
 #include "platform/workers.h"
 #include "stage/stage.h"
 #include "stage/text_reader.h"
@@ -52,7 +53,7 @@ bool mountOptionPack() {
   if (options.packPath.empty()) return true;
   std::string fault;
   if (mountPackFile(options.packPath, &fault)) return true;
-  std::fprintf(stderr, "aura-tactics: %s\n", fault.c_str());
+  std::fprintf(stderr, "aura-tactics: %s\n", printableText(fault).c_str());
   return false;
 }
 
@@ -162,6 +163,7 @@ std::string contentHash() {
 
 std::string contentLabel() {
   if (const Pack* pack = mountedPack())
-    return "the pack " + pack->path + " (\"" + pack->manifest.name + "\")";
-  return "the content folder " + workingDirectory();
+    return "the pack " + printableText(pack->path) + " (\"" + printableText(pack->manifest.name) +
+           "\")";
+  return "the content folder " + printableText(workingDirectory());
 }

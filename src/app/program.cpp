@@ -11,6 +11,7 @@
 #include "app/links.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
+#include "app/replay_timeline.h"
 #include "app/run_loop.h"
 #include "app/run_record.h"
 #include "app/site.h"
@@ -98,6 +99,7 @@ bool editOwnPack() {
 
 int runProgram(int argc, char** argv) {
   installEventFront();
+  installReplayTimeline();
   std::string fault;
   if (!parseOptions(argc, argv, &fault)) {
     std::fprintf(stderr, "aura-tactics: %s\n%s", fault.c_str(), usage);
@@ -140,12 +142,7 @@ int runProgram(int argc, char** argv) {
   if (options.shardCount > 0) return verifyShardTool();
   if (!options.verifyPath.empty()) {
     // Verifying replays headless, with no window or sound device.
-    if (!startGame()) {
-      if (runContentMismatch()) return verifyRecording();
-      std::printf("{\"recording\":\"%s\",\"verdict\":\"cannot replay\"}\n",
-                  options.verifyPath.c_str());
-      return 1;
-    }
+    if (!startGame()) return verifyUnreplayed();
     runMainLoop(loopTurn, endGame);
     return verifyRecording();
   }

@@ -2,6 +2,7 @@
 // procedure and shut-down.
 #include "app/run_loop.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "app/run_record.h"
 #include "app/scenes.h"
 #include "app/settings.h"
+#include "assist/assist.h"
 #include "editor/editor.h"
 #include "input/device_input.h"
 #include "input/event_front.h"
@@ -27,7 +29,11 @@
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/files.h"
+#include "platform/frame_pacing.h"
 #include "platform/input.h"
+#include "platform/pictures_folder.h"
+#include "platform/printable_text.h"
+#include "platform/speech.h"
 #include "platform/system.h"
 #include "play/play.h"
 #include "scene/scene.h"
@@ -43,26 +49,75 @@ SceneRoutine runningScene = nullptr;
 ParsedScript script;
 int exitStatus = 0;
 uint64_t turnsSinceFlip = 0;
-// The recording the game makes of a player's run for the best runs ("<path>.tmp" while it runs).
+bool quietBoundaries = false;
+ReplayHooks replay;
+
+bool noReplayStart(const ParsedScript&) {
+  return true;
+}
+// The recording the game makes of a player's run for the best runs, a temporary file of its own
+// in the runs folder while it runs ("current.rec.aura-PID-N.tmp").
 std::string keptRecording;
 constexpr uint64_t maxVerifyTurnsWithoutFlip = 1000000;
+// The verdict of a recording --verify does not replay (null when it replays).
+const char* verifyVerdict = nullptr;
+// The line of the trace being made, for --trace and for the run's result.
+TraceText traceLine;
+// A file the run was asked to write (--trace, --record) could not be written: the run ends.
+bool writeFaulted = false;
 
 // The player's settings file and what the game started with, to see at the end what changed.
 // The headless backend never reads or writes it.
 std::string settingsFile;
-Settings startSettings;
+Settings fileSettings;   // as the file says
+Settings startSettings;  // the file with --set over it: what this run plays with
 bool startFullScreen = false;
 bool settingsApplied = false;
 
-void writeTraceLine() {
-  if (!traceFile) return;
-  std::fprintf(traceFile, "{\"flip\":%llu,\"scene\":\"%s\",\"stage\":%d,\"seconds\":%d",
-               static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
-               playSeconds);
-  if (runningScene == playFrame) writePlayTrace(traceFile);
-  std::fputs("}\n", traceFile);
+// Ends the run with status 1: a file it was asked to write cannot be written (a full disk).
+void endForWriteFault(const char* what, const std::string& path, int error) {
+  if (writeFaulted) return;
+  writeFaulted = true;
+  std::fprintf(stderr, "aura-tactics: cannot write %s %s: %s\n", what, printableText(path).c_str(),
+               std::strerror(error ? error : EIO));
+  postQuitMessage(1);
+}
+
+// The kept recording of the player's run could not be written: the run goes on, unkept.
+void dropKeptRecording() {
+  std::fprintf(stderr, "aura-tactics: warning: cannot write %s: this run is not kept\n",
+               keptRecording.c_str());
+  stopRecording();
+  setRunRecording("");
+  removeFile(keptRecording.c_str());
+  keptRecording.clear();
+}
+
+// The flip's line: into the run's digest when `digested` and it is wanted, into --trace's file
+// unless the flip is one nobody watches. A replay's line also says where the replay stands, which
+// is no part of the run and so not of its digest.
+void writeTraceLine(bool digested) {
+  const bool digest = digested && runTraceWanted();
+  const bool written = traceFile && !quietBoundaries;
+  if (!written && !digest) return;
+  traceLine.size = 0;
+  appendTrace(&traceLine, "{\"flip\":%llu,\"scene\":\"%s\",\"stage\":%d,\"seconds\":%d",
+              static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
+              playSeconds);
+  if (runningScene == playFrame) writePlayTrace(&traceLine);
+  appendTraceText(&traceLine, "}\n");
+  if (digest) noteRunTrace(traceLine.bytes, traceLine.size);
+  if (!written) return;
+  if (replay.trace) {
+    traceLine.size -= 2;
+    replay.trace(&traceLine);
+    appendTraceText(&traceLine, "}\n");
+  }
   // A run that is killed keeps every flip it wrote.
-  std::fflush(traceFile);
+  errno = 0;
+  if (std::fwrite(traceLine.bytes, 1, traceLine.size, traceFile) != traceLine.size ||
+      std::fflush(traceFile) != 0)
+    endForWriteFault("the trace", options.tracePath, errno);
 }
 
 // The frame boundary, once when the window has opened (flip 0) and then after every flip: the
@@ -71,16 +126,38 @@ void writeTraceLine() {
 void frameBoundary() {
   const uint64_t flips = flipCount();
   if (flips > 0) recordFlip(flips);
+  if ((!keptRecording.empty() || !options.recordPath.empty()) && recordingFailed()) {
+    if (!keptRecording.empty()) {
+      dropKeptRecording();
+    } else {
+      endForWriteFault("the recording", options.recordPath, errno);
+    }
+  }
   const bool menu = currentScene == sceneRoutine(SceneId::titleFrame) ||
                     currentScene == sceneRoutine(SceneId::endingFrame);
   setPointerScreen(menu ? PointerScreen::menu : PointerScreen::field);
+  setPlayShown(currentScene == sceneRoutine(SceneId::playFrame));
   inputDevicesFrame();
   applyPlayback(flips);
   if (flips == 0) return;
   turnsSinceFlip = 0;
   noteRunFrame(runningScene, flips);
-  writeTraceLine();
+  if (replay.boundary) replay.boundary(flips);
+  writeTraceLine(true);
+  if (quietBoundaries) return;
   if (options.frames > 0 && flips >= options.frames) postQuitMessage(0);
+}
+
+// The turn's scene; a flip the replay's timeline keeps from the screen still has its boundary.
+void runScene() {
+  runningScene = currentScene;
+  const uint64_t before = flipCount();
+  const bool hidden = replay.hidesFlip && replay.hidesFlip();
+  if (hidden) showFrames(false);
+  currentScene();
+  if (!hidden) return;
+  showFrames(true);
+  if (flipCount() != before) frameBoundary();
 }
 
 // Reads the input script or the recording to replay; a recording must match the format strictly.
@@ -100,24 +177,41 @@ bool readScript() {
     return false;
   }
   if (!parseInputScript(text, &script, &error, !options.replayPath.empty())) {
-    std::fprintf(stderr, "aura-tactics: %s: %s\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "aura-tactics: %s: %s\n", printableText(path).c_str(),
+                 printableText(error).c_str());
     return false;
   }
-  // A verified recording ends where its result line says, else after its last event.
-  if (!options.verifyPath.empty() && options.frames == 0) {
-    options.frames = recordedFlips(script);
-    if (options.frames == 0)
-      options.frames = (script.events.empty() ? 0 : script.events.back().flip) + 1;
-  }
+  if (options.verifyPath.empty()) return true;
+  // A verified recording is replayed as long as its result line says, and only a run of at most
+  // ten hours: a recording without a result, or a longer one, is refused before it is replayed.
+  verifyVerdict = verifyRefusal(script);
+  if (verifyVerdict) return false;
+  if (options.frames == 0) options.frames = recordedFlips(script);
   return true;
 }
 
 // The settings file, then the command line over it.
 void readSettings() {
-  if (headlessRun()) return;
-  settingsFile = settingsPath();
-  startSettings = loadSettings(settingsFile);
-  applyDeviceSettings(startSettings.keys, startSettings.pad);
+  fileSettings = Settings{};
+  if (!headlessRun()) {
+    settingsFile = settingsPath();
+    fileSettings = loadSettings(settingsFile);
+  }
+  startSettings = fileSettings;
+  // Each word was read once already, when the options were.
+  std::string fault;
+  for (const std::string& word : options.settingWords)
+    applySettingWord(word, &startSettings, &fault);
+  if (!headlessRun() || !options.settingWords.empty())
+    applyDeviceSettings(startSettings.keys, startSettings.pad);
+  assists = startSettings.assists;
+  setSendByClick(assists.sendByClick);
+  setSpeechAloud(assists.speech);
+  // A recording replays at the speed it was played at, unless --set names one.
+  bool speedGiven = false;
+  for (const std::string& word : options.settingWords)
+    speedGiven = speedGiven || word.rfind("speed", 0) == 0;
+  if (!options.replayPath.empty() && !speedGiven) assists.speedPercent = script.assistSpeed;
 }
 
 // AURA_SDL_VIRTUAL_PAD names an input script whose pad lines drive a virtual controller of the
@@ -145,7 +239,9 @@ bool startChosenBackend() {
   BackendSettings settings;
   settings.fullScreen = options.window ? false : options.fullScreen || startSettings.fullScreen;
   settings.scale = options.scale > 0 ? options.scale : startSettings.scale;
+  settings.picture = startSettings.picture;
   settings.pauseOnFocusLoss = startSettings.pauseOnFocusLoss;
+  settings.largePointer = assists.largeCursor;
   // --screenshot-dir, else F12 writes into the user's pictures folder and --screenshot-at where
   // the program started.
   settings.screenshotDir = !options.screenshotDir.empty() ? options.screenshotDir
@@ -155,6 +251,9 @@ bool startChosenBackend() {
   settings.audioOutPath = options.audioOutPath;
   if (!headlessRun()) readVirtualPad(&settings.virtualPad);
   if (!startBackend(chosenBackend(), settings)) return false;
+  // The assist speed slows the frames and the clock alike (a virtual clock needs neither).
+  setPacingShare(assists.speedPercent);
+  setClockPace(assists.speedPercent);
   if (!script.events.empty() || script.hasClock) startPlayback(script);
   return true;
 }
@@ -167,6 +266,8 @@ uint32_t startupClockReading() {
 }  // namespace
 
 bool startGame() {
+  writeFaulted = false;
+  verifyVerdict = nullptr;
   if (!options.tracePath.empty()) {
     traceFile = openFile(options.tracePath.c_str(), "wb");
     if (!traceFile) {
@@ -187,16 +288,22 @@ bool startGame() {
     return false;
   }
   setRunRecording(options.recordPath);
-  // The player's own runs are recorded for the best runs (never headless ones, replays or edits).
+  // The player's own runs are recorded for the best runs (never headless ones, replays or edits),
+  // each game into a file of its own: two games on one data folder keep both runs.
   if (options.recordPath.empty() && !headlessRun() && options.replayPath.empty() &&
       options.inputPath.empty() && !options.edit) {
     const std::string folder = runsFolder();
-    keptRecording = folder.empty() ? "" : folder + "/current.rec";
-    if (!keptRecording.empty() && makeRunsFolder(folder) &&
-        startRecording(keptRecording + ".tmp")) {
-      setRunRecording(keptRecording + ".tmp");
-    } else {
-      keptRecording.clear();
+    if (!folder.empty() && openRunsFolder(folder)) {
+      int error = 0;
+      std::FILE* file =
+          createTemporaryStream(joinPath(folder, "current.rec").c_str(), &keptRecording, &error);
+      if (file && startRecordingTo(file)) {
+        setRunRecording(keptRecording);
+      } else {
+        std::fprintf(stderr, "aura-tactics: warning: cannot record this run in %s: %s\n",
+                     folder.c_str(), std::strerror(error));
+        keptRecording.clear();
+      }
     }
   }
   if (options.edit) {
@@ -227,6 +334,9 @@ bool startGame() {
   clipCursor(&playField);
   openOverlays();
   setMasterVolume(startSettings.volume, startSettings.muted);
+  // "F1: help" at the first play, where a player sees it: never in headless runs.
+  const char* backend = currentBackend().name;
+  showHelpHint(startSettings.helpHint && backend && std::strcmp(backend, "headless") != 0);
   if (DisplayDriver* display = displayDriver()) startFullScreen = display->showsFullScreen();
   settingsApplied = true;
   readConfiguration();
@@ -259,6 +369,10 @@ bool startGame() {
     }
     goToScene(SceneId::enterEditor);
   }
+  if (!(replay.start ? replay.start : noReplayStart)(script)) {
+    endGame();
+    return false;
+  }
   return true;
 }
 
@@ -275,9 +389,10 @@ bool loopTurn() {
     dispatchMessage(&message);
   } else if (std::string dropped; !editorOpen() && takeDroppedFile(&dropped)) {
     playDroppedPack(dropped);
-  } else if (!overlayTurn(currentScene == playFrame)) {
-    runningScene = currentScene;
-    currentScene();
+  } else if (replay.turn && replay.turn()) {
+    // The replay stands still or moved: the timeline showed its frame.
+  } else if (!overlayTurn(currentScene == playFrame, currentScene == titleFrame)) {
+    runScene();
     // A paced scene that drew nothing lets the loop wait until it is due.
     const uint32_t idle = idleMilliseconds();
     if (idle > 0)
@@ -286,16 +401,57 @@ bool loopTurn() {
   return true;
 }
 
+void setReplayHooks(const ReplayHooks& hooks) {
+  replay = hooks;
+}
+
+SceneRoutine runningSceneRoutine() {
+  return runningScene;
+}
+
+void setRunningScene(SceneRoutine scene) {
+  runningScene = scene;
+}
+
+void setQuietBoundaries(bool quiet) {
+  quietBoundaries = quiet;
+}
+
+bool quietTurn() {
+  WindowMessage message;
+  if (peekMessage(&message)) {
+    const bool ends = message.message == messageQuit || message.message == messageClose ||
+                      message.message == messageDestroy ||
+                      (message.message == messageKeyDown && message.wParam == keyEscape);
+    if (ends) return false;
+    getMessage(&message);
+    dispatchMessage(&message);
+  } else if (!overlayTurn(currentScene == playFrame)) {
+    runScene();
+    idleMilliseconds();
+  }
+  return true;
+}
+
+bool replayBarWanted() {
+  return startSettings.replayBar;
+}
+
+void writeFrameTrace() {
+  writeTraceLine(false);
+}
+
 // What the player changed in the game (volume, mute, Alt+Enter) goes into the settings file.
+// A setting given by --set is the run's alone: only what changed in the game reaches the file.
 void saveChangedSettings() {
   if (settingsFile.empty() || !settingsApplied) return;
-  Settings now = startSettings;
-  now.volume = masterVolumePercent();
-  now.muted = masterMuted();
+  Settings now = fileSettings;
+  if (masterVolumePercent() != startSettings.volume) now.volume = masterVolumePercent();
+  if (masterMuted() != startSettings.muted) now.muted = masterMuted();
   DisplayDriver* display = displayDriver();
   const bool fullScreen = display && display->showsFullScreen();
   if (display && fullScreen != startFullScreen) now.fullScreen = fullScreen;
-  if (now == startSettings) return;
+  if (now == fileSettings) return;
   if (!saveSettings(settingsFile, now))
     std::fprintf(stderr, "aura-tactics: warning: cannot write the settings %s\n",
                  settingsFile.c_str());
@@ -311,15 +467,29 @@ void endGame() {
   releaseDevices();
   // The headless backend writes the sound of --audio-out as it stops.
   stopBackend();
-  if (traceFile) std::fclose(traceFile);
+  if (backendWriteFaulted()) exitStatus = 1;
+  if (traceFile && std::fclose(traceFile) != 0)
+    endForWriteFault("the trace", options.tracePath, errno);
   traceFile = nullptr;
   finishRunRecord();
+  const bool recording = !keptRecording.empty() || !options.recordPath.empty();
   stopRecording();
+  if (recording && recordingFailed()) {
+    if (keptRecording.empty()) {
+      endForWriteFault("the recording", options.recordPath, errno);
+    } else {
+      std::fprintf(stderr, "aura-tactics: warning: cannot write %s: this run is not kept\n",
+                   keptRecording.c_str());
+      setRunRecording("");
+    }
+  }
+  if (writeFaulted) exitStatus = 1;
   // Headless runs (tests, tools, --verify) never touch the player's files.
   if (!headlessRun()) keepRunBests();
   setRunRecording("");
-  if (!keptRecording.empty()) removeFile((keptRecording + ".tmp").c_str());
+  if (!keptRecording.empty()) removeFile(keptRecording.c_str());
   keptRecording.clear();
+  if (replay.stop) replay.stop();
   stopPlayback();
 }
 
@@ -328,7 +498,13 @@ int gameExitStatus() {
 }
 
 int verifyRecording() {
-  return verifyReport(script, !runContentMismatch());
+  const int status = verifyReport(script, !runContentMismatch());
+  return writeFaulted ? 1 : status;
+}
+
+int verifyUnreplayed() {
+  if (runContentMismatch()) return verifyRecording();
+  return verifyRefused(script, verifyVerdict ? verifyVerdict : "cannot replay");
 }
 
 intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

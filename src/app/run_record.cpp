@@ -2,6 +2,7 @@
 #include "app/run_record.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,10 +10,13 @@
 #include "app/best_runs.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
-#include "platform/display.h"
-#include "platform/files.h"
+#include "assist/assist.h"
 #include "input/recorder.h"
 #include "input/script.h"
+#include "pack/sha256.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/printable_text.h"
 #include "world/world.h"
 
 namespace {
@@ -33,27 +37,37 @@ std::string hash;
 bool mismatch = false;
 std::string recordingPath;  // the recording this run writes, if any
 std::string lastRun;        // the text of the last run's recording, read by keepRunBests
-
-std::string jsonText(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+Sha256 traceDigest;         // of the run's trace lines so far
 
 // The first word of a content line: its hash.
 std::string firstWord(const std::string& text) {
   return text.substr(0, text.find(' '));
+}
+
+// A result line without its trace digest, and the digest ("" when it has none).
+constexpr char traceWord[] = " trace ";
+std::string withoutTrace(const std::string& result) {
+  return result.substr(0, result.find(traceWord));
+}
+bool hasTrace(const std::string& result) {
+  return result.find(traceWord) != std::string::npos;
+}
+
+// The beginning of a --verify line: the recording and the content it names.
+std::string verifyLineStart(const ParsedScript& script) {
+  // The content's hash is known once the replay has read the stages.
+  return "{\"recording\":" + jsonText(options.verifyPath) +
+         (hash.empty() ? "" : ",\"content\":" + jsonText(hash)) +
+         ",\"recordedContent\":" + jsonText(firstWord(script.content));
+}
+
+// A content label as a recording's content line holds it: one line, no comment, bytes that do
+// not print written out.
+std::string recordedLabel(const std::string& label) {
+  std::string shown = printableText(label);
+  for (char& c : shown)
+    if (c == '#') c = '_';
+  return shown;
 }
 
 }  // namespace
@@ -73,6 +87,15 @@ void startRunResult() {
   clearNoted = false;
   lastScene = nullptr;
   lastFlip = 0;
+  sha256Start(&traceDigest);
+}
+
+bool runTraceWanted() {
+  return !recordingPath.empty() || !options.verifyPath.empty();
+}
+
+void noteRunTrace(const char* line, size_t size) {
+  sha256Add(&traceDigest, line, size);
 }
 
 void noteRunFrame(SceneRoutine running, uint64_t flips) {
@@ -88,6 +111,33 @@ void noteRunFrame(SceneRoutine running, uint64_t flips) {
   }
 }
 
+void saveRunProgress(RunProgress* progress) {
+  progress->cleared.clear();
+  for (const ClearedStage& stage : cleared) {
+    progress->cleared.push_back(stage.stage);
+    progress->cleared.push_back(static_cast<int64_t>(stage.flip));
+    progress->cleared.push_back(stage.seconds);
+  }
+  progress->clearNoted = clearNoted;
+  progress->lastScene = lastScene;
+  progress->lastFlip = lastFlip;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&traceDigest);
+  progress->digest.assign(bytes, bytes + sizeof traceDigest);
+}
+
+void restoreRunProgress(const RunProgress& progress) {
+  cleared.clear();
+  for (size_t i = 0; i + 2 < progress.cleared.size() && cleared.size() < maxClearedStages; i += 3)
+    cleared.push_back(ClearedStage{static_cast<int32_t>(progress.cleared[i]),
+                                   static_cast<uint64_t>(progress.cleared[i + 1]),
+                                   static_cast<int32_t>(progress.cleared[i + 2])});
+  clearNoted = progress.clearNoted;
+  lastScene = progress.lastScene;
+  lastFlip = progress.lastFlip;
+  if (progress.digest.size() == sizeof traceDigest)
+    std::memcpy(&traceDigest, progress.digest.data(), sizeof traceDigest);
+}
+
 std::string runResultText() {
   char text[96];
   std::snprintf(text, sizeof text, "flips %llu ended %s %d cleared",
@@ -98,7 +148,9 @@ std::string runResultText() {
                   static_cast<unsigned long long>(stage.flip), stage.seconds);
     result += text;
   }
-  return result;
+  // The digest of the trace so far; the run may go on, so a copy is finished.
+  Sha256 digest = traceDigest;
+  return result + traceWord + sha256Hex(&digest);
 }
 
 bool runContentMismatch() {
@@ -118,17 +170,18 @@ bool noteRunContent(const ParsedScript& script) {
       std::fprintf(stderr,
                    "aura-tactics: %s was recorded on other stages: content %s, but %s holds %s "
                    "(version %s here, %s there); --force replays it anyway\n",
-                   options.replayPath.c_str(), script.content.c_str(), label.c_str(), hash.c_str(),
-                   gameVersion(), script.version.empty() ? "unknown" : script.version.c_str());
+                   printableText(options.replayPath).c_str(), printableText(script.content).c_str(),
+                   printableText(label).c_str(), hash.c_str(), gameVersion(),
+                   script.version.empty() ? "unknown" : printableText(script.version).c_str());
       return false;
     }
   }
   recordLine(std::string("version ") + gameVersion());
-  // The label follows the hash for people reading the file; a '#' would start a comment.
-  std::string shown = label;
-  for (char& c : shown)
-    if (c == '#' || c == '\n' || c == '\r') c = '_';
-  recordLine("content " + hash + " " + shown);
+  // The label follows the hash for people reading the file.
+  recordLine("content " + hash + " " + recordedLabel(label));
+  // A run at an assist speed says so: its best runs and its verdict are "assisted".
+  if (assists.speedPercent < 100)
+    recordLine("assist speed " + std::to_string(assists.speedPercent));
   return true;
 }
 
@@ -136,10 +189,7 @@ void noteDroppedContent() {
   cleared.clear();
   if (recordingPath.empty() && options.verifyPath.empty()) return;
   hash = contentHash();
-  std::string shown = contentLabel();
-  for (char& c : shown)
-    if (c == '#' || c == '\n' || c == '\r') c = '_';
-  recordLine("content " + hash + " " + shown);
+  recordLine("content " + hash + " " + recordedLabel(contentLabel()));
 }
 
 void setRunRecording(const std::string& path) {
@@ -170,11 +220,13 @@ void keepClearedStages(const std::string& folder, const std::string& text) {
     run.stage = stage.stage;
     run.seconds = stage.seconds;
     run.flip = stage.flip;
+    run.assisted = assists.speedPercent < 100;
     runs.push_back(run);
   }
-  if (!keepBestRuns(folder, hash, runs, text))
-    std::fprintf(stderr, "aura-tactics: warning: cannot keep the best runs in %s\n",
-                 folder.c_str());
+  std::string reason;
+  if (!keepBestRuns(folder, hash, runs, text, &reason))
+    std::fprintf(stderr, "aura-tactics: warning: cannot keep the best runs in %s: %s\n",
+                 folder.c_str(), reason.c_str());
 }
 
 }  // namespace
@@ -203,10 +255,27 @@ std::string takeLastRun() {
   return std::exchange(lastRun, std::string());
 }
 
+const char* verifyRefusal(const ParsedScript& script) {
+  if (script.result.empty()) return "no result line";
+  const uint64_t flips = recordedFlips(script);
+  if (flips == 0) return "unreadable result line";
+  if (flips > maxVerifiedFlips) return "too long";
+  return nullptr;
+}
+
+int verifyRefused(const ParsedScript& script, const char* verdict) {
+  std::string line = verifyLineStart(script) + ",\"verdict\":" + jsonText(verdict);
+  if (std::string(verdict) == "too long") {
+    line += ",\"recordedFlips\":" + std::to_string(recordedFlips(script)) +
+            ",\"longestVerified\":" + std::to_string(maxVerifiedFlips);
+  }
+  if (!script.result.empty()) line += ",\"recordedResult\":" + jsonText(script.result);
+  std::printf("%s}\n", line.c_str());
+  return 1;
+}
+
 int verifyReport(const ParsedScript& script, bool contentMatched) {
-  std::string line = "{\"recording\":" + jsonText(options.verifyPath) +
-                     ",\"content\":" + jsonText(hash) +
-                     ",\"recordedContent\":" + jsonText(firstWord(script.content));
+  std::string line = verifyLineStart(script);
   bool matches = false;
   if (!contentMatched) {
     line += ",\"verdict\":\"other stages\"";
@@ -222,15 +291,20 @@ int verifyReport(const ParsedScript& script, bool contentMatched) {
                     static_cast<unsigned long long>(cleared[i].flip), cleared[i].seconds);
       line += entry;
     }
-    line += "]";
-    if (script.result.empty()) {
+    line += "],\"trace\":" + jsonText(replayed.substr(replayed.find(traceWord) + 7));
+    // The whole run matches when the trace digests do too; a result line of before, without
+    // one, can only say that the clears and the end match.
+    const char* verdict = "mismatch";
+    if (replayed == script.result) {
       matches = true;
-      line += ",\"verdict\":\"no result line\"";
-    } else {
-      matches = replayed == script.result;
-      line += std::string(",\"verdict\":\"") + (matches ? "match" : "mismatch") + "\"";
-      if (!matches) line += ",\"recordedResult\":" + jsonText(script.result);
+      verdict = "match";
+    } else if (!hasTrace(script.result) && withoutTrace(replayed) == script.result) {
+      verdict = "no trace in the result line";
     }
+    line += std::string(",\"verdict\":") + jsonText(verdict);
+    if (script.assistSpeed < 100)
+      line += ",\"assisted\":\"speed " + std::to_string(script.assistSpeed) + "\"";
+    if (!matches) line += ",\"recordedResult\":" + jsonText(script.result);
   }
   std::printf("%s}\n", line.c_str());
   return matches ? 0 : 1;

@@ -140,7 +140,8 @@ bool loadSitePack(const std::string& source, SitePack* site, std::string* fault)
   return !site->contentHash.empty();
 }
 
-// The stages a run's result line says it cleared; false when the line does not read.
+// The stages a run's result line says it cleared (up to its trace digest); false when the line
+// does not read.
 bool readCleared(const std::string& result, std::vector<SiteClear>* cleared) {
   std::istringstream words(result);
   std::string word;
@@ -148,6 +149,7 @@ bool readCleared(const std::string& result, std::vector<SiteClear>* cleared) {
   }
   if (word != "cleared") return false;
   while (words >> word) {
+    if (word == "trace") break;  // the run's trace digest closes the line
     SiteClear clear;
     uint64_t stage = 0, seconds = 0;
     const size_t first = word.find(':'), second = word.find(':', first + 1);

@@ -221,6 +221,13 @@ int runSolver() {
   const int32_t stage = options.solveIndex;
   readConfiguration();
   if (!contentHoldsStage(stage)) return 1;
+  // The solution's file must be writable before minutes go into the search for it.
+  int error = 0;
+  if (!canWriteReplacing(options.solveOut.c_str(), &error)) {
+    std::fprintf(stderr, "aura-tactics: cannot write %s: %s; nothing searched\n",
+                 options.solveOut.c_str(), std::strerror(error));
+    return 1;
+  }
   using Clock = std::chrono::steady_clock;
   const Clock::time_point began = Clock::now();
   // Stages reached through earlier ones give those searches a share of the time.

@@ -11,6 +11,8 @@
 namespace {
 
 std::FILE* recordFile = nullptr;
+bool recordHeld = false;
+bool recordFailed = false;
 uint64_t recordedFlip = 0;
 bool mousePending = false;
 int32_t mouseX = 0, mouseY = 0;
@@ -67,16 +69,41 @@ void heardClockReading(uint32_t milliseconds) {
 const InputSink recorderSink{heardKey,          heardMouse,     heardCursorWarp,
                              heardCloseRequest, heardFocusLoss, heardClockReading};
 
+// Takes the stream and listens as the input sink; a header, when given, opens the recording.
+bool takeRecordingStream(std::FILE* file, const char* header) {
+  stopRecording();
+  recordFile = file;
+  recordFailed = false;
+  if (!recordFile) return false;
+  if (header) std::fputs(header, recordFile);
+  recordedFlip = 0;
+  mousePending = clockPending = clockWritten = false;
+  setInputSink(&recorderSink);
+  return true;
+}
+
+constexpr char recordingHeader[] = "# aura-tactics recording\n";
+
 }  // namespace
 
 bool startRecording(const std::string& path) {
   stopRecording();
-  recordFile = openFile(path.c_str(), "wb");
-  if (!recordFile) return false;
-  std::fputs("# aura-tactics recording\n", recordFile);
-  recordedFlip = 0;
-  mousePending = clockPending = clockWritten = false;
-  setInputSink(&recorderSink);
+  return startRecordingTo(openFile(path.c_str(), "wb"));
+}
+
+bool startRecordingTo(std::FILE* file) {
+  return takeRecordingStream(file, recordingHeader);
+}
+
+bool continueRecording(const std::string& path, const std::string& lines, uint64_t flip,
+                       int32_t x, int32_t y) {
+  stopRecording();
+  if (!takeRecordingStream(openFile(path.c_str(), "wb"), nullptr)) return false;
+  std::fputs(lines.c_str(), recordFile);
+  recordedFlip = flip;
+  mouseX = x;
+  mouseY = y;
+  std::fflush(recordFile);
   return true;
 }
 
@@ -101,8 +128,19 @@ void recordSeed(uint32_t seed) {
   std::fputs(line, recordFile);
 }
 
-void recordFlip(uint64_t presentedFlips) {
+void holdRecording(bool held) {
+  recordHeld = held;
   if (!recordFile) return;
+  if (held && inputSink() == &recorderSink) setInputSink(nullptr);
+  if (!held) setInputSink(&recorderSink);
+}
+
+void flushRecording() {
+  if (recordFile) std::fflush(recordFile);
+}
+
+void recordFlip(uint64_t presentedFlips) {
+  if (!recordFile || recordHeld) return;
   // The readings of the interval that this flip ends: the frame that flips read them last.
   if (clockPending && (!clockWritten || clockReading != clockLastWritten)) {
     ScriptEvent event{};
@@ -124,11 +162,15 @@ void recordFlip(uint64_t presentedFlips) {
   clockPending = mousePending = false;
   recordedFlip = presentedFlips;
   // A run that is killed keeps every flip it recorded.
-  std::fflush(recordFile);
+  if (std::fflush(recordFile) != 0 || std::ferror(recordFile)) recordFailed = true;
+}
+
+bool recordingFailed() {
+  return recordFailed || (recordFile && std::ferror(recordFile));
 }
 
 void stopRecording() {
   if (inputSink() == &recorderSink) setInputSink(nullptr);
-  if (recordFile) std::fclose(recordFile);
+  if (recordFile && std::fclose(recordFile) != 0) recordFailed = true;
   recordFile = nullptr;
 }

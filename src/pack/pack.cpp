@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/printable_text.h"
 
 #ifndef AURA_VERSION
 #define AURA_VERSION "unknown"
@@ -16,8 +17,9 @@ namespace {
 
 std::optional<Pack> mounted;
 
+// A fault quotes the pack's own text: bytes a terminal would take as controls are written out.
 bool fail(std::string* fault, const std::string& text) {
-  *fault = text;
+  *fault = printableText(text);
   return false;
 }
 

@@ -106,8 +106,21 @@ std::string registeredBackendNames() {
   return names.empty() ? "none" : names;
 }
 
+namespace {
+bool writeFault = false;
+}  // namespace
+
+void noteBackendWriteFault() {
+  writeFault = true;
+}
+
+bool backendWriteFaulted() {
+  return writeFault;
+}
+
 bool startBackend(const std::string& name, const BackendSettings& settings) {
   stopBackend();
+  writeFault = false;
   const RegisteredBackend* chosen = findBackend(name);
   if (!chosen) {
     std::fprintf(stderr, "aura-tactics: no backend named \"%s\" in this build (it has: %s)\n",

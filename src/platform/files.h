@@ -44,6 +44,10 @@ struct FileChange {
   const char* path;
   const void* data;
   size_t size;
+  // A name of the program's own (the runs folder's files): a symbolic link or anything but a
+  // regular file there is refused (ELOOP, EINVAL) rather than written through; the rename
+  // replaces the name itself.
+  bool linksRefused = false;
 };
 struct FileSetFailure {
   std::string path;      // the file whose step failed
@@ -62,6 +66,14 @@ bool finishFileSets(const char* journalPath, const char* lockPath, const char* f
 // Removes the temporary files in folder whose writing process has ended; returns their count.
 // With ofFile, only those of that one file ("ofFile.aura-PID-N.tmp").
 int32_t removeStaleTemporaries(const char* folder, const char* ofFile = nullptr);
+// A file written as it goes (a recording in progress): a new temporary file of a unique name
+// beside target, as writeFileReplacing makes one (created exclusively, never through a symbolic
+// link), open as a binary stream; its name into *path. removeStaleTemporaries takes it once its
+// process has ended. Null (with *error) when it cannot be made.
+std::FILE* createTemporaryStream(const char* target, std::string* path, int* error = nullptr);
+// Whether writeFileReplacing could write path now: the target resolved as it would be (a folder or
+// a device refused) and a temporary file made and removed beside it; *error says why not.
+bool canWriteReplacing(const char* path, int* error = nullptr);
 
 // An advisory lock held through a lock file until unlockFile or the process ends (a kill too).
 // Waits up to waitMilliseconds while another process holds it; false with *error otherwise

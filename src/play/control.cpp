@@ -49,7 +49,8 @@ void sendSelectedUnit(int32_t worldX, int32_t worldY) {
 void castAt(int32_t worldX, int32_t worldY) {
   if (currentSpell < 0 || currentSpell > 3) return;
   SpellStock& stock = spellStocks[currentSpell];
-  if (stock.remaining == 0) return;
+  // No charge left; a count below zero (which the content check refuses) is none either.
+  if (stock.remaining <= 0) return;
   for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
     Actor& unit = units[i];
     if (unit.state != unitNormal || unit.kind == kindLeader || unit.kind == kindHealer) continue;

@@ -1,6 +1,7 @@
 // The play scene: set-up, frame and tear-down.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -19,7 +20,18 @@ void tickPlayClock();
 void resumePlayClock(uint32_t since);
 void leavePlay();
 void finishGame();
-// Appends the world-state fields of a play flip to the current trace line (",\"scroll\":...").
+// One line of the trace as it is made, in a fixed buffer: nothing is allocated during play. The
+// longest line (every unit, object and blast) takes about 16 KiB; a longer one would be cut.
+struct TraceText {
+  char bytes[1 << 16];
+  size_t size = 0;
+};
+// Appends to the line as printf formats, or words as they are.
+void appendTrace(TraceText* text, const char* format, ...);
+void appendTraceText(TraceText* text, const char* words);
+// Appends the world-state fields of a play flip to the trace line (",\"scroll\":...").
+void writePlayTrace(TraceText* text);
+// The same written to a stream.
 void writePlayTrace(std::FILE* trace);
 
 // The stage-jump keys the play frame reads: "0" ends the run, "1" to "6" start stages 0 to 5.

@@ -1,5 +1,8 @@
 // The play fields of a trace line: scroll, spell, outcome, units, objects, blasts and stocks.
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstring>
 
 #include "play/play.h"
 #include "world/world.h"
@@ -7,47 +10,71 @@
 namespace {
 
 // A position as the double it is; JSON has no infinities, so those print as null.
-void writeNumber(std::FILE* trace, double value) {
+void writeNumber(TraceText* trace, double value) {
   if (std::isfinite(value)) {
-    std::fprintf(trace, "%.17g", value);
+    appendTrace(trace, "%.17g", value);
   } else {
-    std::fputs("null", trace);
+    appendTraceText(trace, "null");
   }
 }
 
 }  // namespace
 
+void appendTrace(TraceText* text, const char* format, ...) {
+  const size_t room = sizeof text->bytes - text->size;
+  va_list arguments;
+  va_start(arguments, format);
+  const int written = std::vsnprintf(text->bytes + text->size, room, format, arguments);
+  va_end(arguments);
+  // What did not fit is cut: the buffer always ends in its terminating zero.
+  if (written > 0) text->size += std::min(static_cast<size_t>(written), room - 1);
+}
+
+void appendTraceText(TraceText* text, const char* words) {
+  const size_t length = std::min(std::strlen(words), sizeof text->bytes - 1 - text->size);
+  std::memcpy(text->bytes + text->size, words, length);
+  text->size += length;
+  text->bytes[text->size] = '\0';
+}
+
 void writePlayTrace(std::FILE* trace) {
   if (!trace) return;
-  std::fprintf(trace, ",\"scroll\":[%d,%d],\"spell\":%d,\"result\":%d,\"units\":[", scrollX,
-               scrollY, currentSpell, stageResult);
+  static TraceText text;
+  text.size = 0;
+  writePlayTrace(&text);
+  std::fwrite(text.bytes, 1, text.size, trace);
+}
+
+void writePlayTrace(TraceText* trace) {
+  appendTrace(trace, ",\"scroll\":[%d,%d],\"spell\":%d,\"result\":%d,\"units\":[", scrollX, scrollY,
+              currentSpell, stageResult);
   for (int32_t i = 0; i < maxUnits && units[i].state != unitEmpty; i++) {
     const Actor& unit = units[i];
-    std::fputs(i ? ",[" : "[", trace);
+    appendTraceText(trace, i ? ",[" : "[");
     writeNumber(trace, unit.x);
-    std::fputc(',', trace);
+    appendTraceText(trace, ",");
     writeNumber(trace, unit.y);
-    std::fprintf(trace, ",%d,%d,%d]", unit.state, unit.hp, unit.order);
+    appendTrace(trace, ",%d,%d,%d]", unit.state, unit.hp, unit.order);
   }
-  std::fputs("],\"objects\":[", trace);
+  appendTraceText(trace, "],\"objects\":[");
   for (int32_t i = 0; i < maxObjects && objects[i].state != objectEmpty; i++) {
     const Actor& object = objects[i];
-    std::fputs(i ? ",[" : "[", trace);
+    appendTraceText(trace, i ? ",[" : "[");
     writeNumber(trace, object.x);
-    std::fputc(',', trace);
+    appendTraceText(trace, ",");
     writeNumber(trace, object.y);
-    std::fprintf(trace, ",%d,%d,%d]", object.state, object.hp, object.kind);
+    appendTrace(trace, ",%d,%d,%d]", object.state, object.hp, object.kind);
   }
-  std::fputs("],\"blasts\":[", trace);
+  appendTraceText(trace, "],\"blasts\":[");
   bool first = true;
   for (const Blast& blast : blasts) {
     if (blast.active != 1) continue;
-    std::fputs(first ? "[" : ",[", trace);
+    appendTraceText(trace, first ? "[" : ",[");
     first = false;
     writeNumber(trace, blast.kind);
-    std::fprintf(trace, ",%d,%d,%d,%d]", blast.area.left, blast.area.top, blast.area.right,
-                 blast.area.bottom);
+    appendTrace(trace, ",%d,%d,%d,%d]", blast.area.left, blast.area.top, blast.area.right,
+                blast.area.bottom);
   }
-  std::fprintf(trace, "],\"stocks\":[%d,%d,%d,%d]", spellStocks[0].remaining,
-               spellStocks[1].remaining, spellStocks[2].remaining, spellStocks[3].remaining);
+  appendTrace(trace, "],\"stocks\":[%d,%d,%d,%d]", spellStocks[0].remaining,
+              spellStocks[1].remaining, spellStocks[2].remaining, spellStocks[3].remaining);
 }

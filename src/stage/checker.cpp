@@ -134,7 +134,7 @@ bool checkStages(char* message, size_t messageSize, bool report) {
       }
     }
     if (report) reportStage(*record, stage);
-    if (report) warnRefusedValues(stage, readers, starts);
+    if (!checkStageValues(stage, readers, starts, message, messageSize, report)) return false;
   }
   return true;
 }

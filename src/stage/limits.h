@@ -1,4 +1,5 @@
-// The ranges the editor keeps a stage's values in; the content check warns about values outside.
+// The ranges the editor keeps a stage's values in; the content check refuses a time limit outside
+// its range and a negative charge, and warns of more charges than the largest.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// The content check's warnings, with the file and line, about the values of a stage that the
-// editor would refuse: a time limit out of its range (0 or less never times out), a charge below 0
-// or above the largest, a unit or object kind that is none of the kinds.
+// The values of a stage that play cannot take and the editor never writes (a time limit out of
+// its range, a negative charge, a unit or object kind that is none of the kinds), refused with the
+// file, line and column; and a charge above what the editor gives, which play takes, warned of.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,9 @@
 #include "stage/records.h"
 #include "world/world.h"
 
-// Reads the stage's records again from where each started (starts[f] in readers[f]'s text) and
-// prints "FILE:LINE: stage N: warning: ..." for each such value; the readers stay as they are.
-void warnRefusedValues(int32_t stage, const TextReader readers[stageFileCount],
-                       const size_t starts[stageFileCount]);
+// Reads the stage's records again from where each started (starts[f] in readers[f]'s text); the
+// readers stay as they are. False with "FILE:LINE:COLUMN: stage N: ..." in message for the first
+// value refused; with report, prints "FILE:LINE:COLUMN: stage N: warning: ..." for each warned.
+bool checkStageValues(int32_t stage, const TextReader readers[stageFileCount],
+                      const size_t starts[stageFileCount], char* message, size_t messageSize,
+                      bool report);

@@ -94,6 +94,53 @@ TEST(SettingsTest, ASavedFileReadsBackTheSameAndReplacesTheOld) {
   fs::remove_all(dir);
 }
 
+TEST(SettingsTest, ASaveKeepsTheLinesTheGameCouldNotReadAsTheyWereAndNamesThem) {
+  const fs::path dir = fs::temp_directory_path() / ("aura-unread-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "settings.ini").string();
+  // A newer game's setting, a value this one cannot read, a key action it does not know, a line
+  // that is no setting, and a section of its own.
+  const std::vector<std::string> unread = {"language = fr  # a newer game's",
+                                           "volume = loud",
+                                           "jump = Q",
+                                           "just words",
+                                           "[audio]",
+                                           "reverb = on"};
+  std::ofstream(path) << "# mine\n"
+                      << unread[0] << "\n"
+                      << unread[1] << "\ndisplay = window\n"
+                      << "[keys]\npause = Q\n"
+                      << unread[2] << "\n"
+                      << unread[3] << "\n"
+                      << unread[4] << "\n"
+                      << unread[5] << "\n";
+  testing::internal::CaptureStderr();
+  Settings settings = loadSettings(path);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(settings.fullScreen);
+  settings.volume = 50;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(saveSettings(path, settings));
+  const std::string printed = testing::internal::GetCapturedStderr();
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  for (size_t i = 0; i < unread.size(); i++) {
+    SCOPED_TRACE(unread[i]);
+    EXPECT_NE(text.str().find("\n" + unread[i] + "\n"), std::string::npos) << text.str();
+    EXPECT_NE(printed.find(":" + std::to_string(i < 2 ? i + 2 : i + 5) + ": kept as it was: "),
+              std::string::npos)
+        << printed;
+  }
+  // The game's own lines win over those it could not read: the file reads back as saved, with
+  // the same lines it cannot read.
+  std::vector<std::string> warnings;
+  EXPECT_TRUE(parseSettings(text.str(), path, &warnings) == settings) << text.str();
+  EXPECT_EQ(warnings.size(), 5u) << text.str();
+  fs::remove_all(dir);
+}
+
 // What loadSettings prints, and whether a later save leaves the file alone.
 struct Loaded {
   Settings settings;
@@ -225,3 +272,45 @@ TEST(SettingsTest, TheFileLivesInTheConfigurationFolder) {
 }
 
 }  // namespace
+
+TEST(SettingsTest, AssistsReadBackAndSetWordsChangeOneSettingOrAreRefused) {
+  Settings assisted;
+  assisted.assists = Assists{true, 50, true, true, true};
+  std::vector<std::string> warnings;
+  EXPECT_TRUE(parseSettings(formatSettings(assisted), "s.ini", &warnings) == assisted);
+  EXPECT_TRUE(warnings.empty());
+  // With every assist off, the file says so in words a player can change.
+  const std::string plain = formatSettings(Settings{});
+  for (const char* line :
+       {"send = drag\n", "speed = 100\n", "cursor = normal\n", "cues = colour\n", "speech = no\n"})
+    EXPECT_NE(plain.find(line), std::string::npos) << line;
+
+  struct {
+    const char* word;
+    bool accepted;
+    const char* fault;  // the start of the reason for a refused word
+  } cases[] = {
+      {"send=click", true, ""},
+      {"speed = 75", true, ""},
+      {"cues=shapes", true, ""},
+      {"volume=30", true, ""},
+      {"keys.left=A", true, ""},
+      {"speed=60", false, "--set speed=60: speed is 100, 75 or 50"},
+      {"speed", false, "--set takes NAME=VALUE"},
+      {"loud=yes", false, "--set loud=yes: unknown setting"},
+      {"mouse.x=1", false, "--set mouse.x=1: unknown section"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    Settings settings;
+    std::string fault;
+    EXPECT_EQ(applySettingWord(c.word, &settings, &fault), c.accepted);
+    if (c.accepted) {
+      EXPECT_FALSE(settings == Settings{});
+    } else {
+      EXPECT_TRUE(settings == Settings{});
+      EXPECT_EQ(fault.rfind(c.fault, 0), 0u) << fault;
+      EXPECT_EQ(fault.find("using"), std::string::npos) << fault;
+    }
+  }
+}

@@ -1,7 +1,9 @@
 // Every value the stage reader accepts, at its extremes, played and edited: each field of a stage
 // in turn holds the smallest, the largest or a value just outside what the design uses, and the
-// game plays it and the editor opens it, changes it and play-tests it. Under the sanitizer build
-// any undefined behaviour ends the run with a failure; a run must end by its --frames.
+// game plays it and the editor opens it, changes it and play-tests it; or, for a value play cannot
+// take, both refuse the stage with the file and line before anything is played. Under the
+// sanitizer build any undefined behaviour ends the run with a failure; a run must end by its
+// --frames.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,7 +44,9 @@ struct StageText {
 struct Case {
   const char* field;
   void (*set)(StageText*, const char*);
-  std::vector<const char*> values;
+  std::vector<const char*> values;        // played and edited
+  std::vector<const char*> refused = {};  // refused by both, naming the file
+  const char* file = "";
 };
 
 void writeStage(const fs::path& dir, const StageText& s) {
@@ -138,7 +142,9 @@ TEST(ExtremeValues, EveryFieldOfAStageAtItsExtremesPlaysAndEditsWithoutFault) {
        {intMin, "-1", intMax}},
       {"timeLimit",
        [](StageText* s, const char* v) { s->parameters[4] = v; },
-       {intMin, "-1", "0", intMax}},
+       {"1", "5999"},
+       {intMin, "-1", "0", "6000", intMax},
+       "stage.txt:1:"},
       {"clearRule",
        [](StageText* s, const char* v) { s->parameters[5] = v; },
        {intMin, "-1", "7", intMax}},
@@ -147,14 +153,26 @@ TEST(ExtremeValues, EveryFieldOfAStageAtItsExtremesPlaysAndEditsWithoutFault) {
       {"unit y", [](StageText* s, const char* v) { s->unit[1] = v; }, {"-1e9", "1e9"}},
       {"unit kind",
        [](StageText* s, const char* v) { s->unit[2] = v; },
-       {intMin, "-1", "5", "255", "256", intMax}},
-      {"spell 0", [](StageText* s, const char* v) { s->spells[0] = v; }, {intMin, "-1", intMax}},
-      {"spell 3", [](StageText* s, const char* v) { s->spells[3] = v; }, {intMin, "-1", intMax}},
+       {"0", "4"},
+       {intMin, "-1", "5", "255", "256", intMax},
+       "unit.txt:2:"},
+      {"spell 0",
+       [](StageText* s, const char* v) { s->spells[0] = v; },
+       {"0", intMax},
+       {intMin, "-1"},
+       "spell.txt:1:"},
+      {"spell 3",
+       [](StageText* s, const char* v) { s->spells[3] = v; },
+       {"0", intMax},
+       {intMin, "-1"},
+       "spell.txt:1:"},
       {"object x", [](StageText* s, const char* v) { s->object[0] = v; }, {"-1e9", "1e9"}},
       {"object y", [](StageText* s, const char* v) { s->object[1] = v; }, {"-1e9", "1e9"}},
       {"object kind",
        [](StageText* s, const char* v) { s->object[2] = v; },
-       {intMin, "-1", "5", "255", intMax}},
+       {"0", "4"},
+       {intMin, "-1", "5", "255", intMax},
+       "object.txt:1:"},
   };
   const fs::path root = fs::temp_directory_path() / ("aura-extreme-" + std::to_string(getpid()));
   fs::create_directories(root);
@@ -165,6 +183,7 @@ TEST(ExtremeValues, EveryFieldOfAStageAtItsExtremesPlaysAndEditsWithoutFault) {
     std::string name;
     fs::path dir;
     pid_t play, edit;
+    const char* refusedIn;  // the file named when the stage is refused; null when it plays
   };
   std::vector<Run> runs;
   auto start = [&](const fs::path& dir, const std::string& arguments) {
@@ -181,6 +200,17 @@ TEST(ExtremeValues, EveryFieldOfAStageAtItsExtremesPlaysAndEditsWithoutFault) {
     int status = 0;
     waitpid(child, &status, 0);
     const std::string output = readAll(run.dir / ("out-" + std::to_string(child)));
+    if (run.refusedIn) {
+      // Refused as the game starts, before any flip: the file and line, and nothing played.
+      EXPECT_EQ(WEXITSTATUS(status), 1) << run.name << " (" << what << "):\n" << output;
+      EXPECT_NE(output.find(std::string("aura-tactics: ") + run.refusedIn), std::string::npos)
+          << run.name << " (" << what << "):\n"
+          << output;
+      EXPECT_FALSE(fs::exists(run.dir / (std::string(what) + ".jsonl")) &&
+                   !readAll(run.dir / (std::string(what) + ".jsonl")).empty())
+          << run.name;
+      return;
+    }
     EXPECT_EQ(status, 0) << run.name << " (" << what << "):\n" << output.substr(0, 2000);
     // Both runs reach play: the game's own, and the editor's play-test.
     if (std::string(what) == "play") {
@@ -192,7 +222,10 @@ TEST(ExtremeValues, EveryFieldOfAStageAtItsExtremesPlaysAndEditsWithoutFault) {
   };
   int32_t number = 0;
   for (const Case& c : cases) {
-    for (const char* value : c.values) {
+    std::vector<std::pair<const char*, bool>> values;
+    for (const char* value : c.values) values.emplace_back(value, false);
+    for (const char* value : c.refused) values.emplace_back(value, true);
+    for (const auto& [value, refused] : values) {
       StageText stage;
       c.set(&stage, value);
       const fs::path dir = root / std::to_string(++number);
@@ -205,7 +238,7 @@ TEST(ExtremeValues, EveryFieldOfAStageAtItsExtremesPlaysAndEditsWithoutFault) {
           fs::create_symlink(entry.path(), dir / name);
       }
       writeStage(dir, stage);
-      Run run{std::string(c.field) + " " + value, dir, 0, 0};
+      Run run{std::string(c.field) + " " + value, dir, 0, 0, refused ? c.file : nullptr};
       run.play = start(dir, "--seed 1 --frames 1300 --input " + (root / "play.txt").string() +
                                 " --trace " + (dir / "play.jsonl").string());
       run.edit = start(dir, "--edit 0 --frames 900 --input " + (root / "edit.txt").string() +

@@ -99,6 +99,9 @@ TEST_F(ControlTest, RightClickCastsTheCurrentSpellOnlyWhereAllowed) {
       {"the leader", 0, 0, unitNormal, 3, unitNormal, 0},
       {"a healer", 0, 4, unitNormal, 3, unitNormal, 0},
       {"no charges left", 1, 1, unitNormal, 0, unitNormal, 0},
+      // Counts the content check refuses: none is a charge, and nothing counts past the edge.
+      {"a count below zero", 0, 1, unitNormal, -1, unitNormal, 0},
+      {"the smallest count", 0, 1, unitNormal, INT32_MIN, unitNormal, 0},
       {"a caught unit", 0, 1, unitCaught, 3, unitCaught, 0},
       {"an unknown kind", 0, 7, unitNormal, 3, unitNormal, 0},
   };

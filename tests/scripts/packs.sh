@@ -114,10 +114,17 @@ case $out in *"recorded on other stages"*first.zip*) ;; *) fail "replay message:
 run --headless --replay full.rec --pack first.zip --frames 10 --force >/dev/null 2>&1 ||
   fail "--force does not replay on other stages"
 
-# A recording of before (no version, content or result line) replays and verifies as before.
+# A recording of before (no version, content or result line) replays as before; --verify has no
+# result to hold it to: its own verdict and status 1, with nothing replayed.
 grep -v '^version \|^content \|^result ' full.rec >old.rec
-out=$(run --verify old.rec --trace old.jsonl) || fail "an old recording does not verify: $out"
+run --headless --replay old.rec --frames 7300 --trace old.jsonl >/dev/null 2>&1 ||
+  fail "an old recording does not replay"
+# A replay's lines also say where the replay stands; the rest is the recorded run's.
+sed -i 's/,"replay":{[^}]*}//' old.jsonl
+cmp -s drawn.jsonl old.jsonl || fail "an old recording replays otherwise"
+out=$(run --verify old.rec --trace unverified.jsonl) && fail "an old recording verifies: $out"
 case $out in *'"verdict":"no result line"'*) ;; *) fail "verify of an old recording: $out" ;; esac
+[ -s unverified.jsonl ] && fail "--verify replayed a recording without a result line"
 
 # The trials pack as the build made it: each solution clears its stage, and its recording
 # verifies on the pack.

@@ -58,5 +58,6 @@ grep -q '^[0-9a-f]\{64\} 0 ' "$index" || fail "the first stage has no best run: 
 kept="$XDG_DATA_HOME/aura-tactics/runs/$(awk '$2 == 0 {print $5}' "$index")"
 out=$("$game" --content "$content" --verify "$kept") || fail "the kept run does not verify: $out"
 case $out in *'"verdict":"match"'*) ;; *) fail "verify of the kept run: $out" ;; esac
-[ -e "$XDG_DATA_HOME/aura-tactics/runs/current.rec.tmp" ] && fail "the run's recording was left behind"
+left=$(ls "$XDG_DATA_HOME/aura-tactics/runs" | grep -v '\.rec$\|^runs\.txt$\|^runs\.lock$')
+[ -z "$left" ] || fail "the run left files behind: $left"
 echo "the window run's clear of the first stage is kept and verifies: $(cat "$index")"

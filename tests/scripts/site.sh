@@ -73,7 +73,7 @@ for rec in runs/*.rec; do
     *)
       [ -e "site/runs/$hash.rec" ] || fail "$rec is not on the site"
       cmp -s "$rec" "site/runs/$hash.rec" || fail "$rec is on the site otherwise"
-      rows=$((rows + $(sed -n 's/^result .* cleared//p' "$rec" | wc -w))) ;;
+      rows=$((rows + $(sed -n 's/^result .* cleared//p' "$rec" | sed 's/ trace .*//' | wc -w))) ;;
   esac
 done
 shown=$(cat site/pack-*.html | grep -c '^<tr><td>')

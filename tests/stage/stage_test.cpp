@@ -408,6 +408,18 @@ TEST_F(StageFiles, ReportsTheFirstFaultWithItsPlace) {
        "p.txt:2:15: expected an integer of at most 32 bits but found \"5000000000\""},
       {{{"u.txt", "100,100,0, -1\n200,2e10,0, -1\n"}},
        "u.txt:2:5: expected a position between -1e9 and 1e9 but found \"2e10\""},
+      // Values that read but that play cannot take.
+      {{{"p.txt", "0,0,1830,2190,300,1,\n30,60,900,900,0,1,\n"}},
+       "p.txt:2:15: stage 1: time limit 0 s is out of range (1 to 5999): the stage would never "
+       "run out of time"},
+      {{{"p.txt", "0,0,1830,2190,6000,1,\n30,60,900,900,200,1,\n"}},
+       "p.txt:1:15: stage 0: time limit 6000 s is out of range (1 to 5999)"},
+      {{{"s.txt", "3,2,1,0,\n4,4,-2147483648,4,\n"}},
+       "s.txt:2:5: stage 1: spell 2 has -2147483648 charges, out of range (0 to 99)"},
+      {{{"u.txt", "100,100,0, 160,100,5, -1\n200,200,0, 260,200,2, -1\n"}},
+       "u.txt:1:20: stage 0: unit 1 has kind 5, which is none of the kinds (0 to 4)"},
+      {{{"o.txt", "400,400,0, -1\n500,500,0, 1,1,256, -1\n"}},
+       "o.txt:2:16: stage 1: object 1 has kind 256, which is none of the kinds (0 to 4)"},
   };
   char message[512];
   for (const Case& c : cases) {
@@ -431,7 +443,7 @@ TEST_F(StageFiles, CheckPrintsEachStageAndItsWarnings) {
                 {"p.txt", "0,0,1830,2190,300,1,\n-30,0,1860,2220,200,257,\n0,0,0,0,60,2\n"},
                 {"m.txt", openMap + "99\n" + openMap},
                 {"u.txt",
-                 "100,100,0, 160,100,1, 170,100,1, 100,650,7, -1\n"
+                 "100,100,0, 160,100,1, 170,100,1, 100,650,3, -1\n"
                  "35,5,1, -1\n"
                  "10,10,0, -1\n"},
                 {"s.txt", "3,2,1,0,\n4,4,4,4,\n0 0 0 0\n"},
@@ -440,11 +452,10 @@ TEST_F(StageFiles, CheckPrintsEachStageAndItsWarnings) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(0, runStageCheck());
   EXPECT_EQ(
-      "stage 0: units 4 (kind 0 x1, kind 1 x2, kind 7 x1), objects 1 (kind 0 x1), spells 3 2 1 0, "
+      "stage 0: units 4 (kind 0 x1, kind 1 x2, kind 3 x1), objects 1 (kind 0 x1), spells 3 2 1 0, "
       "time limit 300, clear rule 1\n"
-      "stage 0: warning: unit 3 (kind 7) at (100, 650) stands on solid tile 71 (row 21, column "
+      "stage 0: warning: unit 3 (kind 3) at (100, 650) stands on solid tile 71 (row 21, column "
       "3)\n"
-      "u.txt:1: stage 0: warning: unit 3 has kind 7, which is none of the kinds (0 to 4)\n"
       "stage 1: units 1 (kind 1 x1), objects 1 (kind 2 x1), spells 4 4 4 4, time limit 200, clear "
       "rule 257\n"
       "stage 1: warning: one unit is the only unit: the stage fails in its first frame\n"

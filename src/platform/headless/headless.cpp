@@ -95,6 +95,7 @@ class HeadlessBackend : public DisplayDriver,
 };
 
 std::unique_ptr<HeadlessBackend> headless;
+std::unique_ptr<HeadlessBackend> quiet;
 
 bool startFromSettings(const BackendSettings& settings) {
   HeadlessOptions options;
@@ -112,8 +113,12 @@ void stop() {
   if (!headless || headless->options_.audioOutPath.empty()) return;
   const std::string path = headless->options_.audioOutPath;
   headless->options_.audioOutPath.clear();
-  if (!writeCapturedAudio(path))
-    std::fprintf(stderr, "aura-tactics: warning: cannot write %s\n", path.c_str());
+  int error = 0;
+  if (!writeCapturedAudio(path, &error)) {
+    std::fprintf(stderr, "aura-tactics: cannot write the sound %s: %s\n", path.c_str(),
+                 std::strerror(error));
+    noteBackendWriteFault();
+  }
 }
 
 void put16(std::string* bytes, uint16_t v) {
@@ -143,6 +148,22 @@ void installHeadlessBackend(const HeadlessOptions& options) {
   installBackend(Backend{"headless", all, all, all, all, nullptr});
 }
 
+void installQuietBackend(uint64_t micros) {
+  if (!quiet) {
+    HeadlessOptions options;
+    options.captureAudio = false;
+    quiet = std::make_unique<HeadlessBackend>(options);
+  }
+  quiet->now_ = micros;
+  quiet->audioOpen_ = true;
+  HeadlessBackend* all = quiet.get();
+  installBackend(Backend{"headless", all, all, all, all, nullptr});
+}
+
+uint64_t quietBackendMicros() {
+  return quiet ? quiet->now_ : 0;
+}
+
 const uint8_t* headlessFramePixels() {
   return headless ? headless->frame_ : nullptr;
 }
@@ -160,7 +181,7 @@ void headlessAdvanceClock(uint64_t microseconds) {
   if (headless) headless->advance(microseconds);
 }
 
-bool writeCapturedAudio(const std::string& path) {
+bool writeCapturedAudio(const std::string& path, int* error) {
   const std::vector<int16_t>& samples = headlessAudio();
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::string bytes;
@@ -178,7 +199,7 @@ bool writeCapturedAudio(const std::string& path) {
   bytes += "data";
   put32(&bytes, dataBytes);
   for (int16_t s : samples) put16(&bytes, static_cast<uint16_t>(s));
-  return writeFileReplacing(path.c_str(), bytes.data(), bytes.size());
+  return writeFileReplacing(path.c_str(), bytes.data(), bytes.size(), error);
 }
 
 void startHeadlessDevices(const HeadlessOptions& options) {

@@ -31,8 +31,16 @@ const std::vector<int16_t>& headlessAudio();
 uint64_t headlessClockMicros();
 // Advances the virtual clock by the given microseconds (mixing the sound of that time).
 void headlessAdvanceClock(uint64_t microseconds);
-// Writes the audio captured so far as a 44100 Hz 16-bit stereo WAV file.
-bool writeCapturedAudio(const std::string& path);
+// Writes the audio captured so far as a 44100 Hz 16-bit stereo WAV file; *error (if given) says
+// why it could not.
+bool writeCapturedAudio(const std::string& path, int* error = nullptr);
+
+// A second, quiet headless backend for a replay's runs that nobody watches (its key frames, the
+// flips up to a seek): installs it with its clock at the given time, so its flips and turns step
+// time as the headless backend's do and the sound it mixes is dropped. The backend that ran before
+// is left as it was (not stopped); the caller puts it back with installBackend.
+void installQuietBackend(uint64_t micros);
+uint64_t quietBackendMicros();
 
 // For tests: installs a headless backend and creates the devices as start-up does (createDevices
 // of platform/devices.h, without a window); stopHeadlessDevices releases them all (releaseDevices)

@@ -9,6 +9,7 @@
 #include "platform/clipboard.h"
 #include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/sdl_drivers.h"
+#include "platform/sdl/sdl_speech.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct SdlDrivers {
   SdlInput input;
   SdlClock clock;
   SdlSound sound;
+  SpeechDispatcherVoice speech;
 };
 
 SdlDrivers* sdl = nullptr;
@@ -57,6 +59,7 @@ bool copyWithSdl(const char* text) {
 void stop() {
   installClipboard(nullptr);
   installBackend(Backend{});
+  installSpeechDriver(nullptr);
   delete sdl;
   sdl = nullptr;
 }
@@ -68,6 +71,7 @@ bool start(const BackendSettings& settings) {
   openSdlDevices(settings.virtualPad);
   installBackend(Backend{"sdl", &sdl->display, &sdl->input, &sdl->clock, &sdl->sound, nullptr});
   installClipboard(copyWithSdl);
+  installSpeechDriver(&sdl->speech);
   return true;
 }
 

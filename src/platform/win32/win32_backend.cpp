@@ -11,6 +11,7 @@
 #include "platform/clipboard.h"
 #include "platform/win32/win32_devices.h"
 #include "platform/win32/win32_drivers.h"
+#include "platform/win32/win32_speech.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ struct Win32Drivers {
   Win32Display display;
   Win32Input input;
   Win32Sound sound;
+  SapiVoice speech;
 };
 
 std::unique_ptr<Win32Drivers> win32;
@@ -40,6 +42,7 @@ bool copyWithWindows(const char* text) {
 void stop() {
   installClipboard(nullptr);
   installBackend(Backend{});
+  installSpeechDriver(nullptr);
   win32.reset();
 }
 
@@ -49,6 +52,7 @@ bool start(const BackendSettings& settings) {
   installBackend(
       Backend{"win32", &win32->display, &win32->input, &win32->clock, &win32->sound, nullptr});
   installClipboard(copyWithWindows);
+  installSpeechDriver(&win32->speech);
   return true;
 }
 

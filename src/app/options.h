@@ -23,6 +23,10 @@ struct Options {
   bool haveSeek = false;  // --seek F: the replay starts at flip seek
   uint64_t seek = 0;
   std::string audioOutPath;
+  std::string exportPath;   // --export FILE: a clip of the --replay
+  uint64_t exportFrom = 1;  // --from F, --to F: its first and last flips (0: the recording's end)
+  uint64_t exportTo = 0;
+  int32_t exportScale = 1;  // --scale N: each pixel as N x N
   bool check = false;
   bool dump = false;
   int32_t dumpIndex = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/best_runs.h"
+#include "app/clip_export.h"
 #include "app/device_settings.h"
 #include "app/dropped_pack.h"
 #include "app/links.h"
@@ -251,6 +252,7 @@ bool startChosenBackend() {
   settings.audioOutPath = options.audioOutPath;
   if (!headlessRun()) readVirtualPad(&settings.virtualPad);
   if (!startBackend(chosenBackend(), settings)) return false;
+  if (!options.exportPath.empty() && !startClipExport(recordedFlips(script))) return false;
   // The assist speed slows the frames and the clock alike (a virtual clock needs neither).
   setPacingShare(assists.speedPercent);
   setClockPace(assists.speedPercent);
@@ -468,6 +470,7 @@ void endGame() {
   // The headless backend writes the sound of --audio-out as it stops.
   stopBackend();
   if (backendWriteFaulted()) exitStatus = 1;
+  if (!finishClipExport()) exitStatus = 1;
   if (traceFile && std::fclose(traceFile) != 0)
     endForWriteFault("the trace", options.tracePath, errno);
   traceFile = nullptr;

@@ -28,6 +28,7 @@ struct ClipExport {
   std::string ffmpeg;       // the program's path
   std::string videoFormat;  // "webm" or "mp4"
   std::string pictureTemporary;  // the encoded picture without its sound
+  std::string logTemporary;      // what ffmpeg says
   uint64_t from = 1;
   uint64_t to = 0;
   int32_t scale = 1;
@@ -81,9 +82,14 @@ void scaledRow(int32_t y, uint8_t* rgb, void* context) {
   }
 }
 
-void fail(const char* what, const std::string& path, int error) {
+void reportUnwritten(const char* what, const std::string& path, int error) {
   std::fprintf(stderr, "aura-tactics: cannot write %s %s: %s\n", what, path.c_str(),
                std::strerror(error));
+}
+
+// During the run: the clip cannot be whole, so the run ends with status 1.
+void fail(const char* what, const std::string& path, int error) {
+  reportUnwritten(what, path, error);
   clip.failed = true;
   postQuitMessage(1);
 }
@@ -98,12 +104,12 @@ void takeFrame(uint64_t flip, const uint8_t* pixels, const PaletteEntry* palette
     return;
   }
   if (flip < clip.from || flip > clip.to) return;
-  const ScaledFrame frame{pixels, palette, clip.scale};
+  ScaledFrame frame{pixels, palette, clip.scale};
   if (clip.video) {
     const int32_t width = screenWidth * clip.scale;
     for (int32_t y = 0; y < screenHeight * clip.scale; y++)
       scaledRow(y, clip.rgb.data() + static_cast<size_t>(y) * width * 3,
-                const_cast<ScaledFrame*>(&frame));
+                &frame);
     if (!writeToChild(&clip.encoder, clip.rgb.data(), clip.rgb.size())) {
       std::fprintf(stderr, "aura-tactics: ffmpeg stopped taking the frames of %s\n",
                    options.exportPath.c_str());
@@ -120,7 +126,7 @@ void takeFrame(uint64_t flip, const uint8_t* pixels, const PaletteEntry* palette
     const bool written = clip.scale == 1
                              ? writeFramePng(path, pixels, palette, &error)
                              : writePng(path, screenWidth * clip.scale, screenHeight * clip.scale,
-                                        scaledRow, const_cast<ScaledFrame*>(&frame), &error);
+                                        scaledRow, &frame, &error);
     if (!written) return fail("the frame", path, error);
   }
   clip.framesWritten++;
@@ -174,11 +180,20 @@ bool temporaryBeside(const std::string& target, std::string* path) {
 }
 
 std::string encoderLog() {
-  return clip.pictureTemporary + ".log";
+  return clip.logTemporary;
+}
+
+void removeTemporaries() {
+  for (const std::string& path : {clip.pictureTemporary, clip.logTemporary})
+    if (!path.empty()) removeFile(path.c_str());
 }
 
 bool startEncoder() {
-  if (!temporaryBeside(options.exportPath, &clip.pictureTemporary)) return false;
+  if (!temporaryBeside(options.exportPath, &clip.pictureTemporary) ||
+      !temporaryBeside(options.exportPath, &clip.logTemporary)) {
+    removeTemporaries();
+    return false;
+  }
   const std::string size = std::to_string(screenWidth * clip.scale) + "x" +
                            std::to_string(screenHeight * clip.scale);
   std::vector<std::string> arguments = {clip.ffmpeg, "-hide_banner", "-loglevel", "error", "-y",
@@ -196,7 +211,7 @@ bool startEncoder() {
   std::string why;
   if (!startPipedChild(arguments, encoderLog(), &clip.encoder, &why)) {
     std::fprintf(stderr, "aura-tactics: cannot start %s: %s\n", clip.ffmpeg.c_str(), why.c_str());
-    removeFile(clip.pictureTemporary.c_str());
+    removeTemporaries();
     return false;
   }
   clip.rgb.assign(static_cast<size_t>(screenWidth) * screenHeight * 3 * clip.scale * clip.scale,
@@ -236,7 +251,7 @@ bool finishVideo() {
     const std::string sound = spanWav();
     int error = 0;
     if (!writeFileReplacing(wav.c_str(), sound.data(), sound.size(), &error)) {
-      fail("the sound of", options.exportPath, error);
+      reportUnwritten("the sound of", options.exportPath, error);
     } else {
       const char* audioCodec = clip.videoFormat == "webm" ? "libopus" : "aac";
       const std::vector<std::string> arguments = {
@@ -254,14 +269,15 @@ bool finishVideo() {
           std::fprintf(stderr, "aura-tactics: cannot read back the encoded clip\n");
         else if (!writeFileReplacing(options.exportPath.c_str(), bytes.data(), bytes.size(),
                                      &error))
-          fail("the clip", options.exportPath, error);
+          reportUnwritten("the clip", options.exportPath, error);
         else
           done = true;
       }
     }
   }
-  for (const std::string& path : {clip.pictureTemporary, wav, joined, encoderLog()})
+  for (const std::string& path : {wav, joined})
     if (!path.empty()) removeFile(path.c_str());
+  removeTemporaries();
   return done;
 }
 
@@ -310,8 +326,7 @@ bool finishClipExport() {
   if (clip.video) {
     if (clip.failed) {
       finishPipedChild(&clip.encoder);
-      removeFile(clip.pictureTemporary.c_str());
-      removeFile(encoderLog().c_str());
+      removeTemporaries();
       return false;
     }
     if (!finishVideo()) return false;
@@ -321,7 +336,7 @@ bool finishClipExport() {
     const std::string path = joinPath(clip.folder, "sound.wav");
     int error = 0;
     if (!writeFileReplacing(path.c_str(), sound.data(), sound.size(), &error)) {
-      fail("the sound", path, error);
+      reportUnwritten("the sound", path, error);
       return false;
     }
   }

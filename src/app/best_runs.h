@@ -37,5 +37,8 @@ std::vector<BestRun> readBestRuns(const std::string& folder);
 bool keepBestRuns(const std::string& folder, const std::string& content,
                   const std::vector<BestRun>& cleared, const std::string& recording,
                   std::string* reason = nullptr);
-// --runs: the index as a table; the exit status.
+// What a recording's "content" line names: a pack's title in quotes ("\"Trials\""), "the content
+// folder", or "" when it has none.
+std::string recordedTitle(const std::string& recording);
+// --runs: the index as a table, stages counted from 1 and each named by its pack; the exit status.
 int listBestRuns();

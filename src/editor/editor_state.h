@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "editor/check.h"
 #include "editor/document.h"
@@ -111,6 +112,9 @@ void fillArea(const Rect& rect, uint8_t colour);
 void drawFrame(Rect r, uint8_t colour, const Rect& area);
 // Tiles as the palette and the small map show them, written straight into the back buffer.
 void drawSmallPictures();
+// The panel's line naming the pack being edited ("pack NAME.zip", or the file's name alone where
+// that does not fit); "" for the content folder.
+std::string editedPackLine();
 // The lines that text takes on the panel, broken between words as drawn.
 int32_t panelLineCount(const char* text);
 // The search for a solution (editor_solve.cpp): F6 starts it on the saved stage in the

@@ -40,6 +40,7 @@ struct Options {
   bool force = false;                // --force: replay a recording made on other stages
   std::string verifyPath;            // --verify RECORDING
   bool runs = false;                 // --runs: list the kept best runs
+  bool packs = false;                // --packs: list the stage packs at hand
   bool solve = false;  // --solve N: search for input that clears stage solveIndex
   int32_t solveIndex = 0;
   double solveSeconds = 60;  // --seconds S: the search's time

@@ -9,7 +9,9 @@
 #include "pack/pack.h"
 #include "pack/sha256.h"
 #include "platform/files.h"
+#include "platform/folder_list.h"
 #include "platform/printable_text.h"
+#include "platform/system.h"
 #include "platform/workers.h"
 #include "stage/stage.h"
 #include "stage/text_reader.h"
@@ -151,6 +153,40 @@ int makePackTool() {
   std::printf("packed %d stage%s of %s into %s\n", stageCount, stageCount == 1 ? "" : "s",
               dir.c_str(), options.makePackPath.c_str());
   return options.prove ? provePack(&pack, content) : 0;
+}
+
+int listPacksTool() {
+  // The content folder is the working directory by now; a folder of thousands is no game's.
+  const std::string packs = joinPath(workingDirectory(), "packs");
+  std::vector<std::string> paths;
+  std::vector<FolderFile> files;
+  if (listFolderFiles(packs, 4096, &files)) {
+    for (const FolderFile& file : files) {
+      const size_t dot = file.name.rfind('.');
+      if (dot != std::string::npos && file.name.substr(dot) == ".zip")
+        paths.push_back(joinPath(packs, file.name));
+    }
+  }
+  const std::string data = dataFolder();
+  const std::string own = data.empty() ? "" : joinPath(data, ownPackName);
+  if (!own.empty() && fileExists(own.c_str())) paths.push_back(own);
+  if (paths.empty()) {
+    std::printf("no stage packs in %s\n", shownPath(packs).c_str());
+    return 0;
+  }
+  std::printf("stage packs (play one with --pack FILE):\n");
+  for (const std::string& path : paths) {
+    Pack pack;
+    std::string fault;
+    if (openPack(path, &pack, &fault)) {
+      std::printf("  %s  \"%s\", %d stage%s\n", shownPath(path).c_str(),
+                  printableText(pack.manifest.name).c_str(), pack.manifest.stageCount,
+                  pack.manifest.stageCount == 1 ? "" : "s");
+    } else {
+      std::printf("  %s  (%s)\n", shownPath(path).c_str(), printableText(fault).c_str());
+    }
+  }
+  return 0;
 }
 
 std::string contentHash() {

@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The player's own stage pack in the data folder, edited in place of stages that cannot be.
+constexpr const char* ownPackName = "my-stages.zip";
+
 // The game's version, as --version prints it and packs and recordings carry it.
 const char* gameVersion();
 // Opens the pack of --pack (if given) and mounts it for the stage reader; prints the fault and
@@ -15,6 +18,10 @@ bool mountPackFile(const std::string& path, std::string* fault);
 // --make-pack DIR FILE: the configuration and the stage files of DIR (and the name, author and
 // description of DIR/pack.ini when it has one) into a stage pack. The exit status.
 int makePackTool();
+// --packs: the stage packs that come with the game (the content folder's "packs") and the player's
+// own (the editor's my-stages.zip in the data folder), each with its title and stage count, and
+// how to play one. The exit status.
+int listPacksTool();
 // SHA-256 over the configuration and the five stage files as the stage reader sees them (the
 // mounted pack's entries or the content folder's files), each with its name and length; "" when
 // one cannot be read. Call after readConfiguration.

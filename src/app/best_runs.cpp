@@ -89,9 +89,13 @@ std::string recordedTitle(const std::string& recording) {
     if (labelAt == std::string::npos) return "";
     const std::string label = line.substr(labelAt + 1);
     const size_t open = label.rfind(" (\"");
-    if (label.rfind("the pack ", 0) == 0 && open != std::string::npos && label.size() >= open + 4 &&
-        label.compare(label.size() - 2, 2, "\")") == 0)
-      return "\"" + label.substr(open + 3, label.size() - open - 5) + "\"";
+    if (label.rfind("the pack ", 0) == 0 && open != std::string::npos && label.size() >= open + 5 &&
+        label.compare(label.size() - 2, 2, "\")") == 0) {
+      std::string title(1, '"');
+      title.append(label, open + 3, label.size() - open - 5);
+      title += '"';
+      return title;
+    }
     if (label.rfind("the content folder ", 0) == 0) return "the content folder";
     return label;
   }

@@ -59,10 +59,11 @@ bool enterContent(const char* argv0) {
   }
   reportStartupFault(
       "no game content (gamedata.txt) found; looked in $AURA_CONTENT (" +
-      (fromVariable.empty() ? std::string("not set") : shownPath(fromVariable)) + "), " +
-      (bundled.empty() ? std::string("the folder beside the program (unknown)")
-                       : shownPath(bundled) + ", " + shownPath(installed)) +
-      " and " + shownPath(options.startDirectory) + "; name the folder with --content DIR");
+          (fromVariable.empty() ? std::string("not set") : shownPath(fromVariable)) + "), " +
+          (bundled.empty() ? std::string("the folder beside the program (unknown)")
+                           : shownPath(bundled) + ", " + shownPath(installed)) +
+          " and " + shownPath(options.startDirectory) + "; name the folder with --content DIR",
+      startupFaultNoContent);
   return false;
 }
 

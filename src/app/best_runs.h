@@ -13,6 +13,7 @@ struct BestRun {
   int32_t seconds = 0;  // play seconds at the clear
   uint64_t flip = 0;    // the flip of the clear in its recording
   std::string file;     // the recording's file name in the runs folder
+  bool hinted = false;  // the player asked for hints before the clear
 };
 
 // The runs folder; "" when the system names no data folder.

@@ -1,6 +1,7 @@
 // Every part's own reset, in the order that lets each find the others still standing.
 #include "app/program_reset.h"
 
+#include "app/hint.h"
 #include "input/event_front.h"
 #include "input/playback.h"
 #include "input/recorder.h"
@@ -24,6 +25,7 @@ void resetProgram() {
   resetWorld();
   resetScreens();
   resetOverlays();
+  resetHints();
   inputReset();
   installEventFront();
   resetEventFront();

@@ -12,6 +12,7 @@
 #include "app/best_runs.h"
 #include "app/device_settings.h"
 #include "app/dropped_pack.h"
+#include "app/hint.h"
 #include "app/links.h"
 #include "app/options.h"
 #include "app/run_record.h"
@@ -89,7 +90,10 @@ void writeTraceLine() {
   appendTrace(&traceLine, "{\"flip\":%llu,\"scene\":\"%s\",\"stage\":%d,\"seconds\":%d",
               static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
               playSeconds);
-  if (runningScene == playFrame) writePlayTrace(&traceLine);
+  if (runningScene == playFrame) {
+    writePlayTrace(&traceLine);
+    writeHintTrace(&traceLine);
+  }
   appendTraceText(&traceLine, "}\n");
   if (digest) noteRunTrace(traceLine.bytes, traceLine.size);
   if (!traceFile) return;
@@ -277,6 +281,8 @@ bool startGame() {
   if (!options.verifyPath.empty()) setUndrawnSurface(backBuffer);
   clipCursor(&playField);
   openOverlays();
+  // The hint's search buffers are made here, before any play; the window and the page draw it.
+  startHints(startSettings.hints && !options.edit, !headlessRun());
   setMasterVolume(startSettings.volume, startSettings.muted);
   if (DisplayDriver* display = displayDriver()) startFullScreen = display->showsFullScreen();
   settingsApplied = true;
@@ -327,6 +333,7 @@ bool loopTurn() {
   } else if (std::string dropped; !editorOpen() && takeDroppedFile(&dropped)) {
     playDroppedPack(dropped);
   } else if (!overlayTurn(currentScene == playFrame)) {
+    if (currentScene == playFrame) hintTurn();
     runningScene = currentScene;
     currentScene();
     // A paced scene that drew nothing lets the loop wait until it is due.

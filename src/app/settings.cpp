@@ -62,6 +62,7 @@ void makeFolders(const std::string& path) {
 bool operator==(const Settings& a, const Settings& b) {
   return a.fullScreen == b.fullScreen && a.scale == b.scale && a.volume == b.volume &&
          a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss &&
+         a.hints == b.hints && a.parTimes == b.parTimes &&
          sameDeviceSettings(a.keys, a.pad, b.keys, b.pad);
 }
 
@@ -139,6 +140,16 @@ Settings parseSettings(const std::string& text, const std::string& name,
         warn("pause_on_focus_loss is \"yes\" or \"no\", not \"" + value + "\"; using yes");
         settings.pauseOnFocusLoss = defaults.pauseOnFocusLoss;
       }
+    } else if (key == "hints") {
+      if (!readYesNo(value, &settings.hints)) {
+        warn("hints is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+        settings.hints = defaults.hints;
+      }
+    } else if (key == "par_times") {
+      if (!readYesNo(value, &settings.parTimes)) {
+        warn("par_times is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+        settings.parTimes = defaults.parTimes;
+      }
     } else {
       warn("unknown setting \"" + key + "\"");
     }
@@ -159,6 +170,9 @@ std::string formatSettings(const Settings& settings) {
   text += "volume = " + std::to_string(settings.volume) + "\n";
   text += std::string("mute = ") + yesNo(settings.muted) + "\n";
   text += std::string("pause_on_focus_loss = ") + yesNo(settings.pauseOnFocusLoss) + "\n";
+  // Overlays that are on unless turned off: written only when they are off.
+  if (!settings.hints) text += "hints = no\n";
+  if (!settings.parTimes) text += "par_times = no\n";
   text += formatDeviceSections(settings.keys, settings.pad);
   return text;
 }

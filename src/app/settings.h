@@ -19,6 +19,8 @@ struct Settings {
   int32_t volume = 100;  // master volume in percent
   bool muted = false;
   bool pauseOnFocusLoss = true;
+  bool hints = true;     // H (the pad's Y) shows a hint in play, drawn over the field
+  bool parTimes = true;  // after a clear: this run's time, the best and the par over the screen
   KeyBindings keys = defaultKeyBindings();  // the [keys] section
   PadSettings pad = defaultPadSettings();   // the [pad] section
 };

@@ -2,7 +2,9 @@
 // stage data a run plays.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The game's version, as --version prints it and packs and recordings carry it.
 const char* gameVersion();
@@ -19,5 +21,8 @@ int makePackTool();
 // mounted pack's entries or the content folder's files), each with its name and length; "" when
 // one cannot be read. Call after readConfiguration.
 std::string contentHash();
+// The par of each stage a run plays, in play frames (0: none proved): the mounted pack's, else
+// those of the content folder's shipped pack when it holds the folder's stages; empty for none.
+std::vector<int32_t> contentPars();
 // What the stage data is, for messages: the pack's file and name, or "the content folder".
 std::string contentLabel();

@@ -1,6 +1,7 @@
 // Every part's own reset, in the order that lets each find the others still standing.
 #include "app/program_reset.h"
 
+#include "app/clear_times.h"
 #include "app/hint.h"
 #include "input/event_front.h"
 #include "input/playback.h"
@@ -26,6 +27,7 @@ void resetProgram() {
   resetScreens();
   resetOverlays();
   resetHints();
+  stopClearTimes();
   inputReset();
   installEventFront();
   resetEventFront();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/best_runs.h"
+#include "app/clear_times.h"
 #include "app/device_settings.h"
 #include "app/dropped_pack.h"
 #include "app/hint.h"
@@ -298,6 +299,9 @@ bool startGame() {
     endGame();
     return false;
   }
+  // The times after a clear: in the window and the page, headless only when asked for.
+  startClearTimes(startSettings.parTimes && !options.edit && options.verifyPath.empty() &&
+                  (!headlessRun() || options.showTimes));
   uint32_t seed = script.hasSeed     ? script.seed
                   : options.haveSeed ? options.seed
                                      : startupClockReading();
@@ -365,6 +369,7 @@ void endGame() {
   saveChangedSettings();
   settingsFile.clear();
   settingsApplied = false;
+  stopClearTimes();
   closeOverlays();
   releaseDevices();
   // The headless backend writes the sound of --audio-out as it stops.

@@ -172,6 +172,8 @@ void drawWords(int32_t cursorX, int32_t cursorY) {
                                      : problem.fatal             ? letterRed
                                                                  : letterGold;
   y = drawWrapped(problem.text, y + textGap, problemColour, problemLastLine);
+  if (editor.proof[0])
+    y = drawWrapped(editor.proof, y + textGap, editor.proofColour, problemLastLine);
   drawWrapped(editor.status, y + textGap, editor.statusColour, statusLastLine);
   drawLetters(keyHints, textLeft, keyHintTop, letterGold);
 }

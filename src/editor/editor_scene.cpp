@@ -169,6 +169,7 @@ void editorFrame() {
   if (!editor.helpShown) readMouse(cursor.x, cursor.y);
   editor.problem = firstProblem(editor.document);
   watchSolver();
+  watchProof();
   scrollX = editor.viewX;
   scrollY = editor.viewY;
   drawEditor(cursor.x, cursor.y);
@@ -178,6 +179,7 @@ void editorFrame() {
 
 void leaveEditor() {
   if (solverRunning()) toggleSolver();  // a search left running would write after the editor
+  stopProof();
   releaseEditorSurfaces();
   editor.open = false;
 }

@@ -122,7 +122,8 @@ int makePackTool() {
   Pack pack;
   std::string text, fault;
   // A pack.ini beside the stages gives the name, author and description, and the pars proved
-  // before with their proofs beside the stages (solutions/stage-N.rec).
+  // before with their proofs beside the stages (proofs/stage-N.rec, the recordings that clear
+  // them, which go into the pack as its solutions/stage-N.rec).
   if (fileExists(packManifestName)) {
     PackManifest given;
     if (readWholeFile(packManifestName, &text) != fileOk) {
@@ -157,7 +158,7 @@ int makePackTool() {
     // A par goes into the pack only with the recording that proves it.
     for (int32_t stage = 0; stage < stageCount; stage++) {
       if (pack.manifest.pars[static_cast<size_t>(stage)] == 0) continue;
-      const std::string proof = parProofName(stage);
+      const std::string proof = "proofs/stage-" + std::to_string(stage + 1) + ".rec";
       uint64_t size = 0;
       if (!regularFileSize(proof.c_str(), &size) || size > maxScriptSize ||
           readWholeFile(proof.c_str(), &text) != fileOk) {
@@ -165,7 +166,7 @@ int makePackTool() {
                      dir.c_str(), packManifestName, stage + 1, proof.c_str());
         return 1;
       }
-      pack.entries.push_back(ZipEntry{proof, text});
+      pack.entries.push_back(ZipEntry{parProofName(stage), text});
     }
   }
   if (!savePack(pack, options.makePackPath, &fault)) {

@@ -143,6 +143,7 @@ void BM_Hint(benchmark::State& state) {
     return;
   }
   startHints(true, false);
+  prepareHints();
   for (auto _ : state) {
     inputKeyEvent(keyH, true);
     hintTurn();

@@ -122,11 +122,14 @@ void startHints(bool enabled, bool drawn) {
   hint = HintState{};
   hint.enabled = enabled;
   if (!enabled) return;
-  reserveSearch(hintBeam, hintBranching, hintStepRoom);
   if (drawn) {
     setOwnOverlay(hintOverlaySlot, OwnOverlay{hintShown, drawHint});
     setOwnOverlay(hintOverlaySlot + 1, OwnOverlay{helpLineShown, drawHelpLine});
   }
+}
+
+void prepareHints() {
+  if (hint.enabled) reserveSearch(hintBeam, hintBranching, hintStepRoom);
 }
 
 void hintTurn() {

@@ -7,9 +7,12 @@
 
 #include "play/play.h"
 
-// Makes the search's buffers, before any play: a hint asked in play allocates nothing. With
-// drawn, the window or the page draws the hint over the field (never a headless run).
+// Whether this run has hints; with drawn, the window or the page draws them over the field (never
+// a headless run).
 void startHints(bool enabled, bool drawn);
+// As play is entered: makes the search's buffers once, so that a hint asked in play allocates
+// nothing.
+void prepareHints();
 // Before each play frame: a new press of the hint key finds a hint or shows the next move.
 void hintTurn();
 // The trace's field while a hint is shown: ,"hint":["send",UNIT,X,Y] (a world point),

@@ -282,8 +282,8 @@ bool startGame() {
   if (!options.verifyPath.empty()) setUndrawnSurface(backBuffer);
   clipCursor(&playField);
   openOverlays();
-  // The hint's search buffers are made here, before any play; the window and the page draw it.
-  startHints(startSettings.hints && !options.edit, !headlessRun());
+  // Hints in play (their buffers are made as play is entered); the window and the page draw them.
+  startHints(startSettings.hints && !options.edit && !options.solve, !headlessRun());
   setMasterVolume(startSettings.volume, startSettings.muted);
   if (DisplayDriver* display = displayDriver()) startFullScreen = display->showsFullScreen();
   settingsApplied = true;
@@ -313,6 +313,7 @@ bool startGame() {
   goToScene(SceneId::enterTeamLogo);
   if (options.edit) {
     setSolverProgram(options.programPath.c_str());
+    setProofOnSave(!headlessRun());
     if (!openEditor(options.editIndex, fault, sizeof fault)) {
       std::fprintf(stderr, "aura-tactics: %s\n", fault);
       endGame();

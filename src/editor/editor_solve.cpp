@@ -36,6 +36,7 @@ struct SolverRun {
 
 SolverRun solverRun;
 SolverRun proofRun;
+bool proofOnSave = false;
 
 // What is being edited, to name its solutions by: the pack's file name without ".zip", else the
 // content folder's name.
@@ -216,10 +217,14 @@ void stopProof() {
   removeFile(proofRun.solutionPath.c_str());
 }
 
+void setProofOnSave(bool proving) {
+  proofOnSave = proving;
+}
+
 void proveSavedStage() {
   stopProof();
   editor.proof[0] = 0;
-  if (solverRun.program.empty()) return;
+  if (!proofOnSave || solverRun.program.empty()) return;
   const std::string folder = solutionsFolder();
   if (folder.empty()) return;
   proofRun.stage = editor.content.stageIndex;

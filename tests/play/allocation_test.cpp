@@ -86,6 +86,7 @@ TEST_F(AllocationTest, AHintAskedInPlayAllocatesNothing) {
   addObject(kindGoal, 375, 255);
   timeLimit = 120;
   startHints(true, false);
+  prepareHints();
   frames(10);
   static TraceText trace;
   counting = true;

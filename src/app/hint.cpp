@@ -71,7 +71,9 @@ void findHint() {
 }
 
 bool hintShown() {
-  return hint.shown && flipCount() < hint.shownUntil && currentScene == playFrame;
+  // The help page, which lists it, covers it.
+  return hint.shown && flipCount() < hint.shownUntil && currentScene == playFrame &&
+         !helpPageShown();
 }
 
 // The hint over the field: an arrow from the unit to the point, or a ring on the carrier and the

@@ -87,6 +87,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://auratactics.org/)
 # Versioned Depends from the libraries the executable links, found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# speech = yes reads the screens through speech-dispatcher, loaded at run time: only suggested.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS speech-dispatcher)
 # The executable stripped; its debug symbols go into the -dbgsym package beside it.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 include(CPack)

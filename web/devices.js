@@ -33,10 +33,21 @@
     button.type = 'button';
     button.textContent = entry[0];
     var held = false;
+    var quit = entry[1] === 27;
+    var asked = 0;  // Quit asks once: the time of the first tap
     function set(down) {
       return function (event) {
         event.preventDefault();
         if (held === down) return;
+        if (quit && down && !(asked && Date.now() - asked < 4000)) {
+          asked = Date.now();
+          button.textContent = 'Tap Quit again to end';
+          setTimeout(function () {
+            if (Date.now() - asked >= 4000) button.textContent = entry[0];
+          }, 4100);
+          return;
+        }
+        if (quit && !down && !held) return;
         held = down;
         var module = game();
         if (module) module._auraPageKey(entry[1], down ? 1 : 0);
@@ -50,10 +61,18 @@
   });
   stage.parentNode.insertBefore(bar, stage.nextSibling);
 
+  // The legend as a finger reads it while the touch bar shows, the keyboard's otherwise.
+  var legend = document.getElementById('controls');
+  var keyLegend = legend ? legend.textContent : '';
+  var touchLegend = 'Tap: choose · Drag from a unit: send it · Long press a unit: charge · ' +
+                    'Two fingers: scroll · ◀ spell ▶: spells · Help: all the controls';
   function showBar(shown) {
     if (bar.hidden === !shown) return;
     bar.hidden = !shown;
-    window.dispatchEvent(new Event('resize'));  // the canvas fits the room left
+    if (legend) legend.textContent = shown ? touchLegend : keyLegend;
+    // The canvas fits the room left (beside the bar on a phone held sideways).
+    if (window.auraShowTouchBar) window.auraShowTouchBar(shown);
+    else window.dispatchEvent(new Event('resize'));
   }
   // Shown as a touch ends, so the canvas does not move under a finger in the middle of a gesture.
   document.addEventListener('touchend', function () { showBar(true); }, {passive: true});

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/web/web_backend.h"
 #include "platform/window.h"
+#include "screens/overlay.h"
 
 namespace {
 
@@ -74,8 +75,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void auraPlayAgain() {
 }
 
 // The page hands over a stage pack (opened with its button or dropped onto it) as this file.
-extern "C" EMSCRIPTEN_KEEPALIVE void auraOpenDroppedPack() {
-  postDroppedFile("/dropped-pack.zip");
+extern "C" EMSCRIPTEN_KEEPALIVE void auraOpenDroppedPack(const char* path) {
+  postDroppedFile(path);
+}
+
+// A tap on the picture: play paused by the page being away goes on (1: the tap is taken).
+extern "C" EMSCRIPTEN_KEEPALIVE int auraGoOnAfterAway() {
+  if (!goOnAfterAway()) return 0;
+  wakeWebLoop();
+  return 1;
 }
 
 // The page is going away (hidden, closed or reloaded): the player's changes are kept now.

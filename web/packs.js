@@ -39,8 +39,10 @@
     if (entries.length !== count) return Promise.resolve(bytes);
     return Promise.all(entries.map(function (entry) {
       if (entry.method !== 8) return Promise.resolve(entry.data);
-      // More than the entry says is cut here; the game then finds the wrong CRC or size.
-      return inflate(entry.data).then(function (data) { return data.subarray(0, entry.size + 1); });
+      // More than the entry says is cut here; the game then finds the wrong CRC or size. Data
+      // the browser cannot inflate stays deflated, and the game refuses it as damaged.
+      return inflate(entry.data).then(function (data) { return data.subarray(0, entry.size + 1); },
+                                      function () { entry.damaged = true; return entry.data; });
     })).then(function (datas) {
       var parts = [], central = [], offset = 0;
       function header(signature, entry, data, extraFields) {
@@ -50,7 +52,7 @@
         var o = signature === 0x04034b50 ? 4 : 6;
         if (o === 6) view.setUint16(4, 20, true);
         view.setUint16(o, 20, true);
-        view.setUint16(o + 4, 0, true);  // stored
+        view.setUint16(o + 4, entry.damaged ? 8 : 0, true);  // stored, unless left as it was
         view.setUint32(o + 10, entry.crc, true);
         view.setUint32(o + 14, data.length, true);
         view.setUint32(o + 18, entry.method === 8 ? entry.size : data.length, true);
@@ -80,13 +82,24 @@
     });
   }
 
-  // Hands a pack to the running game: written into its files, then played from its first stage.
-  function openPack(bytes) {
+  // A file name the game can show: the name's last part, plain letters only.
+  function packFileName(name) {
+    var last = String(name || '').split(/[\\/?#]/).filter(Boolean).pop() || 'pack.zip';
+    return last.replace(/[^A-Za-z0-9._-]/g, '_').slice(0, 80) || 'pack.zip';
+  }
+
+  // Hands a pack to the running game: written into its files under its own name, then played
+  // from its first stage (or refused with its reason, over the picture and in the bar).
+  function openPack(bytes, name) {
     var Module = window.Module;
     if (!Module || !Module.FS || !Module._auraOpenDroppedPack) return;
     storedZip(bytes).catch(function () { return bytes; }).then(function (stored) {
-      Module.FS.writeFile('/dropped-pack.zip', stored);
-      Module._auraOpenDroppedPack();
+      var path = '/dropped/' + packFileName(name);
+      try { Module.FS.mkdir('/dropped'); } catch (e) { /* there already */ }
+      Module.FS.writeFile(path, stored);
+      // The game opens it at its next turn; what it says of it meanwhile goes to the bar.
+      window.auraPackOpening = Date.now();
+      Module.ccall('auraOpenDroppedPack', null, ['string'], [path]);
       var canvas = document.getElementById('canvas');
       if (canvas) canvas.focus();
     });
@@ -94,10 +107,10 @@
 
   function openFile(file) {
     if (!file) return;
-    file.arrayBuffer().then(function (buffer) { openPack(new Uint8Array(buffer)); });
+    file.arrayBuffer().then(function (buffer) { openPack(new Uint8Array(buffer), file.name); });
   }
 
-  window.auraPacks = {storedZip: storedZip, openPack: openPack};
+  window.auraPacks = {storedZip: storedZip, openPack: openPack, fileName: packFileName};
 
   var picker = document.getElementById('pack-file');
   var button = document.getElementById('open-pack');

@@ -27,19 +27,30 @@
       });
       message.appendChild(document.createElement('br'));
       message.appendChild(button);
-      button.focus();
     }
     message.hidden = false;
+    // Focused once shown (a hidden button takes no focus), so Enter and Space choose it.
+    if (label) message.querySelector('button').focus();
     window.auraMessage = text;
   }
 
   // -- The page's own settings, kept in the browser: the picture's smoothing when it is shown at
   // a scale that is not whole, and whether a hidden page or a lost focus pauses play.
-  var pageSettings = {smooth: false, pauseWhenAway: true};
+  // The assists are the game's own settings, given to it as --set words when it starts.
+  var assistNames = ['send', 'speed', 'cursor', 'cues', 'speech'];
+  var assistDefaults = {send: 'drag', speed: '100', cursor: 'normal', cues: 'colour', speech: 'no'};
+  var pictureModes = ['auto', 'sharp', 'fit'];
+  var pageSettings = {smooth: false, picture: 'auto', pauseWhenAway: true, assists: {}};
   try {
     var kept = JSON.parse(window.localStorage.getItem('aura-tactics:page') || '{}');
     if (typeof kept.smooth === 'boolean') pageSettings.smooth = kept.smooth;
+    if (pictureModes.indexOf(kept.picture) >= 0) pageSettings.picture = kept.picture;
     if (typeof kept.pauseWhenAway === 'boolean') pageSettings.pauseWhenAway = kept.pauseWhenAway;
+    if (kept.assists && typeof kept.assists === 'object') {
+      assistNames.forEach(function (name) {
+        if (typeof kept.assists[name] === 'string') pageSettings.assists[name] = kept.assists[name];
+      });
+    }
   } catch (e) { /* no storage or a damaged entry: the defaults */ }
   function keepPageSettings() {
     try {
@@ -50,18 +61,29 @@
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
 
   // -- The picture: the largest whole number of device pixels per game pixel that fits the
-  // stage (the window less the bar) and shows the game at least at its own size; where none
-  // does (a phone, a small window) the largest size that fits, smooth or sharp as chosen.
+  // stage (the window less the bar) and shows the game at least at its own size ("sharp"), or
+  // the largest size that fits ("fit"); "auto" fits where a whole scale would leave more than a
+  // third of the stage unused. A size that is no whole number of device pixels per game pixel
+  // is shown smooth, so every game pixel looks the same size (or sharp, if the player asks, below
+  // the game's own size). On a phone held sideways the legend goes and the touch bar stands
+  // beside the picture, which takes the whole height.
+  var touchBarShown = false;
   function fit() {
+    var side = touchBarShown && window.innerWidth > window.innerHeight && window.innerHeight <= 540;
+    document.body.classList.toggle('touch-side', side);
     var width = stage.clientWidth, height = stage.clientHeight;
     var ratio = window.devicePixelRatio || 1;
     var whole = Math.floor(Math.min(width * ratio / 640, height * ratio / 480) + 1e-6);
+    var unused = whole >= 1 && ((width * ratio - 640 * whole) * 3 > width * ratio ||
+                                (height * ratio - 480 * whole) * 3 > height * ratio);
+    var fitted = pageSettings.picture === 'fit' || (pageSettings.picture === 'auto' && unused);
     var scale, sharp = true;
-    if (whole >= 1 && whole >= ratio - 1e-6) {
+    if (!fitted && whole >= 1 && whole >= ratio - 1e-6) {
       scale = whole / ratio;
     } else {
       scale = Math.min(width / 640, height / 480);
-      sharp = !pageSettings.smooth;
+      var device = scale * ratio;
+      sharp = Math.abs(device - Math.round(device)) < 1e-6 || (device < 1 && !pageSettings.smooth);
     }
     // Centred on whole device pixels, so that no edge of a game pixel falls between two.
     var deviceWidth = Math.round(640 * scale * ratio), deviceHeight = Math.round(480 * scale * ratio);
@@ -72,6 +94,10 @@
     canvas.classList.toggle('smooth', !sharp);
     window.auraPictureScale = scale * ratio;
   }
+  window.auraShowTouchBar = function (shown) {
+    touchBarShown = shown;
+    fit();
+  };
   window.addEventListener('resize', fit);
   window.addEventListener('orientationchange', fit);
   fit();
@@ -79,12 +105,23 @@
   var smoothButton = document.getElementById('smooth');
   var pauseBox = document.getElementById('pause-away');
   function showSettings() {
-    smoothButton.textContent = pageSettings.smooth ? 'Picture: smooth' : 'Picture: sharp';
+    smoothButton.textContent = 'Picture: ' + pageSettings.picture;
     pauseBox.checked = pageSettings.pauseWhenAway;
   }
   showSettings();
+  assistNames.forEach(function (name) {
+    var box = document.getElementById('assist-' + name);
+    var value = pageSettings.assists[name] || assistDefaults[name];
+    if (Array.prototype.some.call(box.options, function (o) { return o.value === value; })) box.value = value;
+    box.addEventListener('change', function () {
+      pageSettings.assists[name] = box.value;
+      keepPageSettings();
+      canvas.focus();
+    });
+  });
   smoothButton.addEventListener('click', function () {
-    pageSettings.smooth = !pageSettings.smooth;
+    var next = (pictureModes.indexOf(pageSettings.picture) + 1) % pictureModes.length;
+    pageSettings.picture = pictureModes[next];
     keepPageSettings();
     showSettings();
     fit();
@@ -101,6 +138,49 @@
     if (document.fullscreenElement) document.exitFullscreen();
     else if (target.requestFullscreen) target.requestFullscreen();
     canvas.focus();
+  });
+  // A refused pack's reason in the bar, until the player goes on.
+  var refusal = null;
+  function showPackRefusal(text) {
+    if (!refusal) {
+      refusal = document.createElement('span');
+      refusal.id = 'refusal';
+      refusal.appendChild(document.createElement('span'));
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = 'Go on without it';
+      button.addEventListener('click', function () {
+        refusal.hidden = true;
+        canvas.focus();
+      });
+      refusal.appendChild(button);
+      notice.parentNode.insertBefore(refusal, notice);
+    }
+    refusal.firstChild.textContent = text + ' ';
+    refusal.hidden = false;
+    window.auraPackRefusal = text;
+  }
+
+  // The canvas takes the focus when pressed (the game's keys go to it alone); a tap or click on
+  // play paused by the page being away goes on, and is taken for that.
+  function goOn(event) {
+    if (document.activeElement !== canvas) canvas.focus();
+    var module = window.Module;
+    if (started && module && module._auraGoOnAfterAway && module._auraGoOnAfterAway()) {
+      event.preventDefault();
+      event.stopPropagation();
+      swallowed = event.type === 'touchstart';
+    }
+  }
+  var swallowed = false;
+  stage.addEventListener('pointerdown', goOn, true);
+  stage.addEventListener('touchstart', goOn, {capture: true, passive: false});
+  ['touchmove', 'touchend', 'touchcancel'].forEach(function (name) {
+    stage.addEventListener(name, function (event) {
+      if (!swallowed) return;
+      event.stopPropagation();
+      if (name !== 'touchmove' && event.touches.length === 0) swallowed = false;
+    }, {capture: true, passive: false});
   });
   // The right button charges a unit; the page's menu would hide the game.
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
@@ -153,8 +233,16 @@
   if (frames) args.push('--headless', '--frames', frames);
   else args.push('--backend', 'web');
   if (query.has('seed')) args.push('--seed', query.get('seed'));
+  // The assists chosen on the bar, then any the address names (set=NAME=VALUE, for tests).
+  assistNames.forEach(function (name) {
+    var value = pageSettings.assists[name];
+    if (value && value !== assistDefaults[name]) args.push('--set', name + '=' + value);
+  });
+  query.getAll('set').forEach(function (word) { args.push('--set', word); });
   if (query.has('input')) args.push('--input', '/input.txt');
-  if (query.has('pack')) args.push('--pack', '/pack.zip');
+  // The pack under its own file name, which the game's messages then show.
+  var packPath = query.has('pack') ? '/pack/' + window.auraPacks.fileName(query.get('pack')) : '';
+  if (packPath) args.push('--pack', packPath);
   if (query.has('replay')) args.push('--replay', '/replay.txt');
   if (frames || query.get('trace') === '1') {
     args.push('--trace', tracePath);
@@ -185,6 +273,34 @@
   });
   window.addEventListener('pagehide', keepSettings);
 
+  // A new build's worker installed while this page runs from the old one: the bar says so, and
+  // the new version plays from the page's next start.
+  function watchForUpdates(registration) {
+    var hadOne = !!navigator.serviceWorker.controller;
+    registration.addEventListener('updatefound', function () {
+      var worker = registration.installing;
+      if (!worker || !hadOne) return;
+      worker.addEventListener('statechange', function () {
+        if (worker.state !== 'installed' && worker.state !== 'activated') return;
+        if (document.getElementById('update')) return;
+        var update = document.createElement('span');
+        update.id = 'update';
+        update.textContent = 'A new version is ready: ';
+        var reload = document.createElement('button');
+        reload.type = 'button';
+        reload.textContent = 'reload';
+        reload.addEventListener('click', function () {
+          keepSettings();
+          window.location.reload();
+        });
+        update.appendChild(reload);
+        notice.parentNode.insertBefore(update, notice);
+        window.auraUpdateReady = true;
+      });
+    });
+    registration.update().catch(function () {});
+  }
+
   var Module = window.Module = {
     arguments: args,
     canvas: canvas,
@@ -195,7 +311,11 @@
     printErr: function (text) {
       errors.push(text);
       console.warn(text);
-      if (text.indexOf('warning:') >= 0) {
+      if (Date.now() - (window.auraPackOpening || 0) < 5000 &&
+          text.indexOf('aura-tactics: ') === 0 && text.indexOf('warning:') < 0) {
+        window.auraPackOpening = 0;
+        showPackRefusal(text.slice('aura-tactics: '.length).split('/dropped/').join(''));
+      } else if (text.indexOf('warning:') >= 0) {
         notice.textContent = (notice.hidden ? '' : notice.textContent + '\n') + text;
         notice.hidden = false;
         window.auraWarnings = (window.auraWarnings || []).concat([text]);
@@ -206,7 +326,10 @@
     onRuntimeInitialized: function () {
       var FS = Module.FS;
       if (window.auraInputScript !== undefined) FS.writeFile('/input.txt', window.auraInputScript);
-      if (window.auraPackBytes !== undefined) FS.writeFile('/pack.zip', window.auraPackBytes);
+      if (window.auraPackBytes !== undefined) {
+        FS.mkdir('/pack');
+        FS.writeFile(packPath, window.auraPackBytes);
+      }
       if (window.auraReplay !== undefined) FS.writeFile('/replay.txt', window.auraReplay);
       if (query.has('remove')) FS.unlink('/content/' + query.get('remove'));
       if (query.has('damage')) {
@@ -220,13 +343,22 @@
       // Installed and offline: the service worker keeps this build's files (registered once the
       // game has its own, so that its downloads do not slow the first visit's).
       if ('serviceWorker' in navigator && window.isSecureContext)
-        navigator.serviceWorker.register('sw.js').catch(function () {});
+        navigator.serviceWorker.register('sw.js').then(watchForUpdates, function () {});
     },
     auraExited: function (status) {
       readTrace();
       window.auraExitStatus = status;
       window.auraRuns = (window.auraRuns || 0) + 1;
-      if (status !== 0) {
+      if (status !== 0 && packPath && !frames) {
+        // A pack the game refused: its reason, named by its file, and the game without it.
+        var reason = errors.join('\n').split(packPath).join(packPath.slice('/pack/'.length));
+        show(reason || 'The game stopped with status ' + status + '.', 'Go on without it',
+             function () {
+               query.delete('pack');
+               var rest = query.toString();
+               window.location.search = rest ? '?' + rest : '';
+             });
+      } else if (status !== 0) {
         var text = errors.join('\n');
         show(text || 'The game stopped with status ' + status + '.');
       } else if (!frames) {

@@ -42,7 +42,11 @@ std::vector<BestRun> parseIndex(const std::string& text) {
     BestRun run;
     if (!(words >> run.content >> run.stage >> run.seconds >> run.flip >> run.file)) continue;
     std::string mark;
-    run.hinted = words >> mark && mark == "hints";
+    // The marks after the file name, in any order.
+    while (words >> mark) {
+      run.assisted = run.assisted || mark == "assisted";
+      run.hinted = run.hinted || mark == "hints";
+    }
     // Only a file name of our own making: nothing outside the folder is ever read or replaced.
     if (!isHash(run.content) || run.stage < 0 || run.file.find('/') != std::string::npos ||
         run.file.find('\\') != std::string::npos || run.file.rfind("..", 0) == 0)
@@ -56,7 +60,8 @@ std::string indexText(const std::vector<BestRun>& runs) {
   std::string index;
   for (const BestRun& run : runs) {
     index += run.content + " " + std::to_string(run.stage) + " " + std::to_string(run.seconds) +
-             " " + std::to_string(run.flip) + " " + run.file + (run.hinted ? " hints" : "") + "\n";
+             " " + std::to_string(run.flip) + " " + run.file + (run.assisted ? " assisted" : "") +
+             (run.hinted ? " hints" : "") + "\n";
   }
   return index;
 }
@@ -198,9 +203,9 @@ int listBestRuns() {
   }
   std::printf("best runs in %s:\n", folder.c_str());
   for (const BestRun& run : runs) {
-    std::printf("  content %.16s  stage %d  %d s (flip %llu)  %s%s\n", run.content.c_str(),
+    std::printf("  content %.16s  stage %d  %d s (flip %llu)  %s%s%s\n", run.content.c_str(),
                 run.stage, run.seconds, static_cast<unsigned long long>(run.flip), run.file.c_str(),
-                run.hinted ? "  with hints" : "");
+                run.assisted ? "  assisted" : "", run.hinted ? "  with hints" : "");
   }
   return 0;
 }

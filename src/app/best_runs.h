@@ -8,12 +8,13 @@
 #include <vector>
 
 struct BestRun {
-  std::string content;  // the content hash
-  int32_t stage = 0;    // 0-based
-  int32_t seconds = 0;  // play seconds at the clear
-  uint64_t flip = 0;    // the flip of the clear in its recording
-  std::string file;     // the recording's file name in the runs folder
-  bool hinted = false;  // the player asked for hints before the clear
+  std::string content;    // the content hash
+  int32_t stage = 0;      // 0-based
+  int32_t seconds = 0;    // play seconds at the clear
+  uint64_t flip = 0;      // the flip of the clear in its recording
+  std::string file;       // the recording's file name in the runs folder
+  bool assisted = false;  // played at an assist speed ("assisted" after the index line's file)
+  bool hinted = false;    // the player asked for hints before the clear ("hints" after it)
 };
 
 // The runs folder; "" when the system names no data folder.

@@ -118,3 +118,7 @@ void stopClearTimes() {
   setOwnOverlay(timesOverlaySlot, OwnOverlay{});
   setOwnOverlay(timesOverlaySlot + 1, OwnOverlay{});
 }
+
+StatePart clearTimesState() {
+  return StatePart{&times, sizeof times};
+}

@@ -11,8 +11,26 @@
 #include "input/recorder.h"
 #include "pack/pack.h"
 #include "platform/printable_text.h"
+#include "screens/overlay.h"
 #include "stage/stage.h"
 #include "world/world.h"
+
+namespace {
+
+// The reason on stderr, and over the picture for a few seconds with the pack named by its file
+// name (a player who started the game from the desktop sees no stderr).
+void refuse(const std::string& path, std::string reason) {
+  std::fprintf(stderr, "aura-tactics: %s\n", reason.c_str());
+  const size_t slash = path.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (size_t at = reason.find(path); !path.empty() && at != std::string::npos;
+       at = reason.find(path, at + name.size()))
+    reason.replace(at, path.size(), name);
+  if (reason.find(name) == std::string::npos) reason = name + ": " + reason;
+  showNotice(reason.c_str());
+}
+
+}  // namespace
 
 void playDroppedPack(const std::string& dropped) {
   const std::string path = dropped.empty() ? options.packPath : dropped;
@@ -21,7 +39,7 @@ void playDroppedPack(const std::string& dropped) {
   if (const Pack* pack = mountedPack()) previous = *pack;
   std::string fault;
   if (!mountPackFile(path, &fault)) {
-    std::fprintf(stderr, "aura-tactics: %s\n", printableText(fault).c_str());
+    refuse(path, fault);
     return;
   }
   readConfiguration();
@@ -29,7 +47,7 @@ void playDroppedPack(const std::string& dropped) {
   if (!checkContent(message, sizeof message)) {
     // The stages go back to what they were and play goes on untouched, as after a pack that does
     // not open: nothing of the drop reaches the run, so its recording needs no word of it.
-    std::fprintf(stderr, "aura-tactics: %s\n", printableText(message).c_str());
+    refuse(path, message);
     if (previous) {
       mountPack(std::move(*previous));
     } else {

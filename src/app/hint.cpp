@@ -167,3 +167,7 @@ void resetHints() {
   hint = HintState{};
   for (int32_t slot = 0; slot < 2; slot++) setOwnOverlay(slot, OwnOverlay{});
 }
+
+StatePart hintState() {
+  return StatePart{&hint, sizeof hint};
+}

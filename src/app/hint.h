@@ -5,6 +5,7 @@
 // the play goes on from the moment as if no search had run.
 #pragma once
 
+#include "platform/state_part.h"
 #include "play/play.h"
 
 // Whether this run has hints; with drawn, the window or the page draws them over the field (never
@@ -20,3 +21,5 @@ void hintTurn();
 void writeHintTrace(TraceText* trace);
 // The hints of this run back to none (a new run).
 void resetHints();
+// Where the hints keep their state, for a snapshot of the whole program.
+StatePart hintState();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/settings.h"
 #include "app/stage_picture.h"
 #include "input/script.h"
 #include "platform/backend.h"
@@ -48,7 +49,7 @@ const OptionHelp optionHelp[] = {
     {"--backend NAME", "the backend by name: "},  // the names of this build follow
     {"--content DIR",
      "the content folder (else $AURA_CONTENT, content beside the program, the installed one, .)"},
-    {"--input FILE", "(headless) an input script"},
+    {"--input FILE", "(headless) an input script; with --replay, the keys of the replay's timeline"},
     {"--frames N", "(headless) end after N flips"},
     {"--seed N", "seed the random generator with N"},
     {"--trace FILE", "one JSON line per flip: scene, stage, clock and the world in play"},
@@ -62,6 +63,7 @@ const OptionHelp optionHelp[] = {
     {"--record FILE", "record the run (seed, input, clock readings) as a replayable script"},
     {"--replay FILE",
      "play a recording back; the trace matches the recorded run, which goes on past its end"},
+    {"--seek F", "with --replay: start the replay at flip F (its key frames are made first)"},
     {"--check", "check the content's configuration and stage files"},
     {"--pack FILE", "play (or check, dump, edit) the stages of a stage pack"},
     {"--make-pack DIR FILE", "pack the stages of content folder DIR into the stage pack FILE"},
@@ -92,6 +94,8 @@ const OptionHelp optionHelp[] = {
      "with --solve: where the solution script goes; with --verify-shard: the verdicts"},
     {"--best", "with --solve: keep the fastest clear found in the time given"},
     {"--prove", "with --make-pack or --check: solve every stage (--seconds S each), give its par"},
+    {"--set NAME=VALUE",
+     "one setting of settings.ini for this run, headless too (repeatable; keys.NAME, pad.NAME)"},
     {"--help", "this list"},
     {"--version", "the program's version"},
 };
@@ -183,6 +187,10 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       if (!value(&options.recordPath)) return bad("");
     } else if (arg == "--replay") {
       if (!value(&options.replayPath)) return bad("");
+    } else if (arg == "--seek") {
+      if (!value(&text) || !parseDecimal(text, UINT64_MAX / 4, &number)) return bad(text);
+      options.seek = number;
+      options.haveSeek = true;
     } else if (arg == "--render-stage") {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       if (!value(&options.renderPath)) return bad("");
@@ -262,6 +270,12 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       options.solveBest = true;
     } else if (arg == "--prove") {
       options.prove = true;
+    } else if (arg == "--set") {
+      if (!value(&text)) return bad("");
+      Settings scratch;
+      std::string why;
+      if (!applySettingWord(text, &scratch, &why)) return refuse(why);
+      options.settingWords.push_back(text);
     } else if (arg == "--edit") {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       options.edit = true;
@@ -283,8 +297,9 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
   if (!options.runsFolders.empty() && options.makeSiteDir.empty() && options.shardCount == 0)
     return refuse("--runs FOLDER goes with --make-site or --verify-shard");
   if (!options.verifyPath.empty()) {
-    if (!options.replayPath.empty() || !options.inputPath.empty() || !options.recordPath.empty())
-      return refuse("--verify replays its recording alone: no --replay, --input or --record");
+    if (!options.replayPath.empty() || !options.inputPath.empty() || !options.recordPath.empty() ||
+        options.haveSeek)
+      return refuse("--verify replays its recording alone: no --replay, --input, --record or --seek");
     if (!chooseBackend("headless")) return refuse("--verify runs headless, with no other backend");
     options.replayPath = options.verifyPath;
   }
@@ -297,8 +312,7 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
   if (headlessRun() && (options.window || options.fullScreen))
     return refuse("--headless shows no window");
   if (options.window && options.fullScreen) return refuse("--window and --fullscreen conflict");
-  if (!options.replayPath.empty() && !options.inputPath.empty())
-    return refuse("--replay and --input conflict");
+  if (options.haveSeek && options.replayPath.empty()) return refuse("--seek needs --replay");
   if (options.solve && options.solveOut.empty()) return refuse("--solve needs --out FILE");
   if (options.prove && !options.makePack && !options.check)
     return refuse("--prove needs --make-pack or --check");

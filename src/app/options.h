@@ -20,6 +20,8 @@ struct Options {
   std::string screenshotDir;
   std::string recordPath;
   std::string replayPath;
+  bool haveSeek = false;  // --seek F: the replay starts at flip seek
+  uint64_t seek = 0;
   std::string audioOutPath;
   bool check = false;
   bool dump = false;
@@ -59,6 +61,7 @@ struct Options {
   int32_t shardCount = 0;
   std::vector<std::string> verdictPaths;  // --verdicts FILE...: the shards' verdicts
   std::string pageDir;                    // --page DIR: the page's build the site copies in
+  std::vector<std::string> settingWords;  // --set NAME=VALUE, in order, over the settings file
   bool help = false;                 // --help: the options, one line each
   bool version = false;              // --version
 };

@@ -11,6 +11,7 @@
 #include "app/links.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
+#include "app/replay_timeline.h"
 #include "app/run_loop.h"
 #include "app/run_record.h"
 #include "app/site.h"
@@ -102,6 +103,7 @@ bool editOwnPack() {
 
 int runProgram(int argc, char** argv) {
   installEventFront();
+  installReplayTimeline();
   std::string fault;
   if (!parseOptions(argc, argv, &fault)) {
     std::fprintf(stderr, "aura-tactics: %s\n%s", fault.c_str(), usage);

@@ -3,6 +3,8 @@
 
 #include "app/clear_times.h"
 #include "app/hint.h"
+#include "assist/assist.h"
+#include "input/device_input.h"
 #include "input/event_front.h"
 #include "input/playback.h"
 #include "input/recorder.h"
@@ -11,7 +13,9 @@
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/display.h"
+#include "platform/frame_pacing.h"
 #include "platform/input.h"
+#include "platform/speech.h"
 #include "screens/overlay.h"
 #include "screens/screens.h"
 #include "world/world.h"
@@ -32,6 +36,11 @@ void resetProgram() {
   installEventFront();
   resetEventFront();
   replayClock(false, 0);
+  setClockPace(100);
+  setPacingShare(100);
   showFrames(true);
   setFlipCount(0);
+  assists = Assists{};
+  setSendByClick(false);
+  setSpeechAloud(false);
 }

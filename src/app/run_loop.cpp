@@ -19,6 +19,7 @@
 #include "app/run_record.h"
 #include "app/scenes.h"
 #include "app/settings.h"
+#include "assist/assist.h"
 #include "editor/editor.h"
 #include "input/device_input.h"
 #include "input/event_front.h"
@@ -30,8 +31,11 @@
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/files.h"
+#include "platform/frame_pacing.h"
 #include "platform/input.h"
+#include "platform/pictures_folder.h"
 #include "platform/printable_text.h"
+#include "platform/speech.h"
 #include "platform/system.h"
 #include "play/play.h"
 #include "scene/scene.h"
@@ -47,6 +51,12 @@ SceneRoutine runningScene = nullptr;
 ParsedScript script;
 int exitStatus = 0;
 uint64_t turnsSinceFlip = 0;
+bool quietBoundaries = false;
+ReplayHooks replay;
+
+bool noReplayStart(const ParsedScript&) {
+  return true;
+}
 // The recording the game makes of a player's run for the best runs, a temporary file of its own
 // in the runs folder while it runs ("current.rec.aura-PID-N.tmp").
 std::string keptRecording;
@@ -61,7 +71,8 @@ bool writeFaulted = false;
 // The player's settings file and what the game started with, to see at the end what changed.
 // The headless backend never reads or writes it.
 std::string settingsFile;
-Settings startSettings;
+Settings fileSettings;   // as the file says
+Settings startSettings;  // the file with --set over it: what this run plays with
 bool startFullScreen = false;
 bool settingsApplied = false;
 
@@ -84,9 +95,13 @@ void dropKeptRecording() {
   keptRecording.clear();
 }
 
-void writeTraceLine() {
-  const bool digest = runTraceWanted();
-  if (!traceFile && !digest) return;
+// The flip's line: into the run's digest when `digested` and it is wanted, into --trace's file
+// unless the flip is one nobody watches. A replay's line also says where the replay stands, which
+// is no part of the run and so not of its digest.
+void writeTraceLine(bool digested) {
+  const bool digest = digested && runTraceWanted();
+  const bool written = traceFile && !quietBoundaries;
+  if (!written && !digest) return;
   traceLine.size = 0;
   appendTrace(&traceLine, "{\"flip\":%llu,\"scene\":\"%s\",\"stage\":%d,\"seconds\":%d",
               static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
@@ -97,7 +112,12 @@ void writeTraceLine() {
   }
   appendTraceText(&traceLine, "}\n");
   if (digest) noteRunTrace(traceLine.bytes, traceLine.size);
-  if (!traceFile) return;
+  if (!written) return;
+  if (replay.trace) {
+    traceLine.size -= 2;
+    replay.trace(&traceLine);
+    appendTraceText(&traceLine, "}\n");
+  }
   // A run that is killed keeps every flip it wrote.
   errno = 0;
   if (std::fwrite(traceLine.bytes, 1, traceLine.size, traceFile) != traceLine.size ||
@@ -121,13 +141,28 @@ void frameBoundary() {
   const bool menu = currentScene == sceneRoutine(SceneId::titleFrame) ||
                     currentScene == sceneRoutine(SceneId::endingFrame);
   setPointerScreen(menu ? PointerScreen::menu : PointerScreen::field);
+  setPlayShown(currentScene == sceneRoutine(SceneId::playFrame));
   inputDevicesFrame();
   applyPlayback(flips);
   if (flips == 0) return;
   turnsSinceFlip = 0;
   noteRunFrame(runningScene, flips);
-  writeTraceLine();
+  if (replay.boundary) replay.boundary(flips);
+  writeTraceLine(true);
+  if (quietBoundaries) return;
   if (options.frames > 0 && flips >= options.frames) postQuitMessage(0);
+}
+
+// The turn's scene; a flip the replay's timeline keeps from the screen still has its boundary.
+void runScene() {
+  runningScene = currentScene;
+  const uint64_t before = flipCount();
+  const bool hidden = replay.hidesFlip && replay.hidesFlip();
+  if (hidden) showFrames(false);
+  currentScene();
+  if (!hidden) return;
+  showFrames(true);
+  if (flipCount() != before) frameBoundary();
 }
 
 // Reads the input script or the recording to replay; a recording must match the format strictly.
@@ -162,10 +197,26 @@ bool readScript() {
 
 // The settings file, then the command line over it.
 void readSettings() {
-  if (headlessRun()) return;
-  settingsFile = settingsPath();
-  startSettings = loadSettings(settingsFile);
-  applyDeviceSettings(startSettings.keys, startSettings.pad);
+  fileSettings = Settings{};
+  if (!headlessRun()) {
+    settingsFile = settingsPath();
+    fileSettings = loadSettings(settingsFile);
+  }
+  startSettings = fileSettings;
+  // Each word was read once already, when the options were.
+  std::string fault;
+  for (const std::string& word : options.settingWords)
+    applySettingWord(word, &startSettings, &fault);
+  if (!headlessRun() || !options.settingWords.empty())
+    applyDeviceSettings(startSettings.keys, startSettings.pad);
+  assists = startSettings.assists;
+  setSendByClick(assists.sendByClick);
+  setSpeechAloud(assists.speech);
+  // A recording replays at the speed it was played at, unless --set names one.
+  bool speedGiven = false;
+  for (const std::string& word : options.settingWords)
+    speedGiven = speedGiven || word.rfind("speed", 0) == 0;
+  if (!options.replayPath.empty() && !speedGiven) assists.speedPercent = script.assistSpeed;
 }
 
 // AURA_SDL_VIRTUAL_PAD names an input script whose pad lines drive a virtual controller of the
@@ -193,7 +244,9 @@ bool startChosenBackend() {
   BackendSettings settings;
   settings.fullScreen = options.window ? false : options.fullScreen || startSettings.fullScreen;
   settings.scale = options.scale > 0 ? options.scale : startSettings.scale;
+  settings.picture = startSettings.picture;
   settings.pauseOnFocusLoss = startSettings.pauseOnFocusLoss;
+  settings.largePointer = assists.largeCursor;
   // --screenshot-dir, else F12 writes into the user's pictures folder and --screenshot-at where
   // the program started.
   settings.screenshotDir = !options.screenshotDir.empty() ? options.screenshotDir
@@ -203,6 +256,9 @@ bool startChosenBackend() {
   settings.audioOutPath = options.audioOutPath;
   if (!headlessRun()) readVirtualPad(&settings.virtualPad);
   if (!startBackend(chosenBackend(), settings)) return false;
+  // The assist speed slows the frames and the clock alike (a virtual clock needs neither).
+  setPacingShare(assists.speedPercent);
+  setClockPace(assists.speedPercent);
   if (!script.events.empty() || script.hasClock) startPlayback(script);
   return true;
 }
@@ -285,6 +341,9 @@ bool startGame() {
   // Hints in play (their buffers are made as play is entered); the window and the page draw them.
   startHints(startSettings.hints && !options.edit && !options.solve, !headlessRun());
   setMasterVolume(startSettings.volume, startSettings.muted);
+  // "F1: help" at the first play, where a player sees it: never in headless runs.
+  const char* backend = currentBackend().name;
+  showHelpHint(startSettings.helpHint && backend && std::strcmp(backend, "headless") != 0);
   if (DisplayDriver* display = displayDriver()) startFullScreen = display->showsFullScreen();
   settingsApplied = true;
   readConfiguration();
@@ -321,6 +380,10 @@ bool startGame() {
     }
     goToScene(SceneId::enterEditor);
   }
+  if (!(replay.start ? replay.start : noReplayStart)(script)) {
+    endGame();
+    return false;
+  }
   return true;
 }
 
@@ -337,10 +400,11 @@ bool loopTurn() {
     dispatchMessage(&message);
   } else if (std::string dropped; !editorOpen() && takeDroppedFile(&dropped)) {
     playDroppedPack(dropped);
-  } else if (!overlayTurn(currentScene == playFrame)) {
+  } else if (replay.turn && replay.turn()) {
+    // The replay stands still or moved: the timeline showed its frame.
+  } else if (!overlayTurn(currentScene == playFrame, currentScene == titleFrame)) {
     if (currentScene == playFrame) hintTurn();
-    runningScene = currentScene;
-    currentScene();
+    runScene();
     // A paced scene that drew nothing lets the loop wait until it is due.
     const uint32_t idle = idleMilliseconds();
     if (idle > 0)
@@ -349,16 +413,57 @@ bool loopTurn() {
   return true;
 }
 
+void setReplayHooks(const ReplayHooks& hooks) {
+  replay = hooks;
+}
+
+SceneRoutine runningSceneRoutine() {
+  return runningScene;
+}
+
+void setRunningScene(SceneRoutine scene) {
+  runningScene = scene;
+}
+
+void setQuietBoundaries(bool quiet) {
+  quietBoundaries = quiet;
+}
+
+bool quietTurn() {
+  WindowMessage message;
+  if (peekMessage(&message)) {
+    const bool ends = message.message == messageQuit || message.message == messageClose ||
+                      message.message == messageDestroy ||
+                      (message.message == messageKeyDown && message.wParam == keyEscape);
+    if (ends) return false;
+    getMessage(&message);
+    dispatchMessage(&message);
+  } else if (!overlayTurn(currentScene == playFrame)) {
+    runScene();
+    idleMilliseconds();
+  }
+  return true;
+}
+
+bool replayBarWanted() {
+  return startSettings.replayBar;
+}
+
+void writeFrameTrace() {
+  writeTraceLine(false);
+}
+
 // What the player changed in the game (volume, mute, Alt+Enter) goes into the settings file.
+// A setting given by --set is the run's alone: only what changed in the game reaches the file.
 void saveChangedSettings() {
   if (settingsFile.empty() || !settingsApplied) return;
-  Settings now = startSettings;
-  now.volume = masterVolumePercent();
-  now.muted = masterMuted();
+  Settings now = fileSettings;
+  if (masterVolumePercent() != startSettings.volume) now.volume = masterVolumePercent();
+  if (masterMuted() != startSettings.muted) now.muted = masterMuted();
   DisplayDriver* display = displayDriver();
   const bool fullScreen = display && display->showsFullScreen();
   if (display && fullScreen != startFullScreen) now.fullScreen = fullScreen;
-  if (now == startSettings) return;
+  if (now == fileSettings) return;
   if (!saveSettings(settingsFile, now))
     std::fprintf(stderr, "aura-tactics: warning: cannot write the settings %s\n",
                  settingsFile.c_str());
@@ -397,6 +502,7 @@ void endGame() {
   setRunRecording("");
   if (!keptRecording.empty()) removeFile(keptRecording.c_str());
   keptRecording.clear();
+  if (replay.stop) replay.stop();
   stopPlayback();
 }
 

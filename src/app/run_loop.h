@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+#include "input/script.h"
+#include "play/play.h"
 
 #include "platform/window.h"
+#include "scene/scene.h"
 
 // Starts the backend the options name, opens the window, creates the devices and loads the
 // content; false (after printing why) when the game cannot run.
@@ -20,6 +25,34 @@ void endGame();
 void saveChangedSettings();
 // The status the quit message carried.
 int gameExitStatus();
+
+// What a replay's timeline adds to the run (app/replay_timeline installs it): its start after
+// start-up (false: the run cannot go on), its stop at the end, its turn before the overlays (true:
+// the turn was its own), whether the coming flip is hidden, its part of every frame boundary after
+// a flip and of every trace line.
+struct ReplayHooks {
+  bool (*start)(const ParsedScript& recording) = nullptr;
+  void (*stop)() = nullptr;
+  bool (*turn)() = nullptr;
+  bool (*hidesFlip)() = nullptr;
+  void (*boundary)(uint64_t flips) = nullptr;
+  void (*trace)(TraceText* line) = nullptr;
+};
+void setReplayHooks(const ReplayHooks& hooks);
+
+// For the replay's timeline: the scene whose frame the trace names, and turns nobody watches.
+SceneRoutine runningSceneRoutine();
+void setRunningScene(SceneRoutine scene);
+// While set, frame boundaries write no trace line (the run's digest still takes it) and never end
+// the run at --frames.
+void setQuietBoundaries(bool quiet);
+// One turn without the window's own handling: false, with the message left waiting, when the next
+// message would end the run (the quit, a close, Escape).
+bool quietTurn();
+// Whether the player's settings want the replay's bar in the window.
+bool replayBarWanted();
+// The trace line of the flip shown now, once more (a replay that stands still).
+void writeFrameTrace();
 
 intptr_t gameWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // --verify after the run: the JSON line of the replay against the recording; the exit status.

@@ -2,6 +2,7 @@
 #include "app/run_record.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/best_runs.h"
 #include "app/options.h"
 #include "app/pack_tools.h"
+#include "assist/assist.h"
 #include "input/recorder.h"
 #include "input/script.h"
 #include "pack/sha256.h"
@@ -36,23 +38,6 @@ bool mismatch = false;
 std::string recordingPath;  // the recording this run writes, if any
 std::string lastRun;        // the text of the last run's recording, read by keepRunBests
 Sha256 traceDigest;         // of the run's trace lines so far
-
-std::string jsonText(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 // The first word of a content line: its hash.
 std::string firstWord(const std::string& text) {
@@ -126,6 +111,33 @@ void noteRunFrame(SceneRoutine running, uint64_t flips) {
   }
 }
 
+void saveRunProgress(RunProgress* progress) {
+  progress->cleared.clear();
+  for (const ClearedStage& stage : cleared) {
+    progress->cleared.push_back(stage.stage);
+    progress->cleared.push_back(static_cast<int64_t>(stage.flip));
+    progress->cleared.push_back(stage.seconds);
+  }
+  progress->clearNoted = clearNoted;
+  progress->lastScene = lastScene;
+  progress->lastFlip = lastFlip;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&traceDigest);
+  progress->digest.assign(bytes, bytes + sizeof traceDigest);
+}
+
+void restoreRunProgress(const RunProgress& progress) {
+  cleared.clear();
+  for (size_t i = 0; i + 2 < progress.cleared.size() && cleared.size() < maxClearedStages; i += 3)
+    cleared.push_back(ClearedStage{static_cast<int32_t>(progress.cleared[i]),
+                                   static_cast<uint64_t>(progress.cleared[i + 1]),
+                                   static_cast<int32_t>(progress.cleared[i + 2])});
+  clearNoted = progress.clearNoted;
+  lastScene = progress.lastScene;
+  lastFlip = progress.lastFlip;
+  if (progress.digest.size() == sizeof traceDigest)
+    std::memcpy(&traceDigest, progress.digest.data(), sizeof traceDigest);
+}
+
 std::string runResultText() {
   char text[96];
   std::snprintf(text, sizeof text, "flips %llu ended %s %d cleared",
@@ -167,6 +179,9 @@ bool noteRunContent(const ParsedScript& script) {
   recordLine(std::string("version ") + gameVersion());
   // The label follows the hash for people reading the file.
   recordLine("content " + hash + " " + recordedLabel(label));
+  // A run at an assist speed says so: its best runs and its verdict are "assisted".
+  if (assists.speedPercent < 100)
+    recordLine("assist speed " + std::to_string(assists.speedPercent));
   return true;
 }
 
@@ -219,6 +234,7 @@ void keepClearedStages(const std::string& folder, const std::string& text) {
     run.stage = stage.stage;
     run.seconds = stage.seconds;
     run.flip = stage.flip;
+    run.assisted = assists.speedPercent < 100;
     run.hinted = hintedFrom <= stage.flip;
     runs.push_back(run);
   }
@@ -301,6 +317,8 @@ int verifyReport(const ParsedScript& script, bool contentMatched) {
       verdict = "no trace in the result line";
     }
     line += std::string(",\"verdict\":") + jsonText(verdict);
+    if (script.assistSpeed < 100)
+      line += ",\"assisted\":\"speed " + std::to_string(script.assistSpeed) + "\"";
     // A run played with hints says how many it asked for.
     int32_t hints = 0;
     for (const ScriptEvent& event : script.events) hints += event.type == ScriptEvent::hintEvent;

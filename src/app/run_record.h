@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "input/script.h"
 #include "scene/scene.h"
@@ -13,6 +14,17 @@
 void startRunResult();
 // Called at every frame boundary after a flip with the scene that ran.
 void noteRunFrame(SceneRoutine running, uint64_t flips);
+// The run's result so far, for a snapshot of the whole program: the stages cleared (stage, flip,
+// seconds, one after another), the last frame noted and the trace's digest.
+struct RunProgress {
+  std::vector<int64_t> cleared;
+  bool clearNoted = false;
+  SceneRoutine lastScene = nullptr;
+  uint64_t lastFlip = 0;
+  std::vector<uint8_t> digest;  // the trace's digest so far, as its bytes
+};
+void saveRunProgress(RunProgress* progress);
+void restoreRunProgress(const RunProgress& progress);
 // Whether the run's trace lines are wanted for its result (a run recorded or verified), and each
 // line as --trace writes it, whether a trace is written or not.
 bool runTraceWanted();

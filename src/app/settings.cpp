@@ -57,11 +57,112 @@ void makeFolders(const std::string& path) {
     makeDirectory(path.substr(0, slash).c_str());
 }
 
+// One "name = value" of the file's first part onto the settings; a bad value leaves the
+// setting's default and says why, naming the default it took.
+bool readTopSetting(const std::string& key, const std::string& value, Settings* settings,
+                    std::string* reason) {
+  const Settings defaults;
+  auto refuse = [&](const std::string& why) {
+    *reason = why;
+    return false;
+  };
+  if (key == "display") {
+    if (value == "fullscreen" || value == "window")
+      return settings->fullScreen = value == "fullscreen", true;
+    settings->fullScreen = defaults.fullScreen;
+    return refuse("display is \"fullscreen\" or \"window\", not \"" + value +
+                  "\"; using fullscreen");
+  }
+  if (key == "scale") {
+    if (value == "auto") return settings->scale = 0, true;
+    if (readSettingNumber(value, 1, maxWindowScale, &settings->scale)) return true;
+    settings->scale = defaults.scale;
+    return refuse("scale is \"auto\" or a whole number from 1 to " +
+                  std::to_string(maxWindowScale) + ", not \"" + value + "\"; using auto");
+  }
+  if (key == "volume") {
+    if (readSettingNumber(value, 0, 100, &settings->volume)) return true;
+    settings->volume = defaults.volume;
+    return refuse("volume is a whole number from 0 to 100, not \"" + value + "\"; using 100");
+  }
+  if (key == "mute") {
+    if (readYesNo(value, &settings->muted)) return true;
+    settings->muted = defaults.muted;
+    return refuse("mute is \"yes\" or \"no\", not \"" + value + "\"; using no");
+  }
+  if (key == "pause_on_focus_loss") {
+    if (readYesNo(value, &settings->pauseOnFocusLoss)) return true;
+    settings->pauseOnFocusLoss = defaults.pauseOnFocusLoss;
+    return refuse("pause_on_focus_loss is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+  }
+  if (key == "picture") {
+    if (value == "auto" || value == "sharp" || value == "fit") {
+      settings->picture = value == "sharp" ? PictureMode::sharp
+                          : value == "fit" ? PictureMode::fit
+                                           : PictureMode::automatic;
+      return true;
+    }
+    settings->picture = defaults.picture;
+    return refuse("picture is \"auto\", \"sharp\" or \"fit\", not \"" + value + "\"; using auto");
+  }
+  if (key == "help_hint") {
+    if (readYesNo(value, &settings->helpHint)) return true;
+    settings->helpHint = defaults.helpHint;
+    return refuse("help_hint is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+  }
+  if (key == "replay_bar") {
+    if (readYesNo(value, &settings->replayBar)) return true;
+    settings->replayBar = defaults.replayBar;
+    return refuse("replay_bar is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+  }
+  if (key == "hints") {
+    if (readYesNo(value, &settings->hints)) return true;
+    settings->hints = defaults.hints;
+    return refuse("hints is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+  }
+  if (key == "par_times") {
+    if (readYesNo(value, &settings->parTimes)) return true;
+    settings->parTimes = defaults.parTimes;
+    return refuse("par_times is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+  }
+  Assists& assist = settings->assists;
+  if (key == "send") {
+    if (value == "drag" || value == "click") return assist.sendByClick = value == "click", true;
+    assist.sendByClick = false;
+    return refuse("send is \"drag\" or \"click\", not \"" + value + "\"; using drag");
+  }
+  if (key == "speed") {
+    for (int32_t speed : assistSpeeds)
+      if (value == std::to_string(speed)) return assist.speedPercent = speed, true;
+    assist.speedPercent = 100;
+    return refuse("speed is 100, 75 or 50, not \"" + value + "\"; using 100");
+  }
+  if (key == "cursor") {
+    if (value == "normal" || value == "large") return assist.largeCursor = value == "large", true;
+    assist.largeCursor = false;
+    return refuse("cursor is \"normal\" or \"large\", not \"" + value + "\"; using normal");
+  }
+  if (key == "cues") {
+    if (value == "colour" || value == "color" || value == "shapes")
+      return assist.shapeCues = value == "shapes", true;
+    assist.shapeCues = false;
+    return refuse("cues is \"colour\" or \"shapes\", not \"" + value + "\"; using colour");
+  }
+  if (key == "speech") {
+    if (readYesNo(value, &assist.speech)) return true;
+    assist.speech = false;
+    return refuse("speech is \"yes\" or \"no\", not \"" + value + "\"; using no");
+  }
+  return refuse("unknown setting \"" + key + "\"");
+}
+
 }  // namespace
 
 bool operator==(const Settings& a, const Settings& b) {
-  return a.fullScreen == b.fullScreen && a.scale == b.scale && a.volume == b.volume &&
-         a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss &&
+  return a.fullScreen == b.fullScreen && a.scale == b.scale && a.picture == b.picture &&
+         a.volume == b.volume && a.helpHint == b.helpHint &&
+         a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss && a.assists == b.assists &&
+         a.replayBar == b.replayBar &&
          a.hints == b.hints && a.parTimes == b.parTimes &&
          sameDeviceSettings(a.keys, a.pad, b.keys, b.pad);
 }
@@ -70,7 +171,6 @@ Settings parseSettings(const std::string& text, const std::string& name,
                        std::vector<std::string>* warnings,
                        std::vector<UnreadSettingsLine>* unread) {
   Settings settings;
-  const Settings defaults;
   // A byte-order mark at the start is not part of the first name.
   std::istringstream lines(text.compare(0, 3, "\xef\xbb\xbf") == 0 ? text.substr(3) : text);
   int32_t lineNumber = 0;
@@ -110,51 +210,41 @@ Settings parseSettings(const std::string& text, const std::string& name,
       }
       if (!readSectionSetting(section, key, value, &settings.keys, &settings.pad, &reason))
         warn(reason);
-    } else if (key == "display") {
-      if (value == "fullscreen" || value == "window") {
-        settings.fullScreen = value == "fullscreen";
-      } else {
-        warn("display is \"fullscreen\" or \"window\", not \"" + value + "\"; using fullscreen");
-        settings.fullScreen = defaults.fullScreen;
-      }
-    } else if (key == "scale") {
-      if (value == "auto") {
-        settings.scale = 0;
-      } else if (!readSettingNumber(value, 1, maxWindowScale, &settings.scale)) {
-        warn("scale is \"auto\" or a whole number from 1 to " + std::to_string(maxWindowScale) +
-             ", not \"" + value + "\"; using auto");
-        settings.scale = defaults.scale;
-      }
-    } else if (key == "volume") {
-      if (!readSettingNumber(value, 0, 100, &settings.volume)) {
-        warn("volume is a whole number from 0 to 100, not \"" + value + "\"; using 100");
-        settings.volume = defaults.volume;
-      }
-    } else if (key == "mute") {
-      if (!readYesNo(value, &settings.muted)) {
-        warn("mute is \"yes\" or \"no\", not \"" + value + "\"; using no");
-        settings.muted = defaults.muted;
-      }
-    } else if (key == "pause_on_focus_loss") {
-      if (!readYesNo(value, &settings.pauseOnFocusLoss)) {
-        warn("pause_on_focus_loss is \"yes\" or \"no\", not \"" + value + "\"; using yes");
-        settings.pauseOnFocusLoss = defaults.pauseOnFocusLoss;
-      }
-    } else if (key == "hints") {
-      if (!readYesNo(value, &settings.hints)) {
-        warn("hints is \"yes\" or \"no\", not \"" + value + "\"; using yes");
-        settings.hints = defaults.hints;
-      }
-    } else if (key == "par_times") {
-      if (!readYesNo(value, &settings.parTimes)) {
-        warn("par_times is \"yes\" or \"no\", not \"" + value + "\"; using yes");
-        settings.parTimes = defaults.parTimes;
-      }
-    } else {
-      warn("unknown setting \"" + key + "\"");
+    } else if (!readTopSetting(key, value, &settings, &reason)) {
+      warn(reason);
     }
   }
   return settings;
+}
+
+bool applySettingWord(const std::string& word, Settings* settings, std::string* fault) {
+  const size_t equals = word.find('=');
+  if (equals == std::string::npos) {
+    *fault = "--set takes NAME=VALUE, not \"" + word + "\"";
+    return false;
+  }
+  std::string key = trimmed(word.substr(0, equals));
+  const std::string value = trimmed(word.substr(equals + 1));
+  std::string section, reason;
+  const size_t dot = key.find('.');
+  if (dot != std::string::npos) {
+    section = key.substr(0, dot);
+    key = key.substr(dot + 1);
+  }
+  Settings changed = *settings;
+  const bool read =
+      section.empty() ? readTopSetting(key, value, &changed, &reason)
+      : section == "keys" || section == "pad"
+          ? readSectionSetting(section, key, value, &changed.keys, &changed.pad, &reason)
+          : (reason = "unknown section \"" + section + "\"", false);
+  if (!read) {
+    // The reason's "; using ..." is for a file: a --set that cannot be read stops the run.
+    const size_t using_ = reason.find("; using");
+    *fault = "--set " + word + ": " + reason.substr(0, using_);
+    return false;
+  }
+  *settings = changed;
+  return true;
 }
 
 std::string formatSettings(const Settings& settings) {
@@ -166,13 +256,39 @@ std::string formatSettings(const Settings& settings) {
   text +=
       "scale = " + (settings.scale == 0 ? std::string("auto") : std::to_string(settings.scale)) +
       "\n";
+  text += "# picture: sharp (whole scales only), fit (the largest size the screen allows) or auto\n";
+  text += "# (fit where a whole scale would leave more than a third of the screen unused)\n";
+  text += std::string("picture = ") +
+          (settings.picture == PictureMode::sharp ? "sharp"
+           : settings.picture == PictureMode::fit ? "fit"
+                                                  : "auto") +
+          "\n";
   text += "# master volume in percent, 0 to 100\n";
   text += "volume = " + std::to_string(settings.volume) + "\n";
   text += std::string("mute = ") + yesNo(settings.muted) + "\n";
   text += std::string("pause_on_focus_loss = ") + yesNo(settings.pauseOnFocusLoss) + "\n";
-  // Overlays that are on unless turned off: written only when they are off.
-  if (!settings.hints) text += "hints = no\n";
-  if (!settings.parTimes) text += "par_times = no\n";
+  text += "# help_hint: \"F1: help\" over the first seconds of play\n";
+  text += std::string("help_hint = ") + yesNo(settings.helpHint) + "\n";
+  text += "# the bar over a replay's picture (position, stage marks, speed; click to seek)\n";
+  text += std::string("replay_bar = ") + yesNo(settings.replayBar) + "\n";
+  const Assists& assist = settings.assists;
+  text += "# assists (each listed on the help page, F1)\n";
+  text +=
+      "# send: drag (press on a unit, let go where it goes) or click (click it, then click "
+      "there)\n";
+  text += std::string("send = ") + (assist.sendByClick ? "click" : "drag") + "\n";
+  text += "# speed: the game's pace in percent, 100, 75 or 50\n";
+  text += "speed = " + std::to_string(assist.speedPercent) + "\n";
+  text += "# cursor: normal or large (twice the size)\n";
+  text += std::string("cursor = ") + (assist.largeCursor ? "large" : "normal") + "\n";
+  text += "# cues: colour, or shapes (each element's own mark beside its colour)\n";
+  text += std::string("cues = ") + (assist.shapeCues ? "shapes" : "colour") + "\n";
+  text += "# speech: yes reads the screens aloud\n";
+  text += std::string("speech = ") + yesNo(assist.speech) + "\n";
+  text += "# hints: H (a pad's Y) shows a hint in play, drawn over the field\n";
+  text += std::string("hints = ") + yesNo(settings.hints) + "\n";
+  text += "# par_times: after a clear, this run's time, the best and the par over the screen\n";
+  text += std::string("par_times = ") + yesNo(settings.parTimes) + "\n";
   text += formatDeviceSections(settings.keys, settings.pad);
   return text;
 }
@@ -215,51 +331,6 @@ std::string formatSettingsKeeping(const Settings& settings,
 std::string settingsPath() {
   const std::string folder = settingsFolder();
   return folder.empty() ? "" : joinPath(folder, "settings.ini");
-}
-
-std::string choosePicturesFolder(const std::string& variable, const std::string& toolAnswer,
-                                 const std::string& home, bool homePicturesExists,
-                                 const std::string& startFolder) {
-  auto absolute = [](const std::string& path) { return !path.empty() && path[0] == '/'; };
-  if (absolute(variable)) return variable;
-  if (absolute(toolAnswer) && toolAnswer != home && toolAnswer + "/" != home &&
-      toolAnswer != home + "/")
-    return toolAnswer;
-  if (absolute(home) && homePicturesExists) return home + "/Pictures";
-  return startFolder;
-}
-
-namespace {
-
-// The first line `xdg-user-dir PICTURES` prints; empty where the tool is missing.
-std::string askXdgUserDir() {
-#if defined(_WIN32) || defined(__EMSCRIPTEN__)
-  return "";
-#else
-  std::FILE* pipe = popen("xdg-user-dir PICTURES 2>/dev/null", "r");
-  if (!pipe) return "";
-  char line[4096];
-  std::string answer;
-  if (std::fgets(line, sizeof line, pipe)) answer = trimmed(line);
-  pclose(pipe);
-  if (!answer.empty() && answer.back() == '\n') answer.pop_back();
-  return answer;
-#endif
-}
-
-}  // namespace
-
-std::string picturesFolder(const std::string& startFolder) {
-  const char* variable = std::getenv("XDG_PICTURES_DIR");
-  const char* home = std::getenv("HOME");
-  const std::string homeFolder = home ? home : "";
-  const std::string fromVariable = variable ? variable : "";
-  const std::string answer = fromVariable.empty() ? askXdgUserDir() : "";
-  const bool homePictures = !homeFolder.empty() && fileExists((homeFolder + "/Pictures").c_str());
-  std::string folder =
-      choosePicturesFolder(fromVariable, answer, homeFolder, homePictures, startFolder);
-  if (folder == fromVariable) makeDirectory(folder.c_str());
-  return folder;
 }
 
 Settings loadSettings(const std::string& path) {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "assist/assist.h"
 #include "input/key_bindings.h"
 #include "input/pad_mapping.h"
+#include "platform/window_picture.h"
 
 constexpr int32_t maxWindowScale = 16;
 constexpr int32_t volumeStep = 10;  // Minus and Plus move the master volume by this many percent
@@ -16,13 +18,17 @@ constexpr int32_t volumeStep = 10;  // Minus and Plus move the master volume by 
 struct Settings {
   bool fullScreen = true;
   int32_t scale = 0;     // window scale; 0 picks the largest that fits the screen
+  PictureMode picture = PictureMode::automatic;  // whole scales only (sharp), or fitted
   int32_t volume = 100;  // master volume in percent
   bool muted = false;
   bool pauseOnFocusLoss = true;
+  bool helpHint = true;  // "F1: help" over the first seconds of the first play
+  bool replayBar = true;  // the replay's timeline bar in the window
   bool hints = true;     // H (the pad's Y) shows a hint in play, drawn over the field
   bool parTimes = true;  // after a clear: this run's time, the best and the par over the screen
   KeyBindings keys = defaultKeyBindings();  // the [keys] section
   PadSettings pad = defaultPadSettings();   // the [pad] section
+  Assists assists;                          // send, speed, cursor, cues, speech
 };
 
 bool operator==(const Settings& a, const Settings& b);
@@ -45,20 +51,15 @@ Settings parseSettings(const std::string& text, const std::string& name,
 // (which win over them), an unknown section's at the end.
 std::string formatSettingsKeeping(const Settings& settings,
                                   const std::vector<UnreadSettingsLine>& unread);
+// One --set word, "NAME=VALUE" (a setting of the file's first part) or "SECTION.NAME=VALUE" (one
+// of its [keys] or [pad] section), onto the settings; false with the reason when it is not one.
+bool applySettingWord(const std::string& word, Settings* settings, std::string* fault);
 // The text of a settings file that parseSettings reads back to the same settings.
 std::string formatSettings(const Settings& settings);
 
 // settings.ini in the platform's settings folder (settingsFolder(): the XDG folder on Linux,
 // %APPDATA%\aura-tactics or beside a portable executable on Windows); empty when it names none.
 std::string settingsPath();
-// The folder F12's screenshots go to: $XDG_PICTURES_DIR, else the folder `xdg-user-dir PICTURES`
-// names (unless it names the home folder, its answer when none is set), else ~/Pictures when it
-// exists, else the start folder. Runs xdg-user-dir only when the variable is not set.
-std::string picturesFolder(const std::string& startFolder);
-// The choice of picturesFolder from what it found; only absolute paths count.
-std::string choosePicturesFolder(const std::string& variable, const std::string& toolAnswer,
-                                 const std::string& home, bool homePicturesExists,
-                                 const std::string& startFolder);
 
 // The largest settings file read, and the warnings printed of one (then their count).
 constexpr size_t maxSettingsSize = 64 * 1024;

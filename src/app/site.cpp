@@ -16,6 +16,7 @@
 #include "pack/sha256.h"
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/printable_text.h"
 #include "platform/workers.h"
 #include "stage/stage.h"
 #include "world/world.h"
@@ -65,23 +66,6 @@ std::string html(const std::string& text) {
     }
   }
   return out;
-}
-
-std::string json(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
 }
 
 std::string shortHash(const std::string& bytes) {
@@ -398,17 +382,18 @@ std::string cataloguePage(const Site& site, const std::vector<SitePack>& packs,
 
 std::string siteIndex(const std::vector<SitePack>& packs, const std::vector<PackOut>& outs,
                       const std::string& catalogue, int32_t verified, int32_t leftOut) {
-  std::string text = "{\"format\":1,\"game\":" + json(gameVersion()) +
-                     ",\"catalogue\":" + json(catalogue) + ",\"packs\":[";
+  std::string text = "{\"format\":1,\"game\":" + jsonText(gameVersion()) +
+                     ",\"catalogue\":" + jsonText(catalogue) + ",\"packs\":[";
   for (size_t i = 0; i < packs.size(); i++) {
     const PackManifest& manifest = packs[i].pack.manifest;
-    text += std::string(i ? "," : "") + "\n{\"name\":" + json(manifest.name) +
-            ",\"author\":" + json(manifest.author) +
+    text += std::string(i ? "," : "") + "\n{\"name\":" + jsonText(manifest.name) +
+            ",\"author\":" + jsonText(manifest.author) +
             ",\"stages\":" + std::to_string(manifest.stageCount) +
-            ",\"content\":" + json(packs[i].contentHash) + ",\"file\":" + json(outs[i].file) +
-            ",\"page\":" + json(outs[i].page) + ",\"thumbnails\":[";
+            ",\"content\":" + jsonText(packs[i].contentHash) +
+            ",\"file\":" + jsonText(outs[i].file) + ",\"page\":" + jsonText(outs[i].page) +
+            ",\"thumbnails\":[";
     for (size_t t = 0; t < outs[i].thumbnails.size(); t++)
-      text += std::string(t ? "," : "") + json(outs[i].thumbnails[t].file);
+      text += std::string(t ? "," : "") + jsonText(outs[i].thumbnails[t].file);
     text += "],\"verifiedRuns\":" + std::to_string(outs[i].verifiedRuns) + "}";
   }
   return text + "\n],\"verifiedRuns\":" + std::to_string(verified) +

@@ -2,6 +2,7 @@
 // reads the keys and the mouse, checks the stage and draws.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
@@ -12,6 +13,7 @@
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/speech.h"
 #include "scene/scene.h"
 #include "stage/stage.h"
 #include "world/world.h"
@@ -161,6 +163,24 @@ void enterEditor() {
   goToScene(SceneId::editorFrame);
 }
 
+namespace {
+
+// The check's result for a listener, each time it changes.
+char saidCheck[sizeof StageProblem::text + 1] = "\x01";
+
+void sayCheckResult(const StageProblem& problem) {
+  char (&said)[sizeof saidCheck] = saidCheck;
+  const char* now = problem.kind == problemNone ? "" : problem.text;
+  if (std::strcmp(said, now) == 0) return;
+  std::snprintf(said, sizeof said, "%s", now);
+  char line[sizeof problem.text + 32];
+  std::snprintf(line, sizeof line, "Check: %s%s", problem.kind == problemNone ? "no problem" : now,
+                problem.kind == problemNone ? "" : problem.fatal ? " (cannot be saved)" : "");
+  announce(line);
+}
+
+}  // namespace
+
 void editorFrame() {
   readKeyEdges(editor.keys);
   Point cursor{0, 0};
@@ -168,6 +188,7 @@ void editorFrame() {
   if (!readKeyCommands(cursor.x, cursor.y)) return;
   if (!editor.helpShown) readMouse(cursor.x, cursor.y);
   editor.problem = firstProblem(editor.document);
+  sayCheckResult(editor.problem);
   watchSolver();
   watchProof();
   scrollX = editor.viewX;

@@ -96,6 +96,25 @@ int32_t bltClipped(Surface* destination, int32_t x, int32_t y, Surface* source, 
                  &clipped, flags);
 }
 
+void bltDoubled(Surface* destination, int32_t x, int32_t y, Surface* source, Rect rect) {
+  if (!destination || !source || !source->pixels || rect.left < 0 || rect.top < 0 ||
+      rect.right > source->width || rect.bottom > source->height || rect.right - rect.left > 64 ||
+      rect.bottom - rect.top > 64)
+    return;
+  for (int32_t row = rect.top; row < rect.bottom; row++) {
+    for (int32_t column = rect.left; column < rect.right; column++) {
+      const uint8_t index = source->pixels[static_cast<size_t>(row) * source->pitch + column];
+      if (source->hasSourceKey && index >= source->keyLow && index <= source->keyHigh) continue;
+      const int64_t left = x + int64_t{2} * (column - rect.left);
+      const int64_t top = y + int64_t{2} * (row - rect.top);
+      if (left < -2 || top < -2 || left > destination->width || top > destination->height) continue;
+      const Rect block{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                       static_cast<int32_t>(left + 2), static_cast<int32_t>(top + 2)};
+      colorFill(destination, &block, index);
+    }
+  }
+}
+
 void blackenFadePalette() {
   for (PaletteEntry& entry : fadePalette) {
     entry.red = 0;

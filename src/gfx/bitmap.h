@@ -29,5 +29,8 @@ BlitArea clipBlit(int64_t x, int64_t y, int64_t left, int64_t top, int64_t right
 // Clips the rectangle against the destination (the 640 x 480 back buffer) and blits what is left.
 int32_t bltClipped(Surface* destination, int32_t x, int32_t y, Surface* source, Rect rect,
                    uint32_t flags);
+// The source rectangle at twice its size, each pixel a 2 x 2 block, leaving out the source's key
+// colours, clipped to the destination; a rectangle not wholly inside the source draws nothing.
+void bltDoubled(Surface* destination, int32_t x, int32_t y, Surface* source, Rect rect);
 // Sets red, green and blue of all 256 entries of fadePalette to 0, keeping the flags.
 void blackenFadePalette();

@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "world/world.h"
 
 namespace {
 
@@ -13,6 +14,9 @@ KeyboardState keyboard{};
 TouchState touch;
 PadState pad;
 PointerScreen pointerScreen = PointerScreen::field;
+bool sendByClick = false;
+bool playShown = false;
+ClickSendState clicks;
 
 // The backend's own clock: the devices' timing is never part of a recording (which holds the
 // game's inputs), so it does not go through the recorded clock.
@@ -21,7 +25,7 @@ uint32_t deviceClock() {
   return clock ? clock->milliseconds() : 0;
 }
 
-void give(const GameInputs& inputs) {
+void giveAsIs(const GameInputs& inputs) {
   for (int32_t i = 0; i < inputs.count; i++) {
     const GameInput& input = inputs.items[i];
     if (input.kind == GameInput::cursorInput) {
@@ -34,7 +38,74 @@ void give(const GameInputs& inputs) {
   }
 }
 
+bool clicksSend() {
+  return sendByClick && playShown;
+}
+
+// Whether the game holds a unit picked to be sent (the one its release would send).
+bool unitPicked() {
+  for (const Actor& unit : units)
+    if (unit.order == orderSelected) return true;
+  return false;
+}
+
+void clickAt(bool down, Point at) {
+  GameInputs mapped;
+  clickButton(&clicks, down, at, unitPicked(), &mapped);
+  giveAsIs(mapped);
+}
+
+// The inputs to the game; with send = click in play the left button's go through the click
+// mapping at the cursor the inputs before them left.
+void give(const GameInputs& inputs) {
+  if (!clicksSend()) return giveAsIs(inputs);
+  for (int32_t i = 0; i < inputs.count; i++) {
+    const GameInput& input = inputs.items[i];
+    if (input.kind == GameInput::cursorInput || input.key != keyLeftButton) {
+      GameInputs one;
+      one.items[0] = input;
+      one.count = 1;
+      giveAsIs(one);
+      continue;
+    }
+    Point cursor;
+    getCursorPos(&cursor);
+    clickAt(input.down, cursor);
+  }
+}
+
 }  // namespace
+
+void setSendByClick(bool byClick) {
+  sendByClick = byClick;
+}
+
+void setPlayShown(bool shown) {
+  if (playShown && !shown) pointerLetGo();
+  playShown = shown;
+}
+
+void pointerButton(int32_t button, bool down, int32_t x, int32_t y) {
+  if (button == keyLeftButton && clicksSend()) {
+    inputMouseMotion(x, y);
+    return clickAt(down, Point{x, y});
+  }
+  inputKeyEvent(button, down);
+  inputMouseMotion(x, y);
+}
+
+void scriptButton(int32_t button, bool down) {
+  if (button != keyLeftButton || !clicksSend()) return inputKeyEvent(button, down);
+  Point cursor;
+  getCursorPos(&cursor);
+  clickAt(down, cursor);
+}
+
+void pointerLetGo() {
+  GameInputs inputs;
+  clickLetGo(&clicks, &inputs);
+  giveAsIs(inputs);
+}
 
 void setKeyBindings(const KeyBindings& bindings) {
   boundKeys = bindings;
@@ -112,6 +183,11 @@ void padUnplugged() {
 }
 
 void inputDevicesFrame() {
+  if (clicks.stage == ClickSendState::repressing) {
+    GameInputs pressed;
+    clickFrame(&clicks, &pressed);
+    giveAsIs(pressed);
+  }
   // Nothing to do for a touch screen and a pad that were never used.
   const bool padStill = !pad.moving && pad.axes[padLeftX] == 0 && pad.axes[padLeftY] == 0;
   if (touch.gesture == TouchState::idle && padStill) return;
@@ -132,8 +208,17 @@ bool touchLongPress(int32_t* x, int32_t* y, int32_t* permille) {
   return shown;
 }
 
+void deviceInputState(StatePart parts[deviceInputPartCount]) {
+  parts[0] = StatePart{&keyboard, sizeof keyboard};
+  parts[1] = StatePart{&touch, sizeof touch};
+  parts[2] = StatePart{&pad, sizeof pad};
+  parts[3] = StatePart{&pointerScreen, sizeof pointerScreen};
+}
+
 void resetInputDevices() {
   keyboard = KeyboardState{};
   touch = TouchState{};
   pad = PadState{};
+  clicks = ClickSendState{};
+  playShown = false;
 }

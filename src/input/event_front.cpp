@@ -20,6 +20,12 @@ struct EventFrontState {
   XInputReading readings[xinputSlots] = {};
 };
 EventFrontState front;
+ReplayControlListener replayControl = nullptr;
+
+// The player's input during a replay: handed to the replay's controls, never to the game.
+void controlReplay(const DeviceEvent& event) {
+  if (replayControl) replayControl(event);
+}
 
 bool isButton(int32_t key) {
   return key == keyLeftButton || key == keyRightButton;
@@ -81,27 +87,30 @@ void takeDeviceEvent(const DeviceEvent& event) {
     case DeviceEvent::key:
       if (programKeyTaken(event)) return;
       if (event.index <= 0 || event.index >= keyCount) return;
-      if (replaying && event.index != keyEscape) return;
+      if (replaying && event.index != keyEscape) return controlReplay(event);
       if (!event.repeat) front.held[event.index] = event.down;
       keyboardKey(event.index, event.down, event.repeat);
       return;
     case DeviceEvent::mouseButton:
-      if (replaying || !isButton(event.index)) return;
+      if (replaying) return controlReplay(event);
+      if (!isButton(event.index)) return;
       front.held[event.index] = event.down;
-      inputKeyEvent(event.index, event.down);
-      inputMouseMotion(event.x, event.y);
+      pointerButton(event.index, event.down, event.x, event.y);
       return;
     case DeviceEvent::mouseMotion:
-      if (!replaying) inputMouseMotion(event.x, event.y);
+      if (replaying) return controlReplay(event);
+      inputMouseMotion(event.x, event.y);
       return;
     case DeviceEvent::fingerPressed:
-      if (!replaying) fingerDown(event.index, event.x, event.y);
+      if (replaying) return controlReplay(event);
+      fingerDown(event.index, event.x, event.y);
       return;
     case DeviceEvent::fingerMoved:
-      if (!replaying) fingerMove(event.index, event.x, event.y);
+      if (replaying) return controlReplay(event);
+      fingerMove(event.index, event.x, event.y);
       return;
     case DeviceEvent::fingerLifted:
-      if (replaying) return;
+      if (replaying) return controlReplay(event);
       fingerMove(event.index, event.x, event.y);
       fingerUp(event.index);
       return;
@@ -119,6 +128,7 @@ void takeDeviceEvent(const DeviceEvent& event) {
       return;
     case DeviceEvent::focusLost:
       releaseHeld();
+      pointerLetGo();
       // Play pauses, unless the player chose otherwise or a replay plays.
       if (event.down && backendSettings().pauseOnFocusLoss && !replaying)
         postWindowMessage(messageKillFocus, 0);
@@ -134,6 +144,14 @@ void takeDeviceEvent(const DeviceEvent& event) {
       resetEventFront();
       return;
   }
+}
+
+void setReplayControlListener(ReplayControlListener listener) {
+  replayControl = listener;
+}
+
+StatePart eventFrontState() {
+  return StatePart{&front, sizeof front};
 }
 
 void resetEventFront() {

@@ -14,6 +14,9 @@ std::vector<ScriptEvent> playing;
 size_t nextEvent = 0;
 bool active = false;
 bool clockFromScript = false;
+// A recording holds what the game was given; a script's buttons are the player's, and go through
+// the pointer's mapping as a mouse's would.
+bool recordingPlays = false;
 uint32_t lastReading = 0;
 
 }  // namespace
@@ -23,6 +26,7 @@ void startPlayback(const ParsedScript& script) {
   nextEvent = 0;
   active = true;
   clockFromScript = script.hasClock;
+  recordingPlays = script.hasClock;
   lastReading = 0;
   replayClock(clockFromScript, 0);
 }
@@ -32,6 +36,7 @@ void stopPlayback() {
   nextEvent = 0;
   active = false;
   clockFromScript = false;
+  recordingPlays = false;
   replayClock(false, 0);
 }
 
@@ -44,7 +49,10 @@ void applyPlayback(uint64_t presentedFlips) {
         if (event.down) postWindowMessage(messageKeyDown, static_cast<uintptr_t>(event.key));
         break;
       case ScriptEvent::buttonEvent:
-        inputKeyEvent(event.key, event.down);
+        if (recordingPlays)
+          inputKeyEvent(event.key, event.down);
+        else
+          scriptButton(event.key, event.down);
         break;
       case ScriptEvent::mouseEvent:
         inputMouseMotion(event.x, event.y);
@@ -90,6 +98,29 @@ void applyPlayback(uint64_t presentedFlips) {
     continueClockFrom(lastReading);
     clockFromScript = false;
   }
+}
+
+void savePlayback(PlaybackPosition* position) {
+  *position = PlaybackPosition{nextEvent, active, clockFromScript, lastReading};
+}
+
+void restorePlayback(const PlaybackPosition& position) {
+  nextEvent = position.nextEvent < playing.size() ? position.nextEvent : playing.size();
+  active = position.active;
+  clockFromScript = position.clockFromScript;
+  lastReading = position.lastReading;
+}
+
+const std::vector<ScriptEvent>& playbackEvents() {
+  return playing;
+}
+
+void takeOverPlayback(const std::vector<ScriptEvent>& events) {
+  if (clockFromScript) continueClockFrom(lastReading);
+  clockFromScript = false;
+  playing = events;
+  nextEvent = 0;
+  active = !events.empty();
 }
 
 bool playbackActive() {

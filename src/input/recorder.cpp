@@ -11,6 +11,7 @@
 namespace {
 
 std::FILE* recordFile = nullptr;
+bool recordHeld = false;
 bool recordFailed = false;
 uint64_t recordedFlip = 0;
 bool mousePending = false;
@@ -68,6 +69,21 @@ void heardClockReading(uint32_t milliseconds) {
 const InputSink recorderSink{heardKey,          heardMouse,     heardCursorWarp,
                              heardCloseRequest, heardFocusLoss, heardClockReading};
 
+// Takes the stream and listens as the input sink; a header, when given, opens the recording.
+bool takeRecordingStream(std::FILE* file, const char* header) {
+  stopRecording();
+  recordFile = file;
+  recordFailed = false;
+  if (!recordFile) return false;
+  if (header) std::fputs(header, recordFile);
+  recordedFlip = 0;
+  mousePending = clockPending = clockWritten = false;
+  setInputSink(&recorderSink);
+  return true;
+}
+
+constexpr char recordingHeader[] = "# aura-tactics recording\n";
+
 }  // namespace
 
 bool startRecording(const std::string& path) {
@@ -76,14 +92,18 @@ bool startRecording(const std::string& path) {
 }
 
 bool startRecordingTo(std::FILE* file) {
+  return takeRecordingStream(file, recordingHeader);
+}
+
+bool continueRecording(const std::string& path, const std::string& lines, uint64_t flip,
+                       int32_t x, int32_t y) {
   stopRecording();
-  recordFile = file;
-  recordFailed = false;
-  if (!recordFile) return false;
-  std::fputs("# aura-tactics recording\n", recordFile);
-  recordedFlip = 0;
-  mousePending = clockPending = clockWritten = false;
-  setInputSink(&recorderSink);
+  if (!takeRecordingStream(openFile(path.c_str(), "wb"), nullptr)) return false;
+  std::fputs(lines.c_str(), recordFile);
+  recordedFlip = flip;
+  mouseX = x;
+  mouseY = y;
+  std::fflush(recordFile);
   return true;
 }
 
@@ -116,8 +136,19 @@ void recordSeed(uint32_t seed) {
   std::fputs(line, recordFile);
 }
 
-void recordFlip(uint64_t presentedFlips) {
+void holdRecording(bool held) {
+  recordHeld = held;
   if (!recordFile) return;
+  if (held && inputSink() == &recorderSink) setInputSink(nullptr);
+  if (!held) setInputSink(&recorderSink);
+}
+
+void flushRecording() {
+  if (recordFile) std::fflush(recordFile);
+}
+
+void recordFlip(uint64_t presentedFlips) {
+  if (!recordFile || recordHeld) return;
   // The readings of the interval that this flip ends: the frame that flips read them last.
   if (clockPending && (!clockWritten || clockReading != clockLastWritten)) {
     ScriptEvent event{};

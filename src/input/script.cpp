@@ -1,6 +1,6 @@
 // The format of input scripts and recordings, read and written: one event per line,
 // "<flip> key|mouse|button|close|focus|clock|touch|pad|drop|hint ...", and "seed <n>", "version",
-// "content" and "result" lines in recordings.
+// "content", "assist", "result" and "branched <flip>" lines in recordings.
 #include "input/script.h"
 
 #include <algorithm>
@@ -98,6 +98,16 @@ bool parseInputScript(const std::string& text, ParsedScript* script, std::string
                            : w[0] == "content" ? parsed.content
                                                : parsed.result;
       if (field.empty() || w[0] != "content") field = rest;
+      if (ok) continue;
+    } else if (w[0] == "branched") {
+      // Where a player took over a replay: the lines before are the replayed recording's.
+      ok = w.size() == 2 && parseDecimal(w[1], UINT64_MAX / 2, &number);
+      parsed.branched.push_back(number);
+      if (ok) continue;
+    } else if (w[0] == "assist") {
+      // "assist speed N": the run was played at that share of the game's pace.
+      ok = w.size() == 3 && w[1] == "speed" && parseDecimal(w[2], 100, &number) && number >= 1;
+      parsed.assistSpeed = static_cast<int32_t>(number);
       if (ok) continue;
     } else if (w[0] == "seed") {
       ok = w.size() == 2 && parseDecimal(w[1], UINT32_MAX, &number);

@@ -43,6 +43,9 @@ struct ParsedScript {
   std::string version;
   std::string content;
   std::string result;
+  std::vector<uint64_t> branched;  // the flips of its "branched" lines: where a replay was taken over
+  // The "assist speed N" line of a run played slower than the game's pace; 100 when none.
+  int32_t assistSpeed = 100;
 };
 
 // A whole decimal number of at most limit, digits only (no sign, no spaces).

@@ -12,14 +12,14 @@
 namespace {
 
 constexpr char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-constexpr size_t headSize = 5;  // the version byte and the CRC-32
+[[maybe_unused]] constexpr size_t headSize = 5;  // the version byte and the CRC-32
 
 bool fail(std::string* fault, const std::string& text) {
   *fault = text;
   return false;
 }
 
-std::string base64url(const std::string& bytes) {
+[[maybe_unused]] std::string base64url(const std::string& bytes) {
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   uint32_t bits = 0;
@@ -38,7 +38,7 @@ std::string base64url(const std::string& bytes) {
 
 // False on a character outside the alphabet; *tidy tells whether the bits of the last digit past
 // the last byte are 0, as in every link made (a cut link's seldom are).
-bool fromBase64url(const std::string& text, std::string* bytes, bool* tidy) {
+[[maybe_unused]] bool fromBase64url(const std::string& text, std::string* bytes, bool* tidy) {
   bytes->clear();
   uint32_t bits = 0;
   int32_t count = 0;
@@ -56,11 +56,11 @@ bool fromBase64url(const std::string& text, std::string* bytes, bool* tidy) {
   return true;
 }
 
-void put32(std::string* out, uint32_t value) {
+[[maybe_unused]] void put32(std::string* out, uint32_t value) {
   for (int32_t i = 0; i < 4; i++) *out += static_cast<char>((value >> (8 * i)) & 255);
 }
 
-uint32_t get32(const std::string& bytes, size_t at) {
+[[maybe_unused]] uint32_t get32(const std::string& bytes, size_t at) {
   uint32_t value = 0;
   for (int32_t i = 3; i >= 0; i--) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
   return value;
@@ -132,7 +132,8 @@ std::string compactRecording(const std::string& text) {
     uint64_t flip = 0, time = 0;
     const bool clock = clockLine(lines[i], &flip, &time);
     if (clock && static_cast<int64_t>(flip) == lastFlip + 1 && time >= lastTime) {
-      out += "~" + std::to_string(time - lastTime);
+      out += '~';
+      out += std::to_string(time - lastTime);
     } else {
       out += lines[i];
     }

@@ -151,8 +151,10 @@ bool deflateEntry(const std::string& bytes, std::string* out) {
 }
 
 #else
+// The page inflates every deflated entry with the browser's own decompression before the game
+// reads the pack; an entry still deflated is one whose data would not inflate.
 bool inflateEntry(const uint8_t*, size_t, size_t, std::string*, const char** why) {
-  *why = "a deflated entry, and this build reads only stored ones";
+  *why = "its deflated data is damaged";
   return false;
 }
 bool deflateEntry(const std::string&, std::string*) {

@@ -132,6 +132,11 @@ void runMainLoop(LoopTurn turn, LoopEnd end);
 // Lets time pass on the backend's clock.
 void sleepMilliseconds(uint32_t milliseconds);
 
+// How the picture fills the window: `sharp` shows it at whole scales only; `fit` at the largest
+// 4:3 size that fits; `automatic` is `fit` where a whole scale would leave more than a third of
+// the area's width (or height) unused, else `sharp`.
+enum class PictureMode { automatic, sharp, fit };
+
 // What the player asked of the backend; each backend takes what applies to it.
 // One line of a virtual pad's script: a real backend's own controller driven flip by flip (for
 // tests under a virtual display; the SDL backend attaches one when the list is not empty).
@@ -145,10 +150,12 @@ struct VirtualPadLine {
 struct BackendSettings {
   bool fullScreen = true;           // desktop full screen, the picture scaled by a whole factor
   int32_t scale = 0;                // window size factor; 0: the largest that fits the screen
+  PictureMode picture = PictureMode::automatic;  // whole scales only, or the largest 4:3 size
   std::string screenshotDir = ".";  // where screenshots are written
   std::vector<uint64_t> screenshotFlips;  // flips whose picture is written as PNG (headless)
   std::string audioOutPath;      // the mixed sound, written as a WAV file when it stops (headless)
   bool pauseOnFocusLoss = true;  // a lost focus reaches the window (and pauses play)
+  bool largePointer = false;     // cursor = large: the long press's ring twice its size too
   std::vector<VirtualPadLine> virtualPad;
 };
 

@@ -14,13 +14,43 @@ const auto processStart = std::chrono::steady_clock::now();
 constexpr uint64_t microsPerSecond = 1000000;
 constexpr uint64_t refreshRate = 60;
 
+// The assist speed's share, and the readings at which it took effect.
+struct ClockPace {
+  int32_t percent = 100;
+  uint32_t fromRaw = 0;
+  uint32_t fromPaced = 0;
+};
+ClockPace pace;
+
+// The backend clock's reading at the pace of the game; a virtual clock's as it is.
+uint32_t pacedReading(ClockDriver* clock) {
+  if (!clock) return 0;
+  const uint32_t raw = clock->milliseconds();
+  if (pace.percent == 100 || hasVirtualClock()) return raw;
+  // Unsigned: the difference wraps as the readings do.
+  const uint64_t since = static_cast<uint32_t>(raw - pace.fromRaw);
+  return pace.fromPaced + static_cast<uint32_t>(since * pace.percent / 100);
+}
+
 }  // namespace
+
+void setClockPace(int32_t percent) {
+  ClockDriver* clock = clockDriver();
+  const uint32_t now = pacedReading(clock);
+  pace.percent = percent >= 1 && percent <= 100 ? percent : 100;
+  pace.fromRaw = clock ? clock->milliseconds() : 0;
+  pace.fromPaced = now;
+}
+
+int32_t clockPace() {
+  return pace.percent;
+}
 
 uint32_t millisecondClock() {
   uint32_t reading = clockState.replayedReading;
   if (!clockState.replaying) {
     ClockDriver* clock = clockDriver();
-    reading = (clock ? clock->milliseconds() : 0) + clockState.offset;
+    reading = pacedReading(clock) + clockState.offset;
   }
   if (const InputSink* sink = inputSink()) sink->clockReading(reading);
   return reading;
@@ -36,7 +66,7 @@ void continueClockFrom(uint32_t reading) {
   ClockDriver* clock = clockDriver();
   clockState.replaying = false;
   // Unsigned: the difference wraps as the readings do.
-  clockState.offset = reading - (clock ? clock->milliseconds() : 0);
+  clockState.offset = reading - pacedReading(clock);
 }
 
 void idleUntil(uint32_t due) {
@@ -50,8 +80,10 @@ uint32_t idleMilliseconds() {
   ClockDriver* clock = clockDriver();
   if (clockState.replaying || !clock) return 0;
   // Unsigned difference: a wrap is harmless, and a time already past is no wait at all.
-  const uint32_t left = clockState.idleDue - (clock->milliseconds() + clockState.offset);
-  return left <= 1000 ? left : 0;
+  const uint32_t left = clockState.idleDue - (pacedReading(clock) + clockState.offset);
+  if (left > 1000) return 0;
+  // The wait in the backend's own milliseconds.
+  return static_cast<uint32_t>(uint64_t{left} * 100 / static_cast<uint32_t>(pace.percent));
 }
 
 void waitForPlayer() {

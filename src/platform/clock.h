@@ -12,6 +12,12 @@ void replayClock(bool replaying, uint32_t reading);
 // jump (replayClock resets it to the backend's own reading).
 void continueClockFrom(uint32_t reading);
 
+// The assist speed: a real clock's readings go at that share of their pace (in percent, 100 by
+// default) from the moment it is set, so the game's time runs as much slower as its frames. A
+// virtual clock, which only moves with the frames, is left as it is: the game sees the same.
+void setClockPace(int32_t percent);
+int32_t clockPace();
+
 // A paced scene that has nothing to draw before the clock reads `due` says so; the main loop may
 // then wait until that time or the next event. idleMilliseconds gives the time left to wait and
 // forgets the request: 0 when there is none, or while a recording's clock is replayed.

@@ -212,6 +212,16 @@ int32_t flip(Surface* primary) {
   return displayOk;
 }
 
+void presentAgain(Surface* primary) {
+  if (!primary || !primary->backBuffer) return;
+  if (DisplayDriver* display = displayDriver()) {
+    const uint8_t* shown =
+        screen.presentFilter ? screen.presentFilter(primary->pixels, primary->pitch) : nullptr;
+    display->present(shown ? shown : primary->pixels, shown ? screenWidth : primary->pitch,
+                     installedPaletteEntries(primary));
+  }
+}
+
 int32_t lockSurface(Surface* surface, LockedSurface* locked) {
   if (!surface || !locked) return displayInvalidObject;
   surface->lockCount++;

@@ -101,6 +101,10 @@ const PaletteEntry* installedPaletteEntries(Surface* primary);
 using PresentFilter = const uint8_t* (*)(const uint8_t* pixels, int32_t pitch);
 void setPresentFilter(PresentFilter filter);
 
+// Shows the primary surface once more, as the last flip showed it (through the filter): no swap,
+// no count and no flip hook. A replay that stands still keeps its window alive with it.
+void presentAgain(Surface* primary);
+
 // Called after every presented flip: the program's frame boundary (the recorder, playback, the
 // trace and the frame limit).
 using FlipHook = void (*)();

@@ -1,13 +1,11 @@
-// File access through the C library, the system's file calls and std::filesystem; the one place
-// with an operating system's differences. Paths are UTF-8 everywhere in the game: on Windows they
-// become UTF-16 here and go to the wide-character calls (_wfopen, _wopen, std::filesystem's wide
-// paths), since the narrow ones read them in the ANSI code page; Windows renames over an existing
-// file only through std::filesystem, and has its own names for open, sync and lock.
+// File access over the system's file calls (file_calls.h, one set per system) and std::filesystem:
+// whole-file reads, writes that replace a file in one step, sets of files that land together,
+// streams and folders. Paths are UTF-8 everywhere in the game; the system's calls take them as
+// they need them (UTF-16 on Windows).
 #include "platform/files.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,46 +13,24 @@
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/locking.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
+#include "platform/file_calls.h"
 #include "platform/system.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A UTF-8 path as the system's path (UTF-16 on Windows, the bytes themselves elsewhere).
 fs::path systemPath(const char* path) {
   return fs::path(std::u8string_view(reinterpret_cast<const char8_t*>(path)));
 }
 
-// A system path back in UTF-8.
 std::string utf8Path(const fs::path& path) {
   const std::u8string text = path.u8string();
   return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
+namespace {
+
 std::FILE* openStream(const char* path, const char* mode) {
-  if (!path) return nullptr;
-#ifdef _WIN32
-  std::wstring wideMode;
-  for (const char* c = mode; *c; c++) wideMode += static_cast<wchar_t>(*c);
-  return _wfopen(systemPath(path).c_str(), wideMode.c_str());
-#else
-  return std::fopen(path, mode);
-#endif
+  return path ? openSystemStream(path, mode) : nullptr;
 }
 
 void removeFile(const std::string& path) {
@@ -76,80 +52,8 @@ bool replaceFile(const std::string& from, const char* to, int* error) {
     if (error) *error = failingError;
     return false;
   }
-#ifdef _WIN32
-  std::error_code failed;
-  fs::rename(systemPath(from.c_str()), systemPath(to), failed);
-  if (failed && error) *error = failed.value();
-  return !failed;
-#else
-  if (std::rename(from.c_str(), to) == 0) return true;
-  if (error) *error = errno;
-  return false;
-#endif
+  return renameOver(from.c_str(), to, error);
 }
-
-#ifdef _WIN32
-int processId() {
-  return _getpid();
-}
-int openForReading(const char* path) {
-  return _wopen(systemPath(path).c_str(), _O_RDONLY | _O_BINARY);
-}
-int readSome(int handle, char* buffer, size_t size) {
-  return _read(handle, buffer, static_cast<unsigned>(size));
-}
-int writeSome(int handle, const char* data, size_t size) {
-  return _write(handle, data, static_cast<unsigned>(size));
-}
-int syncHandle(int handle) {
-  return _commit(handle);
-}
-int closeHandle(int handle) {
-  return _close(handle);
-}
-// Folders are not synced on Windows: a rename there is written through by the system.
-void syncFolder(const std::string&) {}
-bool processEnded(int pid) {
-  return pid == processId();
-}
-#else
-int processId() {
-  return static_cast<int>(getpid());
-}
-int openForReading(const char* path) {
-  // Without waiting for a writer of a FIFO: the file's kind is looked at once it is open.
-  return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-}
-int readSome(int handle, char* buffer, size_t size) {
-  ssize_t got;
-  do got = ::read(handle, buffer, size);
-  while (got < 0 && errno == EINTR);
-  return static_cast<int>(got);
-}
-int writeSome(int handle, const char* data, size_t size) {
-  ssize_t put;
-  do put = ::write(handle, data, size);
-  while (put < 0 && errno == EINTR);
-  return static_cast<int>(put);
-}
-int syncHandle(int handle) {
-  return ::fsync(handle);
-}
-int closeHandle(int handle) {
-  return ::close(handle);
-}
-// Syncs a folder so that the renames in it survive a power loss; a file system that cannot sync
-// a folder has nothing to do there.
-void syncFolder(const std::string& folder) {
-  const int handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0) return;
-  ::fsync(handle);
-  ::close(handle);
-}
-bool processEnded(int pid) {
-  return pid == processId() || (::kill(pid, 0) != 0 && errno == ESRCH);
-}
-#endif
 
 std::string folderOf(const std::string& path) {
   return utf8Path(systemPath(path.c_str()).parent_path());
@@ -217,35 +121,13 @@ int temporaryOwner(const std::string& name) {
 // Creates a temporary file of a unique name beside target, exclusively and never through a
 // symbolic link, with the permissions (and, where allowed, the owner) of the file it replaces.
 int createTemporary(const std::string& target, std::string* path, int* error) {
-#ifdef _WIN32
   for (int32_t attempt = 0; attempt < 100; attempt++) {
-    *path = target + temporaryMark + std::to_string(processId()) + "-" +
+    *path = target + temporaryMark + std::to_string(thisProcess()) + "-" +
             std::to_string(++temporarySerial) + temporaryEnd;
-    const int handle = _wopen(systemPath(path->c_str()).c_str(),
-                              _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const int handle = createExclusive(path->c_str(), target.c_str());
     if (handle >= 0) return handle;
     if (errno != EEXIST) break;
   }
-#else
-  struct stat old;
-  const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  for (int32_t attempt = 0; attempt < 100; attempt++) {
-    *path = target + temporaryMark + std::to_string(processId()) + "-" +
-            std::to_string(++temporarySerial) + temporaryEnd;
-    const int handle = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              replacing ? 0600 : 0666);
-    if (handle >= 0) {
-      if (replacing) {
-        if (::fchown(handle, old.st_uid, old.st_gid) != 0) {
-          // Another user's file keeps its mode; its owner becomes ours, as an editor's would.
-        }
-        ::fchmod(handle, old.st_mode & 07777);
-      }
-      return handle;
-    }
-    if (errno != EEXIST) break;
-  }
-#endif
   *error = errno;
   path->clear();
   return -1;
@@ -373,14 +255,7 @@ FileResult readFileCapped(const char* path, size_t cap, std::string* bytes, int*
     if (error) *error = path ? errno : ENOENT;
     return path && errno != ENOENT && errno != ENOTDIR ? fileUnreadable : fileNotFound;
   }
-#ifdef _WIN32
-  struct _stat64 status;
-  const bool regular = _fstat64(handle, &status) == 0 && (status.st_mode & _S_IFREG) != 0;
-#else
-  struct stat status;
-  const bool regular = ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
-  if (regular) ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-#endif
+  const bool regular = takeRegularFile(handle);
   if (!regular) {
     closeHandle(handle);
     return fileNotRegular;
@@ -533,11 +408,7 @@ std::FILE* createTemporaryStream(const char* target, std::string* path, int* err
     if (error) *error = target ? failure : EINVAL;
     return nullptr;
   }
-#ifdef _WIN32
-  std::FILE* stream = _fdopen(handle, "wb");
-#else
-  std::FILE* stream = ::fdopen(handle, "wb");
-#endif
+  std::FILE* stream = streamOfHandle(handle, "wb");
   if (!stream) {
     if (error) *error = errno;
     closeHandle(handle);
@@ -555,92 +426,6 @@ bool canWriteReplacing(const char* path, int* error) {
   if (writable) removeFile(temporary);
   if (!writable && error) *error = failure;
   return writable;
-}
-
-bool lockFile(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error) {
-#ifdef _WIN32
-  const int handle =
-      _wopen(systemPath(path).c_str(), _O_RDWR | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-  const int handle = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-#endif
-  if (handle < 0) {
-    if (error) *error = errno;
-    return false;
-  }
-#ifdef _WIN32
-  // The C runtime's own wait: it tries again each second, ten times.
-  if (_locking(handle, waitMilliseconds > 0 ? _LK_LOCK : _LK_NBLCK, 1) == 0) {
-    lock->handle = handle;
-    return true;
-  }
-  if (error) *error = errno == EACCES || errno == EDEADLOCK ? EWOULDBLOCK : errno;
-  closeHandle(handle);
-  return false;
-#else
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
-  for (;;) {
-    if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
-      lock->handle = handle;
-      return true;
-    }
-    const bool busy = errno == EWOULDBLOCK || errno == EINTR;
-    if (!busy || std::chrono::steady_clock::now() >= until) {
-      if (error) *error = busy ? EWOULDBLOCK : errno;
-      closeHandle(handle);
-      return false;
-    }
-    ::usleep(5000);
-  }
-#endif
-}
-
-bool lockFileForOneSave(const char* path, uint32_t waitMilliseconds, FileLock* lock, int* error) {
-#ifdef _WIN32
-  // A lock file that another process holds open cannot be removed here, so the file a waiter
-  // locks is always the one the path names.
-  if (!lockFile(path, waitMilliseconds, lock, error)) return false;
-  lock->removedAtUnlock = path;
-  return true;
-#else
-  // The holder removes the file before it unlocks: a waiter that was let in on the removed file
-  // (or on one replaced meanwhile) tries again on the file the path names now.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        until - std::chrono::steady_clock::now());
-    if (!lockFile(path, static_cast<uint32_t>(std::max<int64_t>(left.count(), 0)), lock, error))
-      return false;
-    struct stat held, named;
-    if (::fstat(lock->handle, &held) == 0 && ::lstat(path, &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-      lock->removedAtUnlock = path;
-      return true;
-    }
-    unlockFile(lock);
-    if (std::chrono::steady_clock::now() >= until) {
-      if (error) *error = EWOULDBLOCK;
-      return false;
-    }
-  }
-#endif
-}
-
-void unlockFile(FileLock* lock) {
-  if (lock->handle < 0) return;
-#ifdef _WIN32
-  _lseek(lock->handle, 0, SEEK_SET);
-  _locking(lock->handle, _LK_UNLCK, 1);
-  closeHandle(lock->handle);
-  // Fails while another process has it open: that one removes it later.
-  if (!lock->removedAtUnlock.empty()) _wremove(systemPath(lock->removedAtUnlock.c_str()).c_str());
-#else
-  if (!lock->removedAtUnlock.empty()) ::unlink(lock->removedAtUnlock.c_str());
-  ::flock(lock->handle, LOCK_UN);
-  closeHandle(lock->handle);
-#endif
-  lock->handle = -1;
-  lock->removedAtUnlock.clear();
 }
 
 void injectRenameFailures(int32_t first, int32_t count, int error) {
@@ -668,11 +453,7 @@ bool fileWritable(const char* path) {
   constexpr fs::perms writeBits =
       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   if ((status.permissions() & writeBits) == fs::perms::none) return false;
-#ifdef _WIN32
-  return _waccess(systemPath(path).c_str(), 2) == 0;
-#else
-  return ::access(path, W_OK) == 0;
-#endif
+  return systemLetsWrite(path);
 }
 
 bool folderWritable(const char* path) {
@@ -680,12 +461,7 @@ bool folderWritable(const char* path) {
   const std::string folder = path && path[0] ? path : ".";
   const fs::file_status status = fs::status(systemPath(folder.c_str()), failed);
   if (failed || status.type() != fs::file_type::directory) return false;
-#ifndef _WIN32
-  // (Windows gives folders a read-only attribute for other reasons: there only the trial counts.)
-  constexpr fs::perms writeBits =
-      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  if ((status.permissions() & writeBits) == fs::perms::none) return false;
-#endif
+  if (folderMarkedReadOnly(status.permissions())) return false;
   std::string trial;
   int error = 0;
   const int handle = createTemporary(joinPath(folder, "write-test"), &trial, &error);
@@ -775,19 +551,8 @@ std::string joinPath(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-std::string shownPath(const std::string& path) {
-#ifdef _WIN32
-  std::string shown = path;
-  for (char& c : shown)
-    if (c == '/') c = '\\';
-  return shown;
-#else
-  return path;
-#endif
-}
-
 bool removeFile(const char* path) {
   if (!path || !*path) return false;
-  std::remove(path);
+  removeFile(std::string(path));
   return !fileExists(path);
 }

@@ -3,8 +3,15 @@
 // the refresh (GDI, SDL without vsync) sleeps to the next slot.
 #pragma once
 
+#include <cstdint>
+
 // One slot of 1/60 s, in milliseconds.
 constexpr double pacingPeriod = 1000.0 / 60;
+
+// The assist speed: the slots last 100 / percent times as long (percent 100 by default; 50 gives
+// 30 flips a second). The display's own frames keep their tolerances.
+void setPacingShare(int32_t percent);
+double slotPeriod();
 
 // The boundary of the next slot on the frames' clock, set by the first frame.
 struct FramePacing {

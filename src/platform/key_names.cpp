@@ -18,7 +18,8 @@ const KeyName keyNames[] = {
     {"Return", keyReturn},   {"Tab", keyTab},     {"F1", keyF1},       {"F2", keyF1 + 1},
     {"F3", keyF1 + 2},       {"F4", keyF1 + 3},   {"F5", keyF1 + 4},   {"F6", keyF1 + 5},
     {"F7", keyF1 + 6},       {"F8", keyF1 + 7},   {"F9", keyF1 + 8},   {"F10", keyF1 + 9},
-    {"F11", keyF1 + 10},     {"F12", keyF12},
+    {"F11", keyF1 + 10},     {"F12", keyF12},     {"PageUp", keyPageUp}, {"PageDown", keyPageDown},
+    {"Home", keyHome},       {"End", keyEnd},
 };
 
 // One letter or digit names itself: "A".."Z" and "0".."9", each with its terminating zero.

@@ -1,4 +1,4 @@
-// Control bytes and broken UTF-8 of a message written out as "\xNN".
+// Control bytes and broken UTF-8 of a message written out as "\xNN", and JSON strings.
 #include "platform/printable_text.h"
 
 #include <cstdio>
@@ -44,4 +44,21 @@ std::string printableText(std::string_view text) {
     at++;
   }
   return shown;
+}
+
+std::string jsonText(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
 }

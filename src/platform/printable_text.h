@@ -9,3 +9,7 @@
 // controls as UTF-8 encodes them, and bytes that are no part of well-formed UTF-8. Letters of
 // any language stay as they are.
 std::string printableText(std::string_view text);
+
+// The text as a JSON string, quotes included: quotes and backslashes escaped, control bytes as
+// \u00NN, every other byte as it is.
+std::string jsonText(const std::string& text);

@@ -191,6 +191,7 @@ void writeNumberedScreenshot(const std::string& folder, const uint8_t* pixels,
     } else {
       std::fprintf(stderr, "aura-tactics: warning: cannot write the screenshot %s\n",
                    shownPath(path).c_str());
+      reportScreenshot("not written: " + shownPath(folder) + " is not writable");
     }
     return;
   }

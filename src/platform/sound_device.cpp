@@ -357,6 +357,30 @@ bool soundBufferDetails(SoundBuffer* buffer, uint32_t* flags, WaveFormat* format
   return true;
 }
 
+bool soundVoice(SoundBuffer* buffer, SoundVoice* voice) {
+  if (!isAlive(buffer) || !voice) return false;
+  AudioLock lock;
+  *voice = SoundVoice{buffer->playing, buffer->position, buffer->volume, buffer->pan};
+  return true;
+}
+
+bool setSoundVoice(SoundBuffer* buffer, const SoundVoice& voice) {
+  if (!isAlive(buffer)) return false;
+  AudioLock lock;
+  buffer->playing = !buffer->primary && voice.playing;
+  buffer->position = voice.position;
+  buffer->volume = std::clamp(voice.volume, volumeSilent, volumeFull);
+  buffer->pan = std::clamp(voice.pan, panLeft, panRight);
+  if (buffer->primary) updateGains();
+  return true;
+}
+
+const uint8_t* soundBufferBytes(SoundBuffer* buffer, uint32_t* bytes) {
+  if (!isSecondary(buffer)) return nullptr;
+  if (bytes) *bytes = static_cast<uint32_t>(buffer->data.size());
+  return buffer->data.data();
+}
+
 void simulateLostSoundBuffers(bool lost, bool restoreFails) {
   createLost = lost;
   createRestoreFails = restoreFails;

@@ -87,6 +87,19 @@ bool soundBufferAudible(SoundBuffer* buffer);
 // The creation flags, the format (its first 18 bytes) and the size in bytes of a buffer; false
 // for a buffer that is not alive.
 bool soundBufferDetails(SoundBuffer* buffer, uint32_t* flags, WaveFormat* format, uint32_t* bytes);
+// Where a buffer's voice stands (for a snapshot of the whole program): playing or not, the next
+// output frame, volume and pan. setSoundVoice puts them back as they were, without the checks
+// of play, volume and pan; false for a buffer that is not alive.
+struct SoundVoice {
+  bool playing = false;
+  uint32_t position = 0;
+  int32_t volume = volumeFull;
+  int32_t pan = panCentre;
+};
+bool soundVoice(SoundBuffer* buffer, SoundVoice* voice);
+bool setSoundVoice(SoundBuffer* buffer, const SoundVoice& voice);
+// The bytes a buffer holds in its own format (null for a buffer that is not alive or is primary).
+const uint8_t* soundBufferBytes(SoundBuffer* buffer, uint32_t* bytes);
 // For tests: buffers created from now on start lost (a lock reports soundBufferLost until a
 // restore); with restoreFails their restore fails too.
 void simulateLostSoundBuffers(bool lost, bool restoreFails);

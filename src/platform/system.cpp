@@ -1,25 +1,13 @@
-// The portable system routines (Linux and the web page) and the hooks a backend replaces them by.
+// The system routines: the system's own (native_system.h) unless a backend installed its own.
 #include "platform/system.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/native_system.h"
 
 namespace {
 
 SystemRoutines installed;
-
-#ifndef __EMSCRIPTEN__
-// $NAME/aura-tactics when NAME holds an absolute path, else ~/FALLBACK/aura-tactics.
-std::string xdgFolder(const char* name, const char* fallback) {
-  const char* chosen = std::getenv(name);
-  if (chosen && chosen[0] == '/') return std::string(chosen) + "/aura-tactics";
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return std::string(home) + "/" + fallback + "/aura-tactics";
-  return "";
-}
-#endif
 
 }  // namespace
 
@@ -32,29 +20,15 @@ void installSystemRoutines(const SystemRoutines& routines) {
 }
 
 std::string settingsFolder() {
-  if (installed.settingsFolder) return installed.settingsFolder();
-#ifdef __EMSCRIPTEN__
-  // The page keeps this folder of its memory file system in the browser's storage.
-  return "/home/web_user/.config/aura-tactics";
-#else
-  return xdgFolder("XDG_CONFIG_HOME", ".config");
-#endif
+  return installed.settingsFolder ? installed.settingsFolder() : nativeSettingsFolder();
 }
 
 std::string dataFolder() {
-  if (installed.dataFolder) return installed.dataFolder();
-#ifdef __EMSCRIPTEN__
-  return "/home/web_user/.local/share/aura-tactics";
-#else
-  return xdgFolder("XDG_DATA_HOME", ".local/share");
-#endif
+  return installed.dataFolder ? installed.dataFolder() : nativeDataFolder();
 }
 
 std::string executablePath() {
-  if (installed.executablePath) return installed.executablePath();
-  std::error_code failed;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
-  return failed ? std::string() : self.string();
+  return installed.executablePath ? installed.executablePath() : nativeExecutablePath();
 }
 
 std::vector<std::string> programArguments(int argc, char** argv) {

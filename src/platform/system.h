@@ -1,7 +1,7 @@
 // What only the operating system can tell: the user's folders, the running executable, the
 // program's arguments in UTF-8, and how a start-up fault reaches a player without a console.
-// The portable routines serve Linux (the XDG folders) and the web page (folders of its memory
-// file system); a system whose backend knows better installs its own routines when the backend
+// Each system answers in its own file (linux/: the XDG folders; page/: folders of its memory file
+// system); a system whose backend knows better installs its own routines when the backend
 // registers, before the program reads its options (the Win32 backend: %APPDATA%, portable mode,
 // the wide command line, a message box).
 #pragma once

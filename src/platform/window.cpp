@@ -60,6 +60,23 @@ bool takeMessage(WindowMessage* message, bool remove) {
 
 }  // namespace
 
+void saveWindowQueue(WindowQueueSnapshot* snapshot) {
+  static_assert(sizeof snapshot->queue == sizeof windows.queue);
+  std::memcpy(snapshot->queue, windows.queue, sizeof windows.queue);
+  snapshot->head = windows.queueHead;
+  snapshot->length = windows.queueLength;
+  snapshot->quitPosted = windows.quitPosted;
+  snapshot->quitCode = windows.quitCode;
+}
+
+void restoreWindowQueue(const WindowQueueSnapshot& snapshot) {
+  std::memcpy(windows.queue, snapshot.queue, sizeof windows.queue);
+  windows.queueHead = snapshot.head % queueSize;
+  windows.queueLength = snapshot.length < 0 ? 0 : snapshot.length > queueSize ? queueSize : snapshot.length;
+  windows.quitPosted = snapshot.quitPosted;
+  windows.quitCode = snapshot.quitCode;
+}
+
 bool registerWindowClass(const char* className, WindowProcedure procedure) {
   if (!className || !procedure) return false;
   copyName(windows.registeredClass.name, className, sizeof windows.registeredClass.name);

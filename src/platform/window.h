@@ -44,6 +44,17 @@ void postWindowMessage(uint32_t message, uintptr_t wParam);
 // the program takes it on its next turn. A second drop before that replaces the first.
 void postDroppedFile(const char* path);
 bool takeDroppedFile(std::string* path);
+// The messages waiting and a posted quit, for a snapshot of the whole program (a drop that waits
+// is not part of it).
+struct WindowQueueSnapshot {
+  WindowMessage queue[256] = {};
+  int32_t head = 0;
+  int32_t length = 0;
+  bool quitPosted = false;
+  int32_t quitCode = 0;
+};
+void saveWindowQueue(WindowQueueSnapshot* snapshot);
+void restoreWindowQueue(const WindowQueueSnapshot& snapshot);
 // Calls the window procedure at once.
 intptr_t sendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Default handling: a close request destroys the window.

@@ -28,10 +28,18 @@ WindowScale chooseWindowScale(int32_t asked, bool fullScreen, int32_t usableWidt
   return chosen;
 }
 
-Rect fitPicture(int32_t width, int32_t height) {
+bool pictureFitted(PictureMode mode, int32_t width, int32_t height) {
+  if (mode != PictureMode::automatic) return mode == PictureMode::fit;
+  const int32_t scale = std::min(width / screenWidth, height / screenHeight);
+  if (scale < 1) return false;
+  return (width - screenWidth * scale) * 3 > width || (height - screenHeight * scale) * 3 > height;
+}
+
+Rect fitPicture(int32_t width, int32_t height, PictureMode mode) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  const int32_t scale = std::min(width / screenWidth, height / screenHeight);
+  const int32_t scale =
+      pictureFitted(mode, width, height) ? 0 : std::min(width / screenWidth, height / screenHeight);
   int32_t shownWidth, shownHeight;
   if (scale >= 1) {
     shownWidth = screenWidth * scale;

@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/geometry.h"
 
 // The picture in a drawable area of width x height pixels: the largest whole scale that fits,
-// centred on black. An area smaller than the picture shows it shrunk to fit, keeping its 4:3
-// shape: the side that limits is filled exactly, the other rounded down (at least 1 pixel).
-Rect fitPicture(int32_t width, int32_t height);
+// centred on black (or, fitted, the largest 4:3 size). An area smaller than the picture shows it
+// shrunk to fit, keeping its 4:3 shape: the side that limits is filled exactly, the other rounded
+// down (at least 1 pixel).
+Rect fitPicture(int32_t width, int32_t height, PictureMode mode = PictureMode::sharp);
+// Whether the mode shows the picture fitted in an area of that size.
+bool pictureFitted(PictureMode mode, int32_t width, int32_t height);
 
 // The window's scale: `asked` (0: the largest that fits) on a screen whose usable area is
 // usableWidth x usableHeight, reduced to what fits in full screen or when it is too large; with

@@ -1,5 +1,7 @@
 // Worker processes for work that uses every core (the solver): each runs the same routine on its
-// own copy of the program's state, with one slot of memory it shares with the starter.
+// own copy of the program's state, with one slot of memory it shares with the starter; and other
+// programs run as children. Workers and children end when the process that started them ends,
+// however it ends. Each system has its own file (linux/, windows/, page/).
 #pragma once
 
 #include <cstddef>
@@ -11,8 +13,8 @@ using WorkerRoutine = int (*)(int32_t index, void* slot);
 
 // Starts count workers (at most maxWorkers), each calling work(index, slot) with a zeroed slot of
 // slotSize bytes that the starter reads too; a worker ends with what work returns. Where the
-// system has no processes to copy, one worker runs here and now before this returns. Returns the
-// number started.
+// system has no processes to copy (Windows), one worker runs here and now before this returns;
+// where it has no processes at all (the page), none starts. Returns the number started.
 constexpr int32_t maxWorkers = 64;
 int32_t startWorkers(int32_t count, size_t slotSize, WorkerRoutine work);
 void* workerSlot(int32_t index);
@@ -24,10 +26,11 @@ void stopWorkers();
 int32_t coreCount();
 // This process's number.
 int64_t processId();
-// A command line for the system's shell: each argument quoted whole.
+// A command line that a Windows program's C runtime (and CommandLineToArgvW) splits back into
+// exactly these arguments; no shell ever reads it.
 std::string commandLine(const std::vector<std::string>& arguments);
-// Runs a program with its arguments and waits for it; quiet sends its output nowhere. Returns its
-// exit status (-1 when it could not run).
+// Runs arguments[0] with the arguments as they are (no shell) and waits for it; quiet sends its
+// output nowhere. Returns its exit status (-1 when it could not run or a signal ended it).
 int runChild(const std::vector<std::string>& arguments, bool quiet);
 // Whether standard output is a terminal (a progress line may then be rewritten in place).
 bool outputIsTerminal();

@@ -2,6 +2,7 @@
 // stage-jump keys.
 #include <cstring>
 
+#include "assist/assist.h"
 #include "combat/effects.h"
 #include "combat/meeting.h"
 #include "combat/movement.h"
@@ -69,6 +70,7 @@ void liveUnitsFrame(bool drawn) {
     if (drawn) {
       drawUnit(&unit);
       if (unitHover[i] == 1) drawHoverMarker(&unit);
+      if (assists.sendByClick && unit.order == orderSelected) drawPickedMarker(&unit);
     }
     if (cycling) advanceLeaderCycle(unit);
     if (isCharged(unit.state)) {
@@ -107,8 +109,13 @@ void markHoveredUnit(int32_t worldX, int32_t worldY) {
   }
 }
 
+// The cursor's hot spot is 8 pixels in; the large cursor (cursor = large) doubles the picture
+// round the same point.
 void drawCursor(int32_t cursorX, int32_t cursorY) {
-  if (cursorX < playField.right)
+  if (cursorX >= playField.right) return;
+  if (assists.largeCursor)
+    bltDoubled(backBuffer, cursorX - 16, cursorY - 16, surfaceSlotB, cursorPicture);
+  else
     bltClipped(backBuffer, cursorX - 8, cursorY - 8, surfaceSlotB, cursorPicture,
                blitSourceColorKey | blitWait);
 }

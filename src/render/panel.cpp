@@ -1,9 +1,11 @@
 // The side panel right of the play field: the play clock, the unit counts and the spell stocks.
 #include "render/panel.h"
 
+#include "assist/assist.h"
 #include "gfx/bitmap.h"
 #include "gfx/sheet_pictures.h"
 #include "platform/devices.h"
+#include "render/cue_marks.h"
 #include "world/world.h"
 
 namespace {
@@ -63,6 +65,8 @@ void drawSpellBlock(int32_t spell, bool highlighted) {
   const int32_t shift = highlighted ? 2 : 0;
   blitClipped(panelLeft, top, highlighted ? currentSpellPlate : spellPlate, opaque);
   blitClipped(550 + shift, top + 15 + shift, spellIconPictures[spell], opaque);
+  // cues = shapes: the spell's mark above its icon.
+  if (assists.shapeCues) drawCueMark(spell, 555 + shift, top + 8 + shift);
   const int32_t remaining = twoDigitFigure(spellStocks[spell].remaining);
   const int32_t initial = twoDigitFigure(spellStocks[spell].initial);
   const int32_t y = top + 9 + shift;

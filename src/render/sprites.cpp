@@ -3,12 +3,17 @@
 
 #include <cmath>
 
+#include "assist/assist.h"
 #include "gfx/bitmap.h"
 #include "platform/devices.h"
+#include "render/cue_marks.h"
 
 namespace {
 
 constexpr uint32_t keyed = blitSourceColorKey | blitWait;
+// The lightest grey and black of the shared colour table: the assists' marks.
+constexpr uint8_t markInkIndex = 15;
+constexpr uint8_t markOutlineIndex = 0;
 
 // Screen coordinates are kept well inside the 32-bit range, so the clip's sums cannot overflow;
 // anything this far off the screen is cut away whole either way.
@@ -142,6 +147,29 @@ void drawHoverMarker(const Actor* unit) {
   drawAtBody(unit, Rect{left, 63, left + 20, 83});
 }
 
+void drawPickedMarker(const Actor* unit) {
+  constexpr int32_t arm = 5, gap = 3;
+  const int32_t left = screenX(unit->x + unit->box.left) - gap;
+  const int32_t top = screenY(unit->y + unit->box.top) - gap;
+  const int32_t right = screenX(unit->x + unit->box.right) + gap;
+  const int32_t bottom = screenY(unit->y + unit->box.bottom) + gap;
+  // Each corner an L of two bars: a black bar one pixel wider all round, then the white one.
+  for (int32_t pass = 0; pass < 2; pass++) {
+    const int32_t grow = pass == 0 ? 1 : 0;
+    const uint8_t colour = pass == 0 ? markOutlineIndex : markInkIndex;
+    for (int32_t corner = 0; corner < 4; corner++) {
+      const int32_t x = corner % 2 == 0 ? left : right - 2;
+      const int32_t y = corner < 2 ? top : bottom - 2;
+      const int32_t armX = corner % 2 == 0 ? x : right - arm;
+      const int32_t armY = corner < 2 ? y : bottom - arm;
+      const Rect across{armX - grow, y - grow, armX + arm + grow, y + 2 + grow};
+      const Rect down{x - grow, armY - grow, x + 2 + grow, armY + arm + grow};
+      colorFill(backBuffer, &across, colour);
+      colorFill(backBuffer, &down, colour);
+    }
+  }
+}
+
 void drawHealerReach(const Actor* unit) {
   int64_t x = truncated(unit->x + unit->reach.left - scrollX);
   int64_t y = truncated(unit->y + unit->reach.top - scrollY);
@@ -180,10 +208,12 @@ void drawChargeMarks(Actor unit) {
     default:
       break;
   }
+  if (assists.shapeCues) drawChargeCue(&unit);
 }
 
 void drawAura(const Aura* aura) {
   drawBand(aura->element, aura->area);
+  if (assists.shapeCues) drawAuraCue(aura);
 }
 
 void drawBlast(const Blast* blast) {
@@ -206,4 +236,6 @@ void drawBlastsOfKind(float kind) {
 void drawBlasts() {
   for (int32_t kind = 1; kind <= 11; kind++) drawBlastsOfKind(static_cast<float>(kind));
   drawBlastsOfKind(40.0f);
+  if (!assists.shapeCues) return;
+  for (int32_t b = 0; b < maxBlasts && blasts[b].active == 1; b++) drawBlastCues(&blasts[b]);
 }

@@ -17,6 +17,9 @@ inline constexpr Rect objectStartPictures[kindCount] = {{0, 377, 60, 437},
 void drawUnit(const Actor* unit);
 void drawDeadUnit(const Actor* unit);
 void drawHoverMarker(const Actor* unit);
+// send = click: the corners of a frame around the unit the next click sends, white on black so
+// that it shows on any ground.
+void drawPickedMarker(const Actor* unit);
 void drawHealerReach(const Actor* unit);
 void drawChargeMarks(Actor unit);
 void drawAura(const Aura* aura);

@@ -105,6 +105,10 @@ void finishEnding() {
 
 }  // namespace
 
+StatePart endingState() {
+  return StatePart{&ending, sizeof ending};
+}
+
 void resetEnding() {
   ending = EndingState{};
 }

@@ -1,8 +1,11 @@
 // The stage message screens: stage start, stage cleared, stage failed and the final message,
 // drawn over the stage's map with the empty side panel.
+#include <cstdio>
+
 #include "gfx/bitmap.h"
 #include "gfx/sheets.h"
 #include "platform/devices.h"
+#include "platform/speech.h"
 #include "render/map.h"
 #include "render/panel.h"
 #include "scene/scene.h"
@@ -90,7 +93,18 @@ void drawCommonStart() {
   drawEmptyPanel();
 }
 
+// "Stage N cleared." for a listener.
+void sayStage(const char* what) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Stage %d %s.", stageIndex + 1, what);
+  announce(line);
+}
+
 }  // namespace
+
+StatePart messageState() {
+  return StatePart{&counters, sizeof counters};
+}
 
 void resetMessages() {
   counters = MessageCounters{};
@@ -118,6 +132,12 @@ void createMessageSurfaces() {
 void stageStartFrame() {
   drawCommonStart();
   int32_t& c = counters.stageStart;
+  if (c == 0) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Stage %d. Time limit %d minutes %d seconds.", stageIndex + 1,
+                  timeLimit / 60, timeLimit % 60);
+    announce(line);
+  }
   if (c >= 60) drawStageNumber(true);
   if (c >= 120) drawTimeLimit();
   if (c >= 200) drawWord(startWord, 233, 330);
@@ -132,6 +152,7 @@ void stageStartFrame() {
 void stageClearFrame() {
   drawCommonStart();
   int32_t& c = counters.stageClear;
+  if (c == 0) sayStage("cleared");
   if (c >= 60) drawStageNumber(false);
   if (c >= 120) drawWord(clearWord, 233, 260);
   if (c >= 180) {
@@ -145,6 +166,7 @@ void stageClearFrame() {
 void stageFailedFrame() {
   drawCommonStart();
   int32_t& c = counters.stageFailed;
+  if (c == 0) sayStage("failed");
   drawWord(secondHeading, 228, 160);
   drawWord(failureWord, 233, 200);
   c++;
@@ -159,6 +181,7 @@ void stageFailedFrame() {
 void finalMessageFrame() {
   drawCommonStart();
   int32_t& c = counters.finalMessage;
+  if (c == 0) announce("Every stage cleared.");
   if (c >= 30) {
     drawWord(secondHeading, 228, 160);
     drawWord(clearWord, 233, 200);

@@ -3,6 +3,7 @@
 // the path of the screenshot is shown briefly at the top.
 #include "screens/overlay.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,8 +13,10 @@
 #include "platform/input.h"
 #include "platform/screenshot.h"
 #include "platform/sound_device.h"
+#include "platform/speech.h"
 #include "play/play.h"
 #include "screens/overlay_sheet.h"
+#include "screens/timeline_bar.h"
 #include "world/world.h"
 
 namespace {
@@ -21,8 +24,26 @@ namespace {
 constexpr int32_t volumeShownFlips = 60;
 constexpr int32_t noticeShownFlips = 150;
 constexpr char noticeLead[] = "screenshot: ";
+constexpr int32_t hintShownFlips = 300;
+constexpr char hintText[] = "F1: help";
 constexpr int32_t volumeSteps = 10;
 constexpr int32_t playFieldWidth = playField.right - playField.left;
+
+// The pages as a listener hears them.
+constexpr char pausedLine[] = "Paused. P goes on.";
+constexpr char goesOnLine[] = "Play goes on.";
+constexpr char helpLine[] =
+    "Help. Arrow keys scroll the map. Left button: pick a unit, drag and let go where it walks. "
+    "Right button: charge a unit with the current spell. Z and X: next and previous spell. "
+    "P: pause. M, minus, plus: sound. Escape quits. Fire: an aura that grows and fades; two "
+    "meeting make a blast. Spark: a stronger aura; with a fire, a mixed blast. Star: unseen, it "
+    "bursts a fire or spark aura it touches. Void: takes away all it reaches. F1 closes this "
+    "page, Tab turns to the assists.";
+constexpr char assistsLine[] =
+    "Assists, in settings dot ini or with dash dash set. Send equals click: click a unit, then "
+    "where it goes. Speed 75 or 50. Cursor large. Cues shapes: each element's mark. Speech yes. "
+    "Tab turns back to the controls.";
+constexpr const char* pageLines[] = {goesOnLine, pausedLine, helpLine, assistsLine};
 
 struct KeyLatch {
   int32_t key;
@@ -31,16 +52,22 @@ struct KeyLatch {
 
 struct OverlayState {
   bool paused = false;
+  bool pausedAway = false;  // the pause came from the page or window being away
+  bool goOn = false;        // a tap asked to go on after such a pause
+  bool hintWanted = false;
+  uint64_t hintShownUntil = 0;
   bool helpShown = false;
+  bool assistsShown = false;  // the help's second page
   bool frozen = false;
   uint32_t frozenAt = 0;
   int32_t volume = 100;
   bool muted = false;
   uint64_t volumeShownUntil = 0;
   uint64_t noticeShownUntil = 0;
-  char notice[sizeof noticeLead + screenshotReportSize] = {};
+  char notice[sizeof noticeLead + screenshotReportSize + 256] = {};
   KeyLatch pauseKey{keyP, 0};
   KeyLatch helpKey{keyF1, 0};
+  KeyLatch pageKey{keyTab, 0};
   KeyLatch muteKey{keyM, 0};
   KeyLatch quieterKey{keyMinus, 0};
   KeyLatch louderKey{keyPlus, 0};
@@ -52,6 +79,12 @@ bool overlaySheetLoaded = false;
 uint8_t overlayInk = 255;  // the lettering's light ink, found in its 'H' as the sheet loads
 uint8_t overlaySheetPixels[overlaySheetWidth * overlaySheetHeight];
 uint8_t composedFrame[screenWidth * screenHeight];
+
+// What the overlay shows over play: 0 nothing, 1 the pause, 2 the help, 3 its assists page.
+int32_t shownPage() {
+  if (overlay.helpShown) return overlay.assistsShown ? 3 : 2;
+  return overlay.paused ? 1 : 0;
+}
 
 // True once per press.
 bool pressed(KeyLatch* key) {
@@ -107,11 +140,28 @@ void drawVolume() {
                 y + 2);
 }
 
+// A text in the lettering's cells from x, y, as far as the screen goes.
+void drawLetters(const char* text, int32_t x, int32_t y) {
+  const int32_t room = (screenWidth - x) / noticeCellWidth;
+  for (int32_t i = 0; text[i] && i < room; i++) {
+    char letter = text[i];
+    if (letter < noticeFirstLetter || letter > noticeLastLetter) letter = '?';
+    const int32_t cell = letter - noticeFirstLetter;
+    const int32_t left = noticeLettersPicture.left + cell % noticeCellsPerRow * noticeCellWidth;
+    const int32_t top = noticeLettersPicture.top + cell / noticeCellsPerRow * noticeCellHeight;
+    drawPicture(OverlayPicture{left, top, left + noticeCellWidth, top + noticeCellHeight},
+                x + i * noticeCellWidth, y);
+  }
+}
+
+void drawSheetPicture(int32_t, int32_t x, int32_t y) {
+  drawPicture(helpPagePicture, x, y);
+}
+
 // The notice in the lettering's cells, centred at the top; a text wider than the screen keeps
 // its end (the file's name) behind "...".
-void drawNotice() {
+void drawNotice(const char* text, int32_t y) {
   constexpr int32_t room = screenWidth / noticeCellWidth;
-  const char* text = overlay.notice;
   int32_t length = static_cast<int32_t>(std::strlen(text));
   const bool cut = length > room;
   if (cut) {
@@ -126,7 +176,7 @@ void drawNotice() {
     const int32_t left = noticeLettersPicture.left + cell % noticeCellsPerRow * noticeCellWidth;
     const int32_t top = noticeLettersPicture.top + cell / noticeCellsPerRow * noticeCellHeight;
     drawPicture(OverlayPicture{left, top, left + noticeCellWidth, top + noticeCellHeight},
-                x + i * noticeCellWidth, 2);
+                x + i * noticeCellWidth, y);
   }
 }
 
@@ -134,22 +184,30 @@ void drawNotice() {
 const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
   const bool volumeShown = flipCount() < overlay.volumeShownUntil;
   const bool noticeShown = flipCount() < overlay.noticeShownUntil;
+  const bool hintShown = flipCount() < overlay.hintShownUntil;
+  const bool barShown = timelineBarDrawn();
   bool ownShown = false;
   for (const OwnOverlay& own : ownOverlays) ownShown = ownShown || (own.shown && own.shown());
-  if (!overlaySheetLoaded || (!overlay.frozen && !volumeShown && !noticeShown && !ownShown))
+  if (!overlaySheetLoaded || (!overlay.frozen && !overlay.helpShown && !volumeShown &&
+                              !noticeShown && !hintShown && !barShown && !ownShown))
     return nullptr;
   for (int32_t row = 0; row < screenHeight; row++)
     std::memcpy(composedFrame + row * screenWidth, pixels + static_cast<size_t>(row) * pitch,
                 screenWidth);
   if (overlay.helpShown) {
-    drawPicture(helpPagePicture, (screenWidth - widthOf(helpPagePicture)) / 2,
-                (screenHeight - heightOf(helpPagePicture)) / 2);
+    const OverlayPicture& page = overlay.assistsShown ? assistsPagePicture : helpPagePicture;
+    drawPicture(page, (screenWidth - widthOf(page)) / 2, (screenHeight - heightOf(page)) / 2);
   } else if (overlay.paused) {
     drawPicture(pausedWordPicture, (playFieldWidth - widthOf(pausedWordPicture)) / 2,
                 (screenHeight - heightOf(pausedWordPicture)) / 2);
   }
   if (volumeShown) drawVolume();
-  if (noticeShown) drawNotice();
+  if (noticeShown) drawNotice(overlay.notice, 2);
+  if (hintShown && !overlay.helpShown)
+    drawNotice(hintText, screenHeight - noticeCellHeight - 4);
+  if (barShown)
+    drawTimelineBar(TimelineBarPainter{composedFrame, installedPaletteEntries(primarySurface),
+                                       drawSheetPicture, drawLetters});
   for (const OwnOverlay& own : ownOverlays)
     if (own.shown && own.draw && own.shown()) own.draw();
   return composedFrame;
@@ -206,9 +264,10 @@ void closeOverlays() {
   overlaySheetLoaded = false;
 }
 
-bool overlayTurn(bool inPlay) {
+bool overlayTurn(bool inPlay, bool onTitle) {
   const bool pause = pressed(&overlay.pauseKey);
   const bool help = pressed(&overlay.helpKey);
+  const bool turnPage = pressed(&overlay.pageKey);
   const bool focusLost = takeFocusLoss();
   char report[screenshotReportSize];
   if (takeScreenshotReport(report)) {
@@ -233,15 +292,41 @@ bool overlayTurn(bool inPlay) {
     applyVolume();
     showVolume();
   }
-  if (!inPlay) return false;
-  if (pause) overlay.paused = !overlay.paused;
-  if (focusLost) overlay.paused = true;
+  if (!inPlay) {
+    // The title shows the help page too; it stands still under it.
+    if (onTitle && help) overlay.helpShown = !overlay.helpShown;
+    if (!onTitle) overlay.helpShown = false;
+    if (!overlay.helpShown) return false;
+    presentFrozenFrame();
+    if (flipCount() >= overlay.volumeShownUntil && flipCount() >= overlay.noticeShownUntil)
+      waitForPlayer();
+    return true;
+  }
+  if (overlay.hintWanted) {
+    overlay.hintWanted = false;
+    overlay.hintShownUntil = flipCount() + hintShownFlips;
+  }
+  if (help) overlay.hintShownUntil = 0;
+  const int32_t pageBefore = shownPage();
+  if (pause) {
+    overlay.paused = !overlay.paused;
+    overlay.pausedAway = false;
+  }
+  if (focusLost && !overlay.paused) overlay.paused = overlay.pausedAway = true;
+  if (overlay.goOn && overlay.pausedAway) overlay.paused = overlay.pausedAway = false;
+  overlay.goOn = false;
   if (help) overlay.helpShown = !overlay.helpShown;
+  // The help opens on its first page; Tab turns to the other.
+  if (help) overlay.assistsShown = false;
+  if (turnPage && overlay.helpShown) overlay.assistsShown = !overlay.assistsShown;
   setFrozen(overlay.paused || overlay.helpShown);
+  const int32_t page = shownPage();
+  if (page != pageBefore) announce(pageLines[page]);
   if (!overlay.frozen) return false;
   presentFrozenFrame();
   // Nothing moves until a key: only the volume and the screenshot's notice count down by flips.
-  if (flipCount() >= overlay.volumeShownUntil && flipCount() >= overlay.noticeShownUntil)
+  if (flipCount() >= overlay.volumeShownUntil && flipCount() >= overlay.noticeShownUntil &&
+      flipCount() >= overlay.hintShownUntil)
     waitForPlayer();
   return true;
 }
@@ -251,15 +336,7 @@ void setOwnOverlay(int32_t slot, OwnOverlay own) {
 }
 
 void drawOverlayText(const char* text, int32_t x, int32_t y) {
-  for (int32_t i = 0; text[i] && x + i * noticeCellWidth < screenWidth; i++) {
-    char letter = text[i];
-    if (letter < noticeFirstLetter || letter > noticeLastLetter) letter = '?';
-    const int32_t cell = letter - noticeFirstLetter;
-    const int32_t left = noticeLettersPicture.left + cell % noticeCellsPerRow * noticeCellWidth;
-    const int32_t top = noticeLettersPicture.top + cell / noticeCellsPerRow * noticeCellHeight;
-    drawPicture(OverlayPicture{left, top, left + noticeCellWidth, top + noticeCellHeight},
-                x + i * noticeCellWidth, y);
-  }
+  drawLetters(text, x, y);
 }
 
 namespace {
@@ -316,6 +393,22 @@ bool helpPageShown() {
   return overlay.helpShown;
 }
 
+bool goOnAfterAway() {
+  if (!overlay.paused || !overlay.pausedAway || overlay.helpShown) return false;
+  overlay.goOn = true;
+  return true;
+}
+
+void showNotice(const char* text) {
+  std::snprintf(overlay.notice, sizeof overlay.notice, "%s", text);
+  overlay.noticeShownUntil = flipCount() + noticeShownFlips;
+}
+
+void showHelpHint(bool shown) {
+  overlay.hintWanted = shown;
+  if (!shown) overlay.hintShownUntil = 0;
+}
+
 bool playFrozen() {
   return overlay.frozen;
 }
@@ -334,7 +427,12 @@ bool masterMuted() {
   return overlay.muted;
 }
 
+StatePart overlayState() {
+  return StatePart{&overlay, sizeof overlay};
+}
+
 void resetOverlays() {
   overlay = OverlayState{};
+  resetTimelineBar();
   applyVolume();
 }

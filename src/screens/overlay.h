@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/state_part.h"
+
 // Loads the overlay sheet and puts the overlays in front of every presented frame; closeOverlays
 // takes them away. Without the sheet the keys still work and nothing is drawn.
 void openOverlays();
@@ -12,13 +14,30 @@ void closeOverlays();
 // One turn of the main loop, before the scene runs: reads P, F1, M, Minus and Plus (and a lost
 // focus). While play is paused or shows help, the turn presents the frozen picture with the
 // overlay and returns true: the scene is not called, and the play clock stands still.
-bool overlayTurn(bool inPlay);
+// On the title F1 shows the help page over it, and the title stands still meanwhile.
+bool overlayTurn(bool inPlay, bool onTitle = false);
 bool playFrozen();
 
 // The master volume in percent and the mute, as the settings give them and the keys change them.
 void setMasterVolume(int32_t percent, bool muted);
 int32_t masterVolumePercent();
 bool masterMuted();
+
+// A tap on the picture in the page: when play stands paused because the page was away, it goes
+// on at the next turn and the tap is taken for that (true); otherwise false.
+bool goOnAfterAway();
+
+// A one-line notice at the top of the picture for a few seconds (a refused drop or pack, a
+// screenshot that could not be written); longer text keeps its end behind "...".
+void showNotice(const char* text);
+
+// "F1: help" over the first seconds of the first play, in a window or a page (never headless,
+// whose frames stay as they are); showHelpHint(false) turns it off.
+void showHelpHint(bool shown);
+
+// Where the overlays keep their state, for a snapshot of the whole program; after putting it back,
+// setMasterVolume(masterVolumePercent(), masterMuted()) gives the mix its volume again.
+StatePart overlayState();
 
 // Overlays of the program's own over the game's picture (the hint, the times after a clear), up to
 // ownOverlaySlots: shown() says whether one is up at this flip, draw() draws it into the composed

@@ -1,6 +1,6 @@
-// Where the overlay pictures lie on "help.BMP": the help page, the "PAUSED" word, the volume
-// display and the lettering of notices. The generator draws them there and the game shows them from
-// there.
+// Where the overlay pictures lie on "help.BMP": the help page and its page of assists, the "PAUSED"
+// word, the volume display and the lettering of notices. The generator draws them there and the
+// game shows them from there.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,11 @@ struct OverlayPicture {
 
 constexpr const char* overlaySheetFile = "help.BMP";
 constexpr int32_t overlaySheetWidth = 600;
-constexpr int32_t overlaySheetHeight = 500;
+constexpr int32_t overlaySheetHeight = 740;
 
 constexpr OverlayPicture helpPagePicture{0, 0, 600, 440};
+// The help page's second page (Tab while the help shows): the assists and their settings.
+constexpr OverlayPicture assistsPagePicture{0, 500, 600, 740};
 constexpr OverlayPicture pausedWordPicture{0, 440, 320, 500};
 constexpr OverlayPicture volumeLabelPicture{320, 440, 440, 466};
 constexpr OverlayPicture mutedLabelPicture{320, 470, 440, 496};

@@ -1,6 +1,8 @@
 // The front-end screens: team logo, title, stage messages, ending.
 #pragma once
 
+#include "platform/state_part.h"
+
 void enterTeamLogo();
 void teamLogoFrame();
 void enterTitle();
@@ -20,6 +22,11 @@ void resetTeamLogo();
 void resetTitle();
 void resetMessages();
 void resetEnding();
+// Where each screen keeps its state, for a snapshot of the whole program.
+StatePart teamLogoState();
+StatePart titleState();
+StatePart messageState();
+StatePart endingState();
 // All four of the above and the overlays (pause, help, master volume): the one reset of the front
 // end.
 void resetScreens();

@@ -28,6 +28,10 @@ TeamLogoState logo;
 
 }  // namespace
 
+StatePart teamLogoState() {
+  return StatePart{&logo, sizeof logo};
+}
+
 void resetTeamLogo() {
   logo = TeamLogoState{};
 }

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/input.h"
+#include "platform/speech.h"
 #include "platform/window.h"
 #include "scene/scene.h"
 #include "screens/screens.h"
@@ -87,6 +88,8 @@ void advancePulse() {
 }
 
 void selectItem(uint8_t state) {
+  announce(state == titleStartSelected ? "Menu: Start. Up or down for Quit, Space to choose."
+                                       : "Menu: Quit. Up or down for Start, Space to choose.");
   playSlot(soundSlotA);
   title.state = state;
   title.pulseDirection = 0;
@@ -116,6 +119,10 @@ void hoverMenu(const Point& cursor, bool moved) {
 }
 
 }  // namespace
+
+StatePart titleState() {
+  return StatePart{&title, sizeof title};
+}
 
 void resetTitle() {
   title = TitleState{};
@@ -166,6 +173,7 @@ void titleFrame() {
       title.pulse = 0;
       title.state = titlePrompt;
     }
+    if (title.state == titlePrompt) announce("Aura Tactics. Press Space.");
   }
   if (title.state == titlePrompt) {
     drawBackdrop();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/settings.h"
+#include "platform/pictures_folder.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(DesktopTest, WindowTakesItsScaleJoinedOrAsTheNextWordButNeverAnOption) {
 TEST(DesktopTest, ScreenshotsGoToThePicturesFolderFoundFirst) {
   struct Case {
     const char* variable;
-    const char* tool;  // what xdg-user-dir printed
+    const char* desktop;  // what the desktop's user-dirs.dirs names
     const char* home;
     bool homePictures;  // ~/Pictures exists
     const char* chosen;
@@ -63,7 +63,7 @@ TEST(DesktopTest, ScreenshotsGoToThePicturesFolderFoundFirst) {
   const Case cases[] = {
       {"/shots", "/home/ann/Bilder", "/home/ann", true, "/shots"},
       {"", "/home/ann/Bilder", "/home/ann", true, "/home/ann/Bilder"},
-      // xdg-user-dir names the home folder when no pictures folder is set.
+      // A pictures folder set to the home folder means none.
       {"", "/home/ann", "/home/ann", true, "/home/ann/Pictures"},
       {"", "/home/ann/", "/home/ann", false, "/start"},
       {"", "", "/home/ann", true, "/home/ann/Pictures"},
@@ -73,8 +73,9 @@ TEST(DesktopTest, ScreenshotsGoToThePicturesFolderFoundFirst) {
       {"shots", "Bilder", "/home/ann", false, "/start"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(choosePicturesFolder(c.variable, c.tool, c.home, c.homePictures, "/start"), c.chosen)
-        << "variable \"" << c.variable << "\", xdg-user-dir \"" << c.tool << "\"";
+    EXPECT_EQ(choosePicturesFolder(c.variable, c.desktop, c.home, c.homePictures, "/start"),
+              c.chosen)
+        << "variable \"" << c.variable << "\", desktop \"" << c.desktop << "\"";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/replay_trace.h"
 #include "tests/support/text_file.h"
 
 namespace fs = std::filesystem;
@@ -123,7 +124,7 @@ TEST_F(OverlayRunTest, PauseHelpAndALostFocusFreezePlayAndTheRestOfTheRunFollows
                                std::to_string(flips + length) + " --trace " +
                                (dir / "replay.trace").string();
     ASSERT_EQ(std::system(replay.c_str()), 0);
-    EXPECT_EQ(readTextFile(dir / "replay.trace"), readTextFile(trace));
+    EXPECT_EQ(withoutReplayPlace(readTextFile(dir / "replay.trace")), readTextFile(trace));
   }
 }
 

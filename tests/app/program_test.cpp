@@ -17,6 +17,8 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "tests/support/game_run.h"
+#include "tests/support/open_field.h"
+#include "tests/support/replay_trace.h"
 
 namespace fs = std::filesystem;
 
@@ -48,16 +50,7 @@ class ProgramTest : public ::testing::Test {
           ("aura-program-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
-    writeFile(dir / "gamedata.txt", "1\nparam.txt\nmap.txt\nunit.txt\nspell.txt\nobject.txt\n");
-    writeFile(dir / "param.txt", "0,0,1860,2220,300,1,\n");
-    std::string map;
-    for (int row = 0; row < 90; row++) {
-      for (int column = 0; column < 80; column++) map += column == 79 ? "0,\n" : "0,";
-    }
-    writeFile(dir / "map.txt", map);
-    writeFile(dir / "unit.txt", "100,100,0,200,100,1,-1,\n");
-    writeFile(dir / "spell.txt", "5,5,5,5,\n");
-    writeFile(dir / "object.txt", "1000,1000,0,-1,\n");
+    openField::writeContent(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -193,7 +186,7 @@ TEST_F(ProgramTest, ARecordedRunReplaysToTheSameTrace) {
                              (dir / "replayed.jsonl").string());
   ASSERT_EQ(replayed.status, 0) << replayed.output;
   std::vector<std::string> a = lines(readFile(dir / "recorded.jsonl"));
-  std::vector<std::string> b = lines(readFile(dir / "replayed.jsonl"));
+  std::vector<std::string> b = lines(withoutReplayPlace(readFile(dir / "replayed.jsonl")));
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); i++) ASSERT_EQ(a[i], b[i]) << "flip " << i + 1;
   // A recording whose flips go backwards is refused with its line number.

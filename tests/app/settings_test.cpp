@@ -272,3 +272,45 @@ TEST(SettingsTest, TheFileLivesInTheConfigurationFolder) {
 }
 
 }  // namespace
+
+TEST(SettingsTest, AssistsReadBackAndSetWordsChangeOneSettingOrAreRefused) {
+  Settings assisted;
+  assisted.assists = Assists{true, 50, true, true, true};
+  std::vector<std::string> warnings;
+  EXPECT_TRUE(parseSettings(formatSettings(assisted), "s.ini", &warnings) == assisted);
+  EXPECT_TRUE(warnings.empty());
+  // With every assist off, the file says so in words a player can change.
+  const std::string plain = formatSettings(Settings{});
+  for (const char* line :
+       {"send = drag\n", "speed = 100\n", "cursor = normal\n", "cues = colour\n", "speech = no\n"})
+    EXPECT_NE(plain.find(line), std::string::npos) << line;
+
+  struct {
+    const char* word;
+    bool accepted;
+    const char* fault;  // the start of the reason for a refused word
+  } cases[] = {
+      {"send=click", true, ""},
+      {"speed = 75", true, ""},
+      {"cues=shapes", true, ""},
+      {"volume=30", true, ""},
+      {"keys.left=A", true, ""},
+      {"speed=60", false, "--set speed=60: speed is 100, 75 or 50"},
+      {"speed", false, "--set takes NAME=VALUE"},
+      {"loud=yes", false, "--set loud=yes: unknown setting"},
+      {"mouse.x=1", false, "--set mouse.x=1: unknown section"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    Settings settings;
+    std::string fault;
+    EXPECT_EQ(applySettingWord(c.word, &settings, &fault), c.accepted);
+    if (c.accepted) {
+      EXPECT_FALSE(settings == Settings{});
+    } else {
+      EXPECT_TRUE(settings == Settings{});
+      EXPECT_EQ(fault.rfind(c.fault, 0), 0u) << fault;
+      EXPECT_EQ(fault.find("using"), std::string::npos) << fault;
+    }
+  }
+}

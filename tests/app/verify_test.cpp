@@ -18,6 +18,7 @@
 #include "pack/zip.h"
 #include "tests/support/game_run.h"
 #include "tests/support/text_file.h"
+#include "tests/support/open_field.h"
 
 namespace fs = std::filesystem;
 
@@ -42,16 +43,7 @@ class VerifyTest : public ::testing::Test {
           ("aura-verify-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
-    writeFile(dir / "gamedata.txt", "1\nparam.txt\nmap.txt\nunit.txt\nspell.txt\nobject.txt\n");
-    writeFile(dir / "param.txt", "0,0,1860,2220,300,1,\n");
-    std::string map;
-    for (int row = 0; row < 90; row++) {
-      for (int column = 0; column < 80; column++) map += column == 79 ? "0,\n" : "0,";
-    }
-    writeFile(dir / "map.txt", map);
-    writeFile(dir / "unit.txt", "100,100,0,200,100,1,-1,\n");
-    writeFile(dir / "spell.txt", "5,5,5,5,\n");
-    writeFile(dir / "object.txt", "1000,1000,0,-1,\n");
+    openField::writeContent(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
 

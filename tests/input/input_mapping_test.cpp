@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "input/click_mapping.h"
 #include "input/key_bindings.h"
 #include "platform/key_names.h"
 #include "input/pad_mapping.h"
@@ -376,6 +377,63 @@ TEST(XInputMapping, ReadingsBecomeTheNamedButtonsAndAxes) {
       {"nothing new, nothing said", pushed, pushed, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(describeChanges(c.before, c.now), c.changes) << c.what;
+}
+
+}  // namespace
+
+namespace {
+
+// One step of the click mapping: a press or release at a point (with whether the game holds a
+// picked unit then), or a frame.
+struct ClickStep {
+  enum Kind { pressAt, releaseAt, nextFrame } kind;
+  int32_t x, y;
+  bool picked;
+};
+
+std::string playClicks(const std::vector<ClickStep>& steps) {
+  ClickSendState state;
+  GameInputs inputs;
+  for (const ClickStep& step : steps) {
+    if (step.kind == ClickStep::nextFrame)
+      clickFrame(&state, &inputs);
+    else
+      clickButton(&state, step.kind == ClickStep::pressAt, Point{step.x, step.y}, step.picked,
+                  &inputs);
+  }
+  clickLetGo(&state, &inputs);
+  return describe(inputs);
+}
+
+TEST(ClickMappingTest, TwoClicksMakeOneDragAndTheRightPlacesAreGiven) {
+  const ClickStep f{ClickStep::nextFrame, 0, 0, false};
+  auto press = [](int32_t x, int32_t y, bool picked) {
+    return ClickStep{ClickStep::pressAt, x, y, picked};
+  };
+  auto release = [](int32_t x, int32_t y) { return ClickStep{ClickStep::releaseAt, x, y, false}; };
+  struct {
+    const char* what;
+    std::vector<ClickStep> steps;
+    const char* given;
+  } cases[] = {
+      {"a click picks, the next sends where it lets go",
+       {press(10, 10, false), release(11, 10), f, press(200, 100, true), release(202, 101)},
+       "cursor 10 10, leftbutton down, cursor 202 101, leftbutton up"},
+      {"a click on the same spot again lets the unit go there",
+       {press(10, 10, false), release(10, 10), f, press(14, 12, true), release(14, 12)},
+       "cursor 10 10, leftbutton down, cursor 14 12, leftbutton up"},
+      {"a drag is still a drag",
+       {press(10, 10, false), release(80, 90)},
+       "cursor 10 10, leftbutton down, cursor 80 90, leftbutton up"},
+      {"a first click that picked nothing: the next picks, its press a frame after the release",
+       {press(10, 10, false), release(10, 10), f, press(50, 60, false), release(50, 60), f},
+       "cursor 10 10, leftbutton down, cursor 10 10, leftbutton up, cursor 50 60, leftbutton "
+       "down, leftbutton up"},
+      {"leaving play lets go of a picked unit",
+       {press(10, 10, false), release(10, 10)},
+       "cursor 10 10, leftbutton down, leftbutton up"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(playClicks(c.steps), c.given) << c.what;
 }
 
 }  // namespace

@@ -145,3 +145,30 @@ TEST(SlotWait, SleepsToTheNextSlotAndStartsAfreshAfterALateFlip) {
 }
 
 }  // namespace
+
+TEST(FramePacingTest, AnAssistSpeedStretchesTheSlotsOnEveryDisplay) {
+  struct {
+    int32_t percent;
+    double hz;
+    int32_t flips;  // in 10 s
+  } cases[] = {{50, 60, 300}, {50, 144, 300}, {75, 60, 450}, {75, 120, 450}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.percent << " % on " << c.hz << " Hz");
+    setPacingShare(c.percent);
+    const std::vector<double> times = frameTimes(c.hz, 0.5, 10);
+    const std::vector<bool> flips = pace(times);
+    int32_t count = 0;
+    for (bool flip : flips) count += flip;
+    EXPECT_NEAR(count, c.flips, 2);
+    // A display that sleeps: each wait reaches the next stretched slot.
+    FramePacing sleeping;
+    double now = 1000;
+    slotWait(sleeping, now);
+    for (int32_t i = 0; i < 10; i++) {
+      now += 2;  // the frame's work
+      now += slotWait(sleeping, now);
+    }
+    EXPECT_NEAR(now, 1000 + 10 * pacingPeriod * 100 / c.percent, 0.01);
+  }
+  setPacingShare(100);
+}

@@ -253,7 +253,7 @@ TEST(ScriptTest, EveryKeyNameReadsAsItsKeyAndIsWrittenBack) {
     EXPECT_TRUE(keyByName(name, &back)) << name;
     EXPECT_EQ(back, key) << name;
   }
-  EXPECT_EQ(namedKeys, 6 + 26 + 10 + 12 + 8);
+  EXPECT_EQ(namedKeys, 6 + 26 + 10 + 12 + 8 + 4);
   EXPECT_EQ(nameOfKey(keyLeftButton), nullptr);
   std::vector<ScriptEvent> events;
   std::string error;

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/display.h"
 #include "platform/keys.h"
+#include "platform/present.h"
 
 namespace {
 
@@ -41,6 +44,69 @@ TEST(WindowPictureTest, FitsTheLargestWholeScaleOrShrinksKeepingTheShape) {
         (std::vector<int32_t>{got.left, got.top, got.right, got.bottom}),
         (std::vector<int32_t>{c.picture.left, c.picture.top, c.picture.right, c.picture.bottom}))
         << c.width << " x " << c.height;
+  }
+}
+
+TEST(WindowPictureTest, AutomaticFitsWhereAWholeScaleLeavesMoreThanAThirdUnused) {
+  const struct {
+    int32_t width, height;
+    PictureMode mode;
+    Rect picture;
+  } cases[] = {
+      {1366, 768, PictureMode::automatic, {171, 0, 1195, 768}},    // 1x would use 47 % of the width
+      {1600, 900, PictureMode::automatic, {200, 0, 1400, 900}},    // 1x: 40 %
+      {1920, 1080, PictureMode::automatic, {320, 60, 1600, 1020}}, // 2x uses two thirds: sharp
+      {2560, 1440, PictureMode::automatic, {320, 0, 2240, 1440}},  // 3x
+      {640, 480, PictureMode::automatic, {0, 0, 640, 480}},
+      {639, 480, PictureMode::automatic, {0, 0, 639, 479}},  // below 1x as before
+      {1366, 768, PictureMode::sharp, {363, 144, 1003, 624}},
+      {1920, 1080, PictureMode::fit, {240, 0, 1680, 1080}},
+      {1000, 300, PictureMode::fit, {300, 0, 700, 300}},
+  };
+  for (const auto& c : cases) {
+    const Rect got = fitPicture(c.width, c.height, c.mode);
+    EXPECT_EQ(
+        (std::vector<int32_t>{got.left, got.top, got.right, got.bottom}),
+        (std::vector<int32_t>{c.picture.left, c.picture.top, c.picture.right, c.picture.bottom}))
+        << c.width << " x " << c.height << " mode " << static_cast<int>(c.mode);
+  }
+}
+
+// A fitted picture: clicks land exactly (each game pixel's centre maps back to it), the sharp
+// taps agree with the mapping, and every game pixel gets the same number of whole output pixels
+// give or take one, so no column or row looks thicker than its neighbours by more than a pixel.
+TEST(WindowPictureTest, AFittedPictureMapsExactlyAndScalesEvenly) {
+  for (const auto& [width, height] : {std::pair{1366, 768}, {1600, 900}, {1920, 1080}, {800, 600}}) {
+    const Rect picture = fitPicture(width, height, PictureMode::fit);
+    const int32_t shownWidth = picture.right - picture.left;
+    const int32_t shownHeight = picture.bottom - picture.top;
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < screenHeight; y += 5)
+      for (int32_t x = 0; x < screenWidth; x += 3) {
+        const Point back = gamePointAt(picture, areaXOf(picture, x + 0.5), areaYOf(picture, y + 0.5));
+        wrong += back.x != x || back.y != y;
+      }
+    EXPECT_EQ(wrong, 0) << width << " x " << height;
+    for (const auto& [outSize, inSize, start] :
+         {std::tuple{shownWidth, screenWidth, picture.left},
+          {shownHeight, screenHeight, picture.top}}) {
+      std::vector<ScaleTap> taps(static_cast<size_t>(outSize));
+      sharpScaleTaps(outSize, inSize, taps.data());
+      std::vector<int32_t> pure(static_cast<size_t>(inSize), 0);
+      int32_t disagree = 0;
+      for (int32_t i = 0; i < outSize; i++) {
+        const ScaleTap tap = taps[static_cast<size_t>(i)];
+        ASSERT_TRUE(tap.from >= 0 && tap.from < inSize && tap.weight >= 0 && tap.weight < 256);
+        ASSERT_TRUE(tap.weight == 0 || tap.from + 1 < inSize);
+        if (tap.weight != 0) continue;
+        pure[static_cast<size_t>(tap.from)]++;
+        const Point at = gamePointAt(picture, start + i + 0.5, start + i + 0.5);
+        disagree += (inSize == screenWidth ? at.x : at.y) != tap.from;
+      }
+      EXPECT_EQ(disagree, 0) << width << " x " << height;
+      const auto [least, most] = std::minmax_element(pure.begin(), pure.end());
+      EXPECT_LE(*most - *least, 1) << width << " x " << height << " over " << inSize;
+    }
   }
 }
 

@@ -3,8 +3,9 @@
 # aura_module lines of CMakeLists.txt (and of the .cmake files under src/). Each #include names a
 # file of the including module or of a module its line names; every module its line names is
 # included somewhere; the modules never use each other in a circle, nor do the files of one
-# module; only a backend (src/platform/<backend>/) includes a system's headers. Prints FILE:LINE
-# for every fault.
+# module; only a backend or a system's folder (src/platform/<backend or system>/) includes a
+# system's headers; only the files of one system test which system they are built for
+# (#if _WIN32, __EMSCRIPTEN__, __linux__ ...). Prints FILE:LINE for every fault.
 #
 # Usage: check_includes.sh [SOURCE_DIR]       (the folder that holds src/; the repository by default)
 set -u
@@ -12,7 +13,18 @@ root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root" || exit 2
 
 # The headers of a system's windowing, sound or browser interface: a backend's business only.
-backendHeaders='^(SDL|SDL2/|emscripten|windows\.h|windowsx\.h|mmsystem\.h|mmreg\.h|dsound\.h|ddraw\.h|winuser\.h|wingdi\.h|shellapi\.h|objbase\.h|xinput\.h|X11/|GL/|GLES|EGL/)'
+backendHeaders='^(SDL|SDL2/|emscripten|windows\.h|windowsx\.h|mmsystem\.h|mmreg\.h|dsound\.h|ddraw\.h|winuser\.h|wingdi\.h|shellapi\.h|objbase\.h|sapi\.h|dlfcn\.h|xinput\.h|X11/|GL/|GLES|EGL/)'
+
+# The headers of the operating system's own calls (files, processes, sockets): the business of the
+# system folders (src/platform/posix/, linux/, windows/, page/) and the backends.
+systemHeaders='^(unistd\.h|fcntl\.h|signal\.h|spawn\.h|io\.h|process\.h|direct\.h|dirent\.h|pthread\.h|poll\.h|termios\.h|dlfcn\.h|sys/|linux/|mach/|winsock|ws2)'
+
+# The names a compiler gives the system it builds for.
+systemMacros='_WIN32|_WIN64|WIN32|_WINDOWS|_MSC_VER|__MINGW32__|__MINGW64__|__CYGWIN__|__EMSCRIPTEN__|__linux__|__linux|__gnu_linux__|linux|__APPLE__|__MACH__|__unix__|__unix|unix|__FreeBSD__|__NetBSD__|__OpenBSD__|__ANDROID__|__HAIKU__'
+# The folders built for one system alone, where such a test can mean something: the system
+# folders that CMakeLists.txt gives one system (aura_system_folders; posix/ serves two) and the
+# backends of one system. The SDL and headless backends serve several.
+oneSystemFolders='^platform/(linux|windows|page|win32|web)/'
 
 # The table: "module FILE LINE NAME FOLDER USES..." for every aura_module(NAME FOLDER USES...) call.
 layers() {
@@ -31,21 +43,33 @@ layers() {
   done
 }
 
-# The includes: "include FILE LINE system|local HEADER".
+# The includes: "include FILE LINE system|local HEADER"; and the tests of the system built for:
+# "conditional FILE LINE MACRO".
 includes() {
   find src -name '*.cpp' -o -name '*.h' -o -name '*.c' | LC_ALL=C sort | while read -r file; do
-    awk -v file="$file" '
+    awk -v file="$file" -v macros="$systemMacros" '
+    BEGIN { named = "(^|[^A-Za-z0-9_])(" macros ")([^A-Za-z0-9_]|$)" }
     match($0, /^[ \t]*#[ \t]*include[ \t]*[<"][^>"]+[>"]/) {
       text = substr($0, RSTART, RLENGTH)
       sub(/^[ \t]*#[ \t]*include[ \t]*/, "", text)
       kind = substr(text, 1, 1)
       print "include", file, FNR, (kind == "<" ? "system" : "local"), substr(text, 2, length(text) - 2)
+    }
+    /^[ \t]*#[ \t]*(if|ifdef|ifndef|elif)([^A-Za-z0-9_]|$)/ {
+      text = $0
+      sub(/\/\/.*/, "", text)
+      if (match(text, named)) {
+        macro = substr(text, RSTART, RLENGTH)
+        gsub(/[^A-Za-z0-9_]/, "", macro)
+        print "conditional", file, FNR, macro
+      }
     }' "$file"
   done
 }
 
 # The table comes first, so that every include meets a complete one.
-{ layers; includes; } | awk -v backendHeaders="$backendHeaders" '
+{ layers; includes; } | awk -v backendHeaders="$backendHeaders" -v systemHeaders="$systemHeaders" \
+  -v oneSystemFolders="$oneSystemFolders" '
   BEGIN { faults = 0 }
   function fault(where, message) {
     print where ": " message
@@ -81,6 +105,12 @@ includes() {
     }
     next
   }
+  $1 == "conditional" {
+    if (substr($2, 5) !~ oneSystemFolders)
+      fault($2 ":" $3, "tests " $4 ", the system it is built for: system differences live in " \
+            "the files of one system (src/platform/linux/, windows/, page/, a backend of one system)")
+    next
+  }
   {
     file = $2; line = $3; kind = $4; header = $5
     where = file ":" line
@@ -94,6 +124,9 @@ includes() {
     if (kind == "system" || !exists("src/" header)) {
       if (tolower(header) ~ tolower(backendHeaders) && path !~ /^platform\/[^\/]+\//)
         fault(where, "includes <" header ">, a backend header: only src/platform/<backend>/ may")
+      else if (kind == "system" && tolower(header) ~ systemHeaders && path !~ /^platform\/[^\/]+\//)
+        fault(where, "includes <" header ">, a header of the operating system: only " \
+              "src/platform/<system>/ (posix, linux, windows, page) and the backends may")
       else if (kind == "local")
         fault(where, "includes \"" header "\", which is not a file of src/")
       next

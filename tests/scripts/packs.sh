@@ -121,6 +121,8 @@ run --headless --replay full.rec --pack first.zip --frames 10 --force >/dev/null
 grep -v '^version \|^content \|^result ' full.rec >old.rec
 run --headless --replay old.rec --frames 7300 --trace old.jsonl >/dev/null 2>&1 ||
   fail "an old recording does not replay"
+# A replay's lines also say where the replay stands; the rest is the recorded run's.
+sed -i 's/,"replay":{[^}]*}//' old.jsonl
 cmp -s drawn.jsonl old.jsonl || fail "an old recording replays otherwise"
 out=$(run --verify old.rec --trace unverified.jsonl) && fail "an old recording verifies: $out"
 case $out in *'"verdict":"no result line"'*) ;; *) fail "verify of an old recording: $out" ;; esac

@@ -73,17 +73,18 @@ minimum_size() {
 }
 
 # full_screen WHERE: the window covers the screen and the title, whose tiles fill the whole
-# picture, is seen whole at the screen's centre (scale 1: 640 x 480 at 363, 144).
+# picture, is seen whole at the screen's centre, fitted to its height (1024 x 768 at 171, 0: a whole
+# scale would leave most of the screen unused).
 full_screen() {
   run "$1-full" --fullscreen
   local part=""
   for _ in $(seq 100); do
     part=$(lit_part)
-    [ "$part" = "640x480+363+144" ] && break
+    [ "$part" = "1024x768+171+0" ] && break
     sleep 0.2
   done
-  [ "$part" = "640x480+363+144" ] ||
-    fail "$1: full screen shows its picture at $part, not 640x480+363+144 (photo: $work/screen.ppm)"
+  [ "$part" = "1024x768+171+0" ] ||
+    fail "$1: full screen shows its picture at $part, not 1024x768+171+0 (photo: $work/screen.ppm)"
   # The window found first may have been replaced by the one the renderer needs.
   wait_window
   eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -40,6 +40,8 @@ tail -n 1 "$work/recorded.jsonl" | grep -q '"units":\[\[[^]]*\],\[[^]]*\],\[[^,]
   echo "FAIL: the recorded run did not charge the unit under the cursor"
   exit 1
 }
+# A replay's lines also say where the replay stands; the rest is the recorded run's.
+sed -i 's/,"replay":{[^}]*}//' "$work/replayed.jsonl"
 if ! cmp -s "$work/recorded.jsonl" "$work/replayed.jsonl"; then
   echo "FAIL: the replay differs from the recorded run; first difference:"
   diff "$work/recorded.jsonl" "$work/replayed.jsonl" | head -n 4 | cut -c 1-240

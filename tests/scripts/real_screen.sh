@@ -73,25 +73,27 @@ done
 after_flips 60 || fail "the game ended after its window went above the screen"
 quit above
 
-# 4. Resized to 1000 x 700 the picture stays at scale 1, centred: its top left at 180, 110. Once the
+# 4. Resized to 1000 x 700 the picture is fitted to the height (scale 1 would leave over a third
+# unused): 933 x 700 at 33, 0, game pixel x at 33 + x * 933 / 640, y at y * 700 / 480. Once the
 # title (whose tiles fill the whole picture) shows there, Space through the title into play, then
 # drag the kind-1 unit (game pixel 195, 225) to 140, 240.
 run resized --window
 wait_trace 30 "the title" '"scene":"titleFrame"'
 xdotool windowsize "$window" 1000 700
 picture_at() { convert "$work/poll.ppm" -trim -format '%wx%h%X%Y' info: 2>/dev/null; }
-centred() { [ "$(picture_at)" = "640x480+180+110" ]; }
+# The window reaches below the screen's edge, so the photograph holds only its rows above it.
+centred() { [[ "$(picture_at)" == 933x*+33+0 ]]; }
 wait_for 20 "the title centred in the resized window" centred
 for _ in $(seq 40); do
   trace_shows '"playFrame"' && break
   press space
 done
 wait_trace 20 "play" '"playFrame"'
-xdotool mousemove --window "$window" $((180 + 195)) $((110 + 225))
+xdotool mousemove --window "$window" 318 329  # game pixel 195, 225
 between_inputs
 xdotool mousedown 1
 between_inputs
-xdotool mousemove --window "$window" $((180 + 140)) $((110 + 240))
+xdotool mousemove --window "$window" 238 351  # game pixel 140, 240
 between_inputs
 xdotool mouseup 1
 between_inputs

@@ -61,6 +61,8 @@ EOF
 "$game" --headless --content "$content" --replay "$work/recording.txt" \
   --trace "$work/replay-trace.jsonl" >"$work/replay.log" 2>&1 ||
   fail "the headless replay failed: $(cat "$work/replay.log")"
+# A replay's lines also say where the replay stands; the rest is the recorded run's.
+sed -i 's/,"replay":{[^}]*}//' "$work/replay-trace.jsonl"
 if ! cmp -s "$work/window-trace.jsonl" "$work/replay-trace.jsonl"; then
   echo "recorded run: $(wc -l <"$work/window-trace.jsonl") flips," \
     "replay: $(wc -l <"$work/replay-trace.jsonl") flips; first difference:"

@@ -14,6 +14,8 @@ grep -q ' clock ' "$work/real.txt" || fail "the recording has no clock lines"
 
 timeout 30 "$game" --headless --content "$content" --replay "$work/real.txt" --frames 600 \
   --trace "$work/replayed.jsonl" >"$work/run.log" 2>&1 || fail "the headless replay past its end: status $?"
+# A replay's lines also say where the replay stands; the rest is the recorded run's.
+sed -i 's/,"replay":{[^}]*}//' "$work/replayed.jsonl"
 [ "$(wc -l <"$work/replayed.jsonl")" -eq 600 ] || fail "the replay wrote $(wc -l <"$work/replayed.jsonl") flips, not 600"
 cmp -s <(head -n 300 "$work/replayed.jsonl") "$work/recorded.jsonl" || fail "the replay's first 300 flips differ"
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/replay_trace.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -167,7 +169,7 @@ TEST_P(DeviceSolutionTest, ClearsTheFirstStageAndItsRecordingReplaysTheSameTrace
   EXPECT_EQ(recorded.find(" touch "), std::string::npos);
   EXPECT_EQ(recorded.find(" pad "), std::string::npos);
   runHeadless("--replay " + recording.string(), 1100, replayed);
-  EXPECT_EQ(readText(trace), readText(replayed));
+  EXPECT_EQ(readText(trace), withoutReplayPlace(readText(replayed)));
   for (const fs::path& path : {trace, replayed, recording}) fs::remove(path);
 }
 

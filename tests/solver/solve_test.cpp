@@ -20,59 +20,21 @@
 #include "pack/pack.h"
 #include "tests/support/game_run.h"
 #include "tests/support/text_file.h"
+#include "tests/support/tiny_stage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-constexpr int32_t columns = 18, rows = 16;  // one screen: the view never scrolls
-constexpr int32_t wallTile = 72, floorTile = 0;
-constexpr int32_t goalRow = 8, goalColumn = 12;
-
-// The map of one screen with a wall round its edge; walled puts a block of wall five tiles thick
-// round the goal's tile, wider than any aura reaches.
-std::string mapText(bool walled) {
-  std::string text;
-  for (int32_t row = 0; row < rows; row++) {
-    for (int32_t column = 0; column < columns; column++) {
-      const bool edge = row == 0 || column == 0 || row == rows - 1 || column == columns - 1;
-      const bool block = walled && std::abs(row - goalRow) <= 5 &&
-                         std::abs(column - goalColumn) <= 5 &&
-                         !(row == goalRow && column == goalColumn);
-      text += std::to_string(edge || block ? wallTile : floorTile) + ",";
-    }
-    text += "99,\n";
-  }
-  return text + "99,\n";
-}
-
-// One stage: the leader and two spell carriers in the top left corner, the goal on the right,
-// three charges of the first spell, two minutes.
+// The small stage of tests/support/tiny_stage.h; each test writes its map.
 class SolveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path from = AURA_CONTENT_DIR;
-    ASSERT_TRUE(fs::exists(from / "gamedata.txt"))
-        << "no content in " << from << ": build the content target first";
     std::string pattern = (fs::temp_directory_path() / "aura-solve-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    // The pictures and sounds of the built content; the stage files are the test's own.
-    for (const auto& entry : fs::directory_iterator(from)) {
-      const fs::path name = entry.path().filename();
-      if (entry.is_regular_file() && name.extension() != ".txt" && name != "alpha.dat")
-        fs::copy_file(entry.path(), dir_ / name);
-    }
-    writeText(dir_ / "gamedata.txt", "1,\nstage.txt\nmap.txt\nunit.txt\nspell.txt\nobject.txt\n");
-    writeText(dir_ / "stage.txt", "0,0,0,0,120,1,\n");
-    writeText(dir_ / "unit.txt", "45,45,0,\n75,135,1,\n135,75,3,\n-1,\n");
-    writeText(dir_ / "spell.txt", "3,0,0,0,\n");
-    writeText(dir_ / "object.txt", std::to_string(goalColumn * 30 + 15) + "," +
-                                       std::to_string(goalRow * 30 + 15) + ",0,\n-1,\n");
+    ASSERT_TRUE(tinyStage::writeContent(AURA_CONTENT_DIR, dir_))
+        << "no content in " << AURA_CONTENT_DIR << ": build the content target first";
   }
   void TearDown() override {
     std::error_code ignored;
@@ -89,7 +51,7 @@ class SolveTest : public ::testing::Test {
 };
 
 TEST_F(SolveTest, ATinyStageIsSolvedAndTheScriptClearsItWhenPlayed) {
-  writeText(dir_ / "map.txt", mapText(false));
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(false));
   const GameRun run = solve(60);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("aura-tactics: stage 1 cleared in "), std::string::npos) << run.output;
@@ -118,8 +80,8 @@ TEST_F(SolveTest, ATinyStageIsSolvedAndTheScriptClearsItWhenPlayed) {
 }
 
 TEST_F(SolveTest, AWalledOffGoalEndsWithNoSolutionAndKeepsTheOutFile) {
-  writeText(dir_ / "map.txt", mapText(true));
-  writeText(out(), "kept\n");
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(true));
+  tinyStage::writeText(out(), "kept\n");
   const GameRun run = solve(2);
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("aura-tactics: no solution found in 2 seconds\n"), std::string::npos)
@@ -169,7 +131,7 @@ std::string editUntilTheSolverEnds(const std::vector<std::string>& arguments, co
 // player's data folder, never into the content, and clears the stage when the game plays it. The
 // pack's case starts from a stage without charges (which no search can clear) and gives it three.
 TEST_F(SolveTest, TheEditorsF6SolvesTheSavedStageOfTheFolderOrThePackIntoTheDataFolder) {
-  writeText(dir_ / "map.txt", mapText(false));
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(false));
   const fs::path data = dir_.parent_path() / (dir_.filename().string() + "-data");
   struct Case {
     const char* name;
@@ -182,7 +144,7 @@ TEST_F(SolveTest, TheEditorsF6SolvesTheSavedStageOfTheFolderOrThePackIntoTheData
     std::string script = "10 key F6 down\n12 key F6 up\n";
     const fs::path pack = data / "edited.zip";
     if (c.pack) {
-      writeText(dir_ / "spell.txt", "0,0,0,0,\n");
+      tinyStage::writeText(dir_ / "spell.txt", "0,0,0,0,\n");
       fs::create_directories(data);
       ASSERT_EQ(runGame("--make-pack " + dir_.string() + " " + pack.string()).status, 0);
       arguments.insert(arguments.end(), {"--pack", pack.string()});
@@ -195,7 +157,7 @@ TEST_F(SolveTest, TheEditorsF6SolvesTheSavedStageOfTheFolderOrThePackIntoTheData
       script += "30 key Control down\n31 key S down\n32 key S up\n33 key Control up\n";
       script += "40 key F6 down\n42 key F6 up\n";
     }
-    writeText(dir_ / "f6.txt", script);
+    tinyStage::writeText(dir_ / "f6.txt", script);
     arguments.insert(arguments.end(), {"--edit", "0", "--input", (dir_ / "f6.txt").string(),
                                        "--frames", "100000000"});
     const std::string printed = editUntilTheSolverEnds(arguments, data, dir_ / "edit.txt");
@@ -225,7 +187,7 @@ TEST_F(SolveTest, TheEditorsF6SolvesTheSavedStageOfTheFolderOrThePackIntoTheData
 // --best goes on after the first clear: every clear it prints is faster than the one before, and
 // the script it keeps is the last, which clears the stage when the game plays it.
 TEST_F(SolveTest, BestKeepsTheFastestClearAndPrintsEachImprovement) {
-  writeText(dir_ / "map.txt", mapText(false));
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(false));
   const GameRun run = runGame("--content " + dir_.string() + " --solve 0 --best --seconds 2 " +
                               "--threads 2 --out " + out().string());
   ASSERT_EQ(run.status, 0) << run.output;
@@ -253,7 +215,7 @@ TEST_F(SolveTest, BestKeepsTheFastestClearAndPrintsEachImprovement) {
 // proved (status 1); a pack made with --prove carries the par and a recording that --verify finds
 // to clear the stage.
 TEST_F(SolveTest, ProvingChecksAndPacksCarryParsWhoseRecordingsVerify) {
-  writeText(dir_ / "map.txt", mapText(true));
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(true));
   const GameRun walled =
       runGame("--content " + dir_.string() + " --check --prove --seconds 1 --threads 2");
   EXPECT_EQ(walled.status, 1) << walled.output;
@@ -261,7 +223,7 @@ TEST_F(SolveTest, ProvingChecksAndPacksCarryParsWhoseRecordingsVerify) {
             std::string::npos)
       << walled.output;
 
-  writeText(dir_ / "map.txt", mapText(false));
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(false));
   const GameRun checked =
       runGame("--content " + dir_.string() + " --check --prove --seconds 1 --threads 2");
   EXPECT_EQ(checked.status, 0) << checked.output;
@@ -280,7 +242,7 @@ TEST_F(SolveTest, ProvingChecksAndPacksCarryParsWhoseRecordingsVerify) {
   ASSERT_NE(proof, nullptr);
   EXPECT_EQ(parProofName(0), "solutions/stage-1.rec");
   const fs::path recording = dir_ / "proof.rec";
-  writeText(recording, proof->bytes);
+  tinyStage::writeText(recording, proof->bytes);
   const GameRun verified = runGame("--content " + dir_.string() + " --pack " +
                                    packFile.string() + " --verify " + recording.string());
   EXPECT_EQ(verified.status, 0) << verified.output;

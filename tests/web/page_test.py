@@ -261,11 +261,13 @@ def stage_box(driver, ratio):
 
 
 class Fit(unittest.TestCase):
-    # The whole picture in the viewport at five screens: the canvas's corners are found inside
-    # the stage, at the canvas's own size and shape; whole device-pixel scales where one fits.
+    # The whole picture in the viewport on eight screens: the canvas's corners are found inside
+    # the stage, at the canvas's own size and shape; whole device-pixel scales where one fits and
+    # leaves little unused, else fitted to at least 90 % of the stage's height.
     def test_picture_fits_five_screens(self):
         cases = [  # CSS width, height, device pixel ratio, the picture's width in device pixels
-            (1920, 1080, 1, 1280), (1366, 768, 1, 640), (1280, 720, 1.5, 1280),
+            (1920, 1080, 1, 1280), (1366, 768, 1, "fit"), (1600, 900, 1, "fit"),
+            (1920, 937, 1, "fit"), (1280, 720, 1.5, 1280), (1280, 800, 1.25, "fit"),
             (800, 600, 1, 640), (390, 844, 3, None)]
         with serve(WEB) as base:
             for width, height, ratio, expected in cases:
@@ -287,12 +289,138 @@ class Fit(unittest.TestCase):
                     # At a fractional ratio the browser blends the edge pixels: one more each side.
                     self.assertLessEqual(abs(box_width - canvas[0] * ratio), 3, (box, canvas))
                     self.assertLessEqual(abs(box_height - canvas[1] * ratio), 3, (box, canvas))
-                    self.assertLessEqual(abs(box_width * 3 - box_height * 4), 8)
-                    if expected:
+                    # A fitted canvas fills the stage's height, whose edge rows the box leaves out.
+                    if expected == "fit":
+                        self.assertLessEqual(abs(canvas[0] * 3 - canvas[1] * 4), 4, canvas)
+                    else:
+                        self.assertLessEqual(abs(box_width * 3 - box_height * 4), 8)
+                    if expected == "fit":  # at least 90 % of the stage's height
+                        self.assertGreaterEqual(box_height, 0.9 * (stage[3] - stage[1]), box)
+                    elif expected:
                         self.assertLessEqual(abs(box_width - expected), 2, box)
                     else:  # the largest that fits: as wide as the stage, or as tall
                         self.assertTrue(box_width >= stage[2] - stage[0] - 2 or
                                         box_height >= stage[3] - stage[1] - 2, (box, stage))
+
+
+def bad_packs(work):
+    """Three packs native refuses, each with the reason `--check --pack` gives: not a zip, cut
+    short, and damaged deflated data; name -> reason."""
+    with open(os.path.join(NATIVE, "content", "packs", "trials.zip"), "rb") as file:
+        good = file.read()
+    import zipfile
+    with zipfile.ZipFile(os.path.join(NATIVE, "content", "packs", "trials.zip")) as archive:
+        entry = next(i for i in archive.infolist() if i.compress_type == 8 and i.compress_size > 40)
+    local = entry.header_offset
+    start = local + 30 + int.from_bytes(good[local + 26:local + 28], "little") + \
+        int.from_bytes(good[local + 28:local + 30], "little")
+    damaged = bytearray(good)
+    damaged[start:start + 8] = b"\xff" * 8  # no valid block type survives this
+    packs = {"plain.zip": b"this is not a zip file at all", "cut.zip": good[:len(good) * 2 // 3],
+             "damaged.zip": bytes(damaged)}
+    reasons = {}
+    for name, data in packs.items():
+        path = os.path.join(work, name)
+        with open(path, "wb") as file:
+            file.write(data)
+        native = subprocess.run([os.path.join(NATIVE, "aura-tactics"), "--content",
+                                 os.path.join(NATIVE, "content"), "--check", "--pack", path],
+                                capture_output=True, text=True, timeout=60)
+        assert native.returncode != 0, name
+        line = native.stderr.strip().splitlines()[-1]
+        reasons[name] = line.split(path + ": ", 1)[-1]
+    return reasons
+
+
+class FirstVisit(unittest.TestCase):
+    """What a player meets first: the page pauses only when away, the keyboard reaches the bar
+    and Play again, the fitted picture takes a drag, a bad pack says why."""
+
+    def test_pause_only_when_away_and_the_keyboard_reaches_the_bar(self):
+        with serve(WEB) as base, chromium(1500, 1250) as driver:
+            page = PageSession(driver, base)
+            page.into_play()
+            before = page.last()["flip"]
+            # A click beside the picture (the bar's empty part) leaves play running.
+            bar = driver.find_element(By.ID, "bar")
+            ActionChains(driver).move_to_element_with_offset(bar, 0, 0).click().perform()
+            wait_for(driver, f"JSON.parse(window.auraTrace[window.auraTrace.length - 1]).flip > "
+                             f"{before + 60}", 10)
+            self.assertEqual(page.last()["scene"], "playFrame")
+            # Tab from the canvas reaches the bar's controls; the game takes no key there.
+            driver.execute_script("document.getElementById('canvas').focus()")
+            ActionChains(driver).send_keys(Keys.TAB).perform()
+            focused = driver.execute_script("return document.activeElement.closest('#bar') !== null")
+            self.assertTrue(focused, "Tab did not leave the canvas for the bar")
+            # Away (the window's blur), then a click on the paused picture goes on.
+            driver.execute_script("window.dispatchEvent(new Event('blur'))")
+            time.sleep(0.3)
+            paused = page.last()
+            time.sleep(1.2)
+            self.assertEqual(page.last()["seconds"], paused["seconds"], "play went on while away")
+            canvas = driver.find_element(By.ID, "canvas")
+            ActionChains(driver).move_to_element_with_offset(canvas, 0, 0).click().perform()
+            wait_for(driver, f"JSON.parse(window.auraTrace[window.auraTrace.length - 1]).seconds"
+                             f" > {paused['seconds'] + 1}", 10)
+            # Escape ends the game; Play again has the focus and Enter chooses it.
+            page.press(Keys.ESCAPE)
+            wait_for(driver, "window.auraFinished", 20)
+            wait_for(driver, "document.activeElement.textContent === 'Play again'", 5)
+            ActionChains(driver).send_keys(Keys.ENTER).perform()
+            wait_for(driver, "window.auraRuns === 1 && !window.auraFinished", 10)
+
+    def test_a_drag_in_the_fitted_picture_sends_a_unit(self):
+        with serve(WEB) as base, chromium() as driver:
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 1366, "height": 768, "deviceScaleFactor": 1, "mobile": False})
+            page = PageSession(driver, base)
+            page.into_play()
+            rect = driver.execute_script(
+                "var r = document.getElementById('canvas').getBoundingClientRect();"
+                "return [r.left, r.top, r.width, r.height]")
+            self.assertGreater(rect[3], 640, "the picture is not fitted at 1366 x 768")
+
+            def at(x, y):
+                return (int(rect[0] + (x + 0.5) * rect[2] / 640),
+                        int(rect[1] + (y + 0.5) * rect[3] / 480))
+            actions = ActionBuilder(driver)
+            actions.pointer_action.move_to_location(*at(195, 225)).pause(0.2).pointer_down()
+            actions.pointer_action.pause(0.2).move_to_location(*at(140, 240)).pause(0.2)
+            actions.pointer_action.pointer_up()
+            actions.perform()
+            wait_for(driver, "window.auraTrace.map(l => JSON.parse(l)).some(f => f.units && "
+                             "f.units[1][4] === 2) && JSON.parse(window.auraTrace["
+                             "window.auraTrace.length - 1]).units[1][0] !== 195", 10)
+
+    def test_a_bad_pack_says_what_native_says(self):
+        with tempfile.TemporaryDirectory() as work:
+            copy = os.path.join(work, "web")
+            shutil.copytree(WEB, copy, ignore=shutil.ignore_patterns("*.o", "CMakeFiles"))
+            reasons = bad_packs(copy)
+            with serve(copy) as base, chromium() as driver:
+                for name, reason in reasons.items():
+                    with self.subTest(pack=name):
+                        driver.get(base + "index.html?pack=" + name)
+                        shown = wait_for(driver, "window.auraMessage", 60)
+                        self.assertIn(reason, shown)
+                        self.assertIn(name, shown)
+                        self.assertNotIn("/pack", shown)
+                        button = driver.find_element(By.CSS_SELECTOR, "#message button")
+                        self.assertEqual(button.text, "Go on without it")
+                # Dropped onto the running game: the reason in the bar, play goes on.
+                driver.get(base + "index.html?trace=1")
+                PageSession(driver, base).wait_scene("titleFrame", 40)
+                for name, reason in reasons.items():
+                    with self.subTest(dropped=name):
+                        driver.execute_script(
+                            "window.auraPackRefusal = null;"
+                            "fetch(arguments[0]).then(r => r.arrayBuffer())"
+                            ".then(b => window.auraPacks.openPack(new Uint8Array(b), arguments[0]))",
+                            name)
+                        shown = wait_for(driver, "window.auraPackRefusal", 20)
+                        self.assertIn(reason, shown)
+                        self.assertIn(name, shown)
+                        self.assertNotIn("/dropped", shown)
 
 
 class Downloads(unittest.TestCase):

@@ -225,6 +225,20 @@ class Page(unittest.TestCase):
 
     # A missing or broken content file: the page shows what the native game says; a stage file
     # stops the game, a picture costs a warning and the game goes on.
+    # The page's live region carries the screens' lines for a screen reader, with speech off as
+    # the game starts by default.
+    def test_live_region_carries_the_screens_lines(self):
+        self.open("?seed=1&input=solutions/stage1.txt&frames=1200")
+        wait_for(self.driver, "window.auraFinished", timeout=120)
+        spoken = self.driver.execute_script("return window.auraSpoken || []")
+        self.assertEqual(spoken, ["Aura Tactics. Press Space.",
+                                  "Menu: Start. Up or down for Quit, Space to choose.",
+                                  "Stage 1. Time limit 3 minutes 0 seconds.",
+                                  "Stage 1 cleared."])
+        region = self.driver.find_element(By.ID, "spoken")
+        self.assertEqual(region.get_attribute("aria-live"), "polite")
+        self.assertEqual(region.get_attribute("textContent"), "Stage 1 cleared.")
+
     def test_content_errors_shown_on_page(self):
         for hook, name, fatal in [("remove", "stage.txt", True), ("damage", "gamedata.txt", True),
                                   ("remove", "team.BMP", False)]:

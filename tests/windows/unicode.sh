@@ -47,6 +47,8 @@ fi
 
 (cd "$here" && "$wine" "$game/aura-tactics.exe" --headless --replay aufnahme.txt --frames 800 \
   --trace wieder.jsonl 2> /dev/null)
+# A replay's lines also say where the replay stands; the rest is the recorded run's.
+[ -f "$here/wieder.jsonl" ] && sed -i 's/,"replay":{[^}]*}//' "$here/wieder.jsonl"
 if [ -s "$here/aufnahme.txt" ] && cmp -s "$here/spur.jsonl" "$here/wieder.jsonl"; then
   pass "--record into a non-ASCII folder replays to the same trace"
 else

@@ -1,5 +1,5 @@
-// The overlay sheet "help.BMP": the help page with the controls and the four spells, the
-// "PAUSED" word and the volume display, in the lettering of the other screens.
+// The overlay sheet "help.BMP": the help page with the controls and the four spells, its page of
+// assists, the "PAUSED" word and the volume display, in the lettering of the other screens.
 #include "tools/gen/art_help.h"
 
 #include <cmath>
@@ -125,8 +125,44 @@ bool drawHelpPage(Canvas* canvas) {
         fitted;
     y += 24;
   }
-  fitted = letterLine(canvas, fontCondensed, "F1  CLOSES THIS PAGE", 13, r.left, r.bottom - 26,
-                      r.right - r.left, footer) &&
+  fitted = letterLine(canvas, fontCondensed, "F1  CLOSES THIS PAGE     TAB  THE ASSISTS", 13,
+                      r.left, r.bottom - 26, r.right - r.left, footer) &&
+           fitted;
+  clearClip(canvas);
+  return fitted;
+}
+
+// The assists, each off unless settings.ini (or --set NAME=VALUE) turns it on.
+const HelpLine assistLines[] = {
+    {"SEND = CLICK", "CLICK A UNIT, THEN CLICK WHERE IT GOES: NO DRAG"},
+    {"SPEED = 75  /  50", "THE WHOLE GAME AT THREE QUARTERS OR HALF ITS PACE"},
+    {"CURSOR = LARGE", "THE POINTER AND THE TOUCH RING TWICE AS LARGE"},
+    {"CUES = SHAPES", "EACH ELEMENT'S OWN MARK BESIDE ITS COLOUR"},
+    {"SPEECH = YES", "THE SCREENS READ ALOUD"},
+};
+
+bool drawAssistsPage(Canvas* canvas) {
+  const SheetRect r = sheetRect(assistsPagePicture);
+  setClip(canvas, r);
+  page(canvas, r);
+  const LetterStyle heading = {rampGold, 15, 7, rim, true, alignCentre};
+  const LetterStyle keyStyle = {rampGold, 15, 10, rim, false, alignLeft};
+  const LetterStyle text = {rampGrey, 15, 11, rim, false, alignLeft};
+  const LetterStyle footer = {rampSteel, 13, 9, rim, false, alignCentre};
+  bool fitted = drawText(canvas, {r.left + 150, r.top + 10, r.right - 150, r.top + 46}, fontSerif,
+                         "ASSISTS", heading);
+  int32_t y = r.top + 60;
+  for (const HelpLine& line : assistLines) {
+    fitted =
+        letterLine(canvas, fontCondensed, line.key, 14, r.left + 32, y, 156, keyStyle) && fitted;
+    fitted = letterLine(canvas, fontCondensed, line.what, 14, r.left + 196, y, 376, text) && fitted;
+    y += 24;
+  }
+  fitted = letterLine(canvas, fontCondensed, "IN SETTINGS.INI, OR FOR ONE RUN: --SET NAME=VALUE",
+                      13, r.left, r.bottom - 46, r.right - r.left, footer) &&
+           fitted;
+  fitted = letterLine(canvas, fontCondensed, "F1  CLOSES THIS PAGE     TAB  THE CONTROLS", 13,
+                      r.left, r.bottom - 26, r.right - r.left, footer) &&
            fitted;
   clearClip(canvas);
   return fitted;
@@ -187,7 +223,8 @@ bool drawNoticeLetters(Canvas* canvas) {
 bool writeOverlaySheet(const std::string& folder, const Colour* palette, std::string* fault) {
   Canvas canvas;
   makeCanvas(&canvas, overlaySheetWidth, overlaySheetHeight, transparentIndex);
-  if (!drawHelpPage(&canvas) || !drawOverlayWords(&canvas) || !drawNoticeLetters(&canvas)) {
+  if (!drawHelpPage(&canvas) || !drawAssistsPage(&canvas) || !drawOverlayWords(&canvas) ||
+      !drawNoticeLetters(&canvas)) {
     *fault = "a line of the help page does not fit its place";
     return false;
   }

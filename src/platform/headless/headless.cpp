@@ -95,6 +95,7 @@ class HeadlessBackend : public DisplayDriver,
 };
 
 std::unique_ptr<HeadlessBackend> headless;
+std::unique_ptr<HeadlessBackend> quiet;
 
 bool startFromSettings(const BackendSettings& settings) {
   HeadlessOptions options;
@@ -145,6 +146,22 @@ void installHeadlessBackend(const HeadlessOptions& options) {
   postDeviceEvent(reset);
   HeadlessBackend* all = headless.get();
   installBackend(Backend{"headless", all, all, all, all, nullptr});
+}
+
+void installQuietBackend(uint64_t micros) {
+  if (!quiet) {
+    HeadlessOptions options;
+    options.captureAudio = false;
+    quiet = std::make_unique<HeadlessBackend>(options);
+  }
+  quiet->now_ = micros;
+  quiet->audioOpen_ = true;
+  HeadlessBackend* all = quiet.get();
+  installBackend(Backend{"headless", all, all, all, all, nullptr});
+}
+
+uint64_t quietBackendMicros() {
+  return quiet ? quiet->now_ : 0;
 }
 
 const uint8_t* headlessFramePixels() {

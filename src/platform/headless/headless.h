@@ -35,6 +35,13 @@ void headlessAdvanceClock(uint64_t microseconds);
 // why it could not.
 bool writeCapturedAudio(const std::string& path, int* error = nullptr);
 
+// A second, quiet headless backend for a replay's runs that nobody watches (its key frames, the
+// flips up to a seek): installs it with its clock at the given time, so its flips and turns step
+// time as the headless backend's do and the sound it mixes is dropped. The backend that ran before
+// is left as it was (not stopped); the caller puts it back with installBackend.
+void installQuietBackend(uint64_t micros);
+uint64_t quietBackendMicros();
+
 // For tests: installs a headless backend and creates the devices as start-up does (createDevices
 // of platform/devices.h, without a window); stopHeadlessDevices releases them all (releaseDevices)
 // and uninstalls the backend, whose captures stay readable.

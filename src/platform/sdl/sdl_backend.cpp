@@ -8,6 +8,7 @@
 
 #include "platform/sdl/sdl_devices.h"
 #include "platform/sdl/sdl_drivers.h"
+#include "platform/sdl/sdl_speech.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct SdlDrivers {
   SdlInput input;
   SdlClock clock;
   SdlSound sound;
+  SpeechDispatcherVoice speech;
 };
 
 SdlDrivers* sdl = nullptr;
@@ -50,6 +52,7 @@ bool startVideo() {
 
 void stop() {
   installBackend(Backend{});
+  installSpeechDriver(nullptr);
   delete sdl;
   sdl = nullptr;
 }
@@ -60,6 +63,7 @@ bool start(const BackendSettings& settings) {
   sdl = new SdlDrivers(settings);
   openSdlDevices(settings.virtualPad);
   installBackend(Backend{"sdl", &sdl->display, &sdl->input, &sdl->clock, &sdl->sound, nullptr});
+  installSpeechDriver(&sdl->speech);
   return true;
 }
 

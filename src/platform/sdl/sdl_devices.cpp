@@ -208,7 +208,8 @@ int longPressDots(const SDL_Rect& picture, SDL_Rect dots[maxSignDots]) {
   if (permille < 200) return 0;
   const int filled = maxSignDots * (permille - 200) / 800;
   const double scale = static_cast<double>(picture.w) / screenWidth;
-  const double radius = 22 * scale, size = std::max(2.0, 2.5 * scale);
+  const double large = backendSettings().largePointer ? 2 : 1;
+  const double radius = 22 * scale * large, size = std::max(2.0, 2.5 * scale) * large;
   const double centreX = picture.x + (at.x + 0.5) * scale;
   const double centreY = picture.y + (at.y + 0.5) * scale;
   for (int i = 0; i < filled; i++) {

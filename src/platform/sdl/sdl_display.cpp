@@ -112,6 +112,9 @@ bool SdlDisplay::openWindow(const char* title) {
 
 void SdlDisplay::closeWindow() {
   if (window_) SDL_SetWindowMouseRect(window_, nullptr);
+  if (fitted_) SDL_DestroyTexture(fitted_);
+  fitted_ = nullptr;
+  fittedWidth_ = fittedHeight_ = 0;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -158,6 +161,11 @@ void SdlDisplay::present(const uint8_t* pixels, int32_t pitch, const PaletteEntr
   }
   if (!renderer_) {
     presentToSurface(pixels, pitch);
+    waitForRefresh();
+    return;
+  }
+  if (pictureScaledSharp()) {
+    presentFitted(pixels, pitch);
     waitForRefresh();
     return;
   }
@@ -228,7 +236,52 @@ void SdlDisplay::placePicture() {
   int windowWidth = width, windowHeight = height;
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
   pixelsPerPoint_ = windowWidth > 0 ? static_cast<double>(width) / windowWidth : 1.0;
-  picture_ = fitPicture(width, height);
+  picture_ = fitPicture(width, height, settings_.picture);
+  if (pictureScaledSharp()) {
+    columns_.resize(static_cast<size_t>(picture_.right - picture_.left));
+    rows_.resize(static_cast<size_t>(picture_.bottom - picture_.top));
+    sharpScaleTaps(static_cast<int32_t>(columns_.size()), screenWidth, columns_.data());
+    sharpScaleTaps(static_cast<int32_t>(rows_.size()), screenHeight, rows_.data());
+  }
+}
+
+// A picture larger than the game's that is no whole scale of it.
+bool SdlDisplay::pictureScaledSharp() const {
+  const int32_t width = picture_.right - picture_.left, height = picture_.bottom - picture_.top;
+  return width >= screenWidth && height >= screenHeight &&
+         (width % screenWidth != 0 || height % screenHeight != 0 ||
+          width / screenWidth != height / screenHeight);
+}
+
+// The fitted picture through the renderer: scaled into a texture of its own size, which is
+// copied to the window one to one.
+void SdlDisplay::presentFitted(const uint8_t* pixels, int32_t pitch) {
+  const int width = picture_.right - picture_.left, height = picture_.bottom - picture_.top;
+  if (static_cast<int>(columns_.size()) != width || static_cast<int>(rows_.size()) != height)
+    return;
+  if (!fitted_ || fittedWidth_ != width || fittedHeight_ != height) {
+    if (fitted_) SDL_DestroyTexture(fitted_);
+    fitted_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    fittedWidth_ = width;
+    fittedHeight_ = height;
+    if (!fitted_) return;
+  }
+  void* target;
+  int targetPitch;
+  if (SDL_LockTexture(fitted_, nullptr, &target, &targetPitch) != 0) return;
+  scaleFrameSharp(pixels, pitch, lookup_, columns_.data(), width, rows_.data(), height,
+                  static_cast<uint32_t*>(target), targetPitch);
+  SDL_UnlockTexture(fitted_);
+  const SDL_Rect to = sdlRect(picture_);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, fitted_, nullptr, &to);
+  if (signDots_ > 0) {
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+    SDL_RenderFillRects(renderer_, dots_, signDots_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  }
+  SDL_RenderPresent(renderer_);
 }
 
 // The picture scaled into the window's own surface: each game pixel a square of the scale's
@@ -270,6 +323,12 @@ void SdlDisplay::presentToSurface(const uint8_t* pixels, int32_t pitch) {
         std::memcpy(reinterpret_cast<uint8_t*>(row) + static_cast<size_t>(k) * surface->pitch, row,
                     static_cast<size_t>(to.w) * 4);
     }
+  } else if (pictureScaledSharp() && to.w == picture.w && to.h == picture.h &&
+             static_cast<int>(columns_.size()) == to.w && static_cast<int>(rows_.size()) == to.h) {
+    scaleFrameSharp(pixels, pitch, surfaceColours_, columns_.data(), to.w, rows_.data(), to.h,
+                    reinterpret_cast<uint32_t*>(base + static_cast<size_t>(to.y) * surface->pitch) +
+                        to.x,
+                    surface->pitch);
   } else {
     // A picture shrunk to a small window: the nearest game pixel of every window pixel.
     for (int y = to.y; y < to.y + to.h; y++) {

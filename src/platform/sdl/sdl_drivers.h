@@ -5,9 +5,12 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/frame_pacing.h"
+#include "platform/present.h"
 #include "platform/sdl/sdl_devices.h"
 
 class SdlDisplay : public DisplayDriver {
@@ -41,6 +44,8 @@ class SdlDisplay : public DisplayDriver {
 
  private:
   void placePicture();
+  bool pictureScaledSharp() const;
+  void presentFitted(const uint8_t* pixels, int32_t pitch);
   void settleWindow();
   void presentToSurface(const uint8_t* pixels, int32_t pitch);
   void setIcon();
@@ -51,6 +56,13 @@ class SdlDisplay : public DisplayDriver {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  // A fitted picture (not a whole scale): scaled here with sharp edges, into fitted_ with a
+  // renderer, and the taps of its columns and rows.
+  SDL_Texture* fitted_ = nullptr;
+  int fittedWidth_ = 0;
+  int fittedHeight_ = 0;
+  std::vector<ScaleTap> columns_;
+  std::vector<ScaleTap> rows_;
   // Without a renderer: the window surface's size and format, and the palette in its colours.
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;

@@ -9,6 +9,14 @@ int32_t virtualKeyOf(SDL_Keycode code) {
   switch (code) {
     case SDLK_ESCAPE:
       return keyEscape;
+    case SDLK_PAGEUP:
+      return keyPageUp;
+    case SDLK_PAGEDOWN:
+      return keyPageDown;
+    case SDLK_HOME:
+      return keyHome;
+    case SDLK_END:
+      return keyEnd;
     case SDLK_SPACE:
       return keySpace;
     case SDLK_RETURN:

@@ -114,6 +114,21 @@ mergeInto(LibraryManager.library, {
       Aura.hooks().auraDownloads = (Aura.hooks().auraDownloads || []).concat([name]);
     }, 'image/png');
   },
+  // A line of the screens: always into the page's live region (a screen reader reads it), and
+  // spoken by the browser when the player chose speech = yes.
+  auraSay: function (linePointer, aloud) {
+    var hooks = typeof window !== 'undefined' ? window : globalThis;
+    var text = UTF8ToString(linePointer);
+    hooks.auraSpoken = (hooks.auraSpoken || []).concat([text]);
+    if (typeof document === 'undefined') return;
+    var region = document.getElementById('spoken');
+    if (region) region.textContent = text;
+    if (aloud && hooks.speechSynthesis && hooks.SpeechSynthesisUtterance) {
+      hooks.speechSynthesis.cancel();
+      hooks.speechSynthesis.speak(new hooks.SpeechSynthesisUtterance(text));
+    }
+  },
+
   auraPauseWhenHidden: function () {
     var hooks = typeof window !== 'undefined' ? window : globalThis;
     return hooks.auraPauseWhenHidden === false ? 0 : 1;

@@ -18,6 +18,8 @@ void auraToggleFullScreen();
 int auraFullScreen();
 // Offers the canvas's picture to the player as a numbered PNG download.
 void auraDownloadPicture();
+// A line of the screens for the page's live region, and for its speech when aloud.
+void auraSay(const char* line, int aloud);
 // The page's own setting: whether a hidden page or a lost focus pauses play.
 int auraPauseWhenHidden();
 // Opens the Web Audio output; 0 when the browser has none.

@@ -9,6 +9,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/speech.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/web_drivers.h"
 
@@ -60,6 +61,13 @@ class CanvasMirror : public DisplayDriver {
   CanvasPicture picture_;
 };
 
+// The page's voice: its live region, and the browser's speech.
+class PageVoice : public SpeechDriver {
+ public:
+  void say(const char* line, bool aloud) override { auraSay(line, aloud ? 1 : 0); }
+};
+PageVoice pageVoice;
+
 std::unique_ptr<WebDrivers> web;
 std::unique_ptr<CanvasMirror> mirror;
 std::unique_ptr<PageLoop> headlessLoop;
@@ -70,11 +78,13 @@ bool startWeb(const BackendSettings&) {
   web = std::make_unique<WebDrivers>();
   WebDrivers* all = web.get();
   installBackend(Backend{"web", &all->display, &all->input, &all->clock, &all->sound, &all->loop});
+  installSpeechDriver(&pageVoice);
   return true;
 }
 
 void stopWeb() {
   installBackend(Backend{});
+  installSpeechDriver(nullptr);
 }
 
 // "headless" in a page: as the native one starts it, then wrapped.
@@ -91,11 +101,13 @@ bool startPageHeadless(const BackendSettings& settings) {
   backend.display = mirror.get();
   backend.loop = headlessLoop.get();
   installBackend(backend);
+  installSpeechDriver(&pageVoice);
   return true;
 }
 
 void stopPageHeadless() {
   installBackend(Backend{});
+  installSpeechDriver(nullptr);
   if (!audioOutPath.empty() && !writeCapturedAudio(audioOutPath)) {
     std::fprintf(stderr, "aura-tactics: cannot write the sound %s\n", audioOutPath.c_str());
     noteBackendWriteFault();
@@ -128,4 +140,8 @@ void restoreWebFile(const std::string& path) {
 
 void saveWebData() {
   auraSaveData();
+}
+
+void wakeWebLoop() {
+  PageLoop::wake();
 }

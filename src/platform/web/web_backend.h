@@ -18,3 +18,5 @@ void restoreWebFile(const std::string& path);
 // Hands the data folder (the best runs) to the page, which keeps its whole files in the
 // browser's storage; nothing is kept where the page has no storage.
 void saveWebData();
+// Runs the page's loop at its next chance: the page changed what a waiting loop waits for.
+void wakeWebLoop();

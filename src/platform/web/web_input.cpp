@@ -2,7 +2,7 @@
 // events as they come (the keys named as on the desktop, points through the picture's mapping,
 // the browser's shortcuts left to the browser), queued with the fingers' and pads' events
 // in the one queue of web_devices, and posted to the shared front by pumpEvents in the order the
-// page saw them; a hidden page or a lost focus posts the focus loss.
+// page saw them; a hidden page or a window without the focus posts the focus loss.
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -36,7 +36,10 @@ int32_t virtualKey(const EmscriptenKeyboardEvent* event) {
       {"ArrowUp", keyUp},
       {"ArrowRight", keyRight},
       {"ArrowDown", keyDown},
-      {"Tab", keyTab},
+      {"PageUp", keyPageUp},
+      {"PageDown", keyPageDown},
+      {"Home", keyHome},
+      {"End", keyEnd},
       {"Delete", keyDelete},
       {"ShiftLeft", keyShift},
       {"ShiftRight", keyShift},
@@ -175,6 +178,18 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
   return EM_FALSE;
 }
 
+// The canvas lost the focus to the page's own controls: what was held is let go (its releases
+// will not come to the canvas), and play goes on.
+EM_BOOL onCanvasBlur(int, const EmscriptenFocusEvent*, void*) {
+  std::memset(claimed, 0, sizeof claimed);
+  dragging = false;
+  DeviceEvent posted;
+  posted.kind = DeviceEvent::focusLost;
+  posted.down = false;
+  queueDeviceEvent(posted);
+  return EM_FALSE;
+}
+
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   if (event->hidden) loseFocus();
   return EM_FALSE;
@@ -190,12 +205,16 @@ WebInput::WebInput() {
 
 void WebInput::attach() {
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-  emscripten_set_keydown_callback(window, nullptr, EM_TRUE, onKey);
-  emscripten_set_keyup_callback(window, nullptr, EM_TRUE, onKey);
+  // Keys only while the canvas has the focus: Tab, Enter and Space stay the page's elsewhere.
+  emscripten_set_keydown_callback("#canvas", nullptr, EM_TRUE, onKey);
+  emscripten_set_keyup_callback("#canvas", nullptr, EM_TRUE, onKey);
   emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, onMouse);
   emscripten_set_mousemove_callback(window, nullptr, EM_TRUE, onMouse);
   emscripten_set_mouseup_callback(window, nullptr, EM_TRUE, onMouse);
-  emscripten_set_blur_callback(window, nullptr, EM_TRUE, onBlur);
+  // The window's own blur only (not in the capture phase, where every element's blur is seen):
+  // a click beside the canvas is no reason to pause.
+  emscripten_set_blur_callback(window, nullptr, EM_FALSE, onBlur);
+  emscripten_set_blur_callback("#canvas", nullptr, EM_FALSE, onCanvasBlur);
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
 }
 

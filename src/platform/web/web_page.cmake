@@ -26,7 +26,7 @@ set(aura_web_common_links -msimd128 -mbulk-memory
 add_executable(aura-tactics ${CMAKE_SOURCE_DIR}/web/main.cpp ${AURA_BACKENDS_SOURCE})
 target_link_libraries(aura-tactics PRIVATE ${aura_web_game})
 target_link_options(aura-tactics PRIVATE ${aura_web_common_links} -sENVIRONMENT=web -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','addRunDependency','removeRunDependency']"
   --preload-file ${AURA_WEB_CONTENT}@/content --exclude-file "*alpha.dat")
 file(GLOB aura_web_content_files ${AURA_WEB_CONTENT}/*)
 set_target_properties(aura-tactics PROPERTIES LINK_DEPENDS "${aura_web_library};${aura_web_content_files}"

@@ -10,6 +10,7 @@
 
 #include "platform/win32/win32_devices.h"
 #include "platform/win32/win32_drivers.h"
+#include "platform/win32/win32_speech.h"
 
 namespace {
 
@@ -27,12 +28,14 @@ struct Win32Drivers {
   Win32Display display;
   Win32Input input;
   Win32Sound sound;
+  SapiVoice speech;
 };
 
 std::unique_ptr<Win32Drivers> win32;
 
 void stop() {
   installBackend(Backend{});
+  installSpeechDriver(nullptr);
   win32.reset();
 }
 
@@ -41,6 +44,7 @@ bool start(const BackendSettings& settings) {
   win32 = std::make_unique<Win32Drivers>(settings);
   installBackend(
       Backend{"win32", &win32->display, &win32->input, &win32->clock, &win32->sound, nullptr});
+  installSpeechDriver(&win32->speech);
   return true;
 }
 

@@ -31,8 +31,8 @@ constexpr Row rows[] = {
 
 void openXInputPads() {
   for (const char* name : {"xinput1_4.dll", "xinput1_3.dll", "xinput9_1_0.dll"}) {
-    library = LoadLibraryA(name);
     if (library) break;
+    library = LoadLibraryA(name);
   }
   if (!library) return;
   getState = reinterpret_cast<GetState>(
@@ -43,10 +43,10 @@ void openXInputPads() {
   }
 }
 
+// The library stays loaded until the process ends: XInput keeps threads of its own (the device
+// watch of Wine's, for one) that would run on in code already unloaded.
 void closeXInputPads() {
   getState = nullptr;
-  if (library) FreeLibrary(library);
-  library = nullptr;
 }
 
 void pollXInputPads(uint32_t now) {

@@ -233,7 +233,7 @@ Point Win32Display::gamePoint(int32_t x, int32_t y) const {
 Rect Win32Display::picture() const {
   RECT client{0, 0, screenWidth, screenHeight};
   if (window_) GetClientRect(window_, &client);
-  return fitPicture(client.right - client.left, client.bottom - client.top);
+  return fitPicture(client.right - client.left, client.bottom - client.top, settings_.picture);
 }
 
 // The window's outer rectangle: the whole monitor, or the scaled picture with its frame,
@@ -253,8 +253,8 @@ RECT Win32Display::frameFor(bool fullScreen) const {
   return RECT{left, top, left + width, top + height};
 }
 
-// The shown picture at the place's size: a whole scale, or below 1x the nearest game pixel of
-// every window pixel.
+// The shown picture at the place's size: a whole scale, a fitted size scaled with sharp edges,
+// or below 1x the nearest game pixel of every window pixel.
 void Win32Display::scalePicture(const Rect& place) {
   const int32_t width = place.right - place.left, height = place.bottom - place.top;
   if (!scaledStale_ && width == scaledPlace_.right - scaledPlace_.left &&
@@ -281,6 +281,15 @@ void Win32Display::scalePicture(const Rect& place) {
     }
     return;
   }
+  if (width >= screenWidth && height >= screenHeight) {
+    columns_.resize(static_cast<size_t>(width));
+    rows_.resize(static_cast<size_t>(height));
+    sharpScaleTaps(width, screenWidth, columns_.data());
+    sharpScaleTaps(height, screenHeight, rows_.data());
+    scaleFrameSharp(shown_, screenWidth, lookup_, columns_.data(), width, rows_.data(), height,
+                    scaled_.data(), width * 4);
+    return;
+  }
   for (int32_t y = 0; y < height; y++) {
     const uint8_t* from =
         shown_ + std::min(screenHeight - 1, y * screenHeight / height) * screenWidth;
@@ -293,7 +302,7 @@ void Win32Display::scalePicture(const Rect& place) {
 void Win32Display::draw(HWND window, HDC dc) {
   RECT client{0, 0, 0, 0};
   if (!GetClientRect(window, &client)) return;
-  const Rect place = fitPicture(client.right, client.bottom);
+  const Rect place = fitPicture(client.right, client.bottom, settings_.picture);
   const int32_t width = place.right - place.left, height = place.bottom - place.top;
   scalePicture(place);
   BITMAPINFOHEADER header{};

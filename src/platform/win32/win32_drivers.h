@@ -24,14 +24,14 @@
 #include "platform/device_events.h"
 #include "platform/display.h"
 #include "platform/frame_pacing.h"
+#include "platform/windows/wide_text.h"
 #include "platform/keys.h"
+#include "platform/present.h"
 
 // The class the program registers its window under; the system window carries the same name.
 extern const wchar_t* const windowClassName;
 
 // UTF-16 of UTF-8 text and back.
-std::wstring wideText(const std::string& text);
-std::string utf8Text(const wchar_t* text);
 
 class Win32Display : public DisplayDriver {
  public:
@@ -81,6 +81,8 @@ class Win32Display : public DisplayDriver {
   // The picture at the size the window shows it, in the display's 32-bit pixels: GDI then only
   // copies it (stretching an 8-bit picture costs Wine several milliseconds a frame).
   std::vector<uint32_t> scaled_;
+  std::vector<ScaleTap> columns_;  // a fitted picture's sharp-edged scaling
+  std::vector<ScaleTap> rows_;
   Rect scaledPlace_{0, 0, 0, 0};
   bool scaledStale_ = true;
   LARGE_INTEGER frequency_{};

@@ -78,6 +78,16 @@ LRESULT Win32Input::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       display_.focusChanged(focused);
       break;
     }
+    case WM_GETMINMAXINFO: {
+      // A window never smaller than the picture at its own size, frame included.
+      RECT least{0, 0, screenWidth, screenHeight};
+      AdjustWindowRectEx(&least, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                         0);
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize.x = least.right - least.left;
+      limits->ptMinTrackSize.y = least.bottom - least.top;
+      return 0;
+    }
     case WM_SIZE:
     case WM_MOVE:
       display_.applyConfinement();

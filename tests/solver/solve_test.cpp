@@ -257,14 +257,14 @@ TEST_F(SolveTest, ProvingChecksAndPacksCarryParsWhoseRecordingsVerify) {
 // again while it shows gives the plan's next move. The recording marks each hint asked and
 // --verify of it counts them.
 TEST_F(SolveTest, AHintIsTheSameOnEveryRunLeavesThePlayAsItWasAndIsRecorded) {
-  writeText(dir_ / "map.txt", mapText(false));
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(false));
   const std::string start =
       "seed 1\n210 key Space down\n212 key Space up\n214 key Space down\n216 key Space up\n"
       "218 key Space down\n220 key Space up\n";
   const std::string presses =
       "800 key H down\n802 key H up\n850 key H down\n852 key H up\n";
   const auto traceOf = [&](const std::string& script, const std::string& name) {
-    writeText(dir_ / (name + ".txt"), script);
+    tinyStage::writeText(dir_ / (name + ".txt"), script);
     const fs::path trace = dir_ / (name + ".trace");
     const GameRun run = runGame("--headless --content " + dir_.string() + " --input " +
                                 (dir_ / (name + ".txt")).string() + " --frames 1000 --trace " +

@@ -7,6 +7,7 @@ usage: tests/web/web_test.py NATIVE_BUILD_DIR WEB_BUILD_DIR"""
 import base64
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -321,7 +322,9 @@ class Packs(unittest.TestCase):
                 expected = file.read().splitlines()
         self.open(f"?pack=packs/trials.zip&replay=packs/trials-stage1.rec&frames={frames}")
         wait_for(self.driver, "window.auraFinished", timeout=120)
-        self.assertEqual(self.trace(), expected)
+        # A replay's lines say where the replay stands; the rest is the run's.
+        replayed = [re.sub(r',"replay":\{[^}]*\}', "", line) for line in self.trace()]
+        self.assertEqual(replayed, expected)
 
     def test_dropped_pack_plays_its_first_stage(self):
         self.open("?seed=1&trace=1")

@@ -43,7 +43,11 @@ std::vector<BestRun> parseIndex(const std::string& text) {
     BestRun run;
     if (!(words >> run.content >> run.stage >> run.seconds >> run.flip >> run.file)) continue;
     std::string mark;
-    run.assisted = words >> mark && mark == "assisted";
+    // The marks after the file name, in any order.
+    while (words >> mark) {
+      run.assisted = run.assisted || mark == "assisted";
+      run.hinted = run.hinted || mark == "hints";
+    }
     // Only a file name of our own making: nothing outside the folder is ever read or replaced.
     if (!isHash(run.content) || run.stage < 0 || run.file.find('/') != std::string::npos ||
         run.file.find('\\') != std::string::npos || run.file.rfind("..", 0) == 0)
@@ -58,7 +62,7 @@ std::string indexText(const std::vector<BestRun>& runs) {
   for (const BestRun& run : runs) {
     index += run.content + " " + std::to_string(run.stage) + " " + std::to_string(run.seconds) +
              " " + std::to_string(run.flip) + " " + run.file + (run.assisted ? " assisted" : "") +
-             "\n";
+             (run.hinted ? " hints" : "") + "\n";
   }
   return index;
 }
@@ -233,10 +237,10 @@ int listBestRuns() {
     if (regularFileSize(path.c_str(), &whole) &&
         readFileInto(path.c_str(), head, sizeof head, &size) == fileOk)
       title = recordedTitle(std::string(head, size));
-    std::printf("  %s%scontent %.16s  stage %d  %d s (flip %llu)  %s%s\n",
+    std::printf("  %s%scontent %.16s  stage %d  %d s (flip %llu)  %s%s%s\n",
                 printableText(title).c_str(), title.empty() ? "" : "  ", run.content.c_str(),
                 run.stage + 1, run.seconds, static_cast<unsigned long long>(run.flip),
-                run.file.c_str(), run.assisted ? "  assisted" : "");
+                run.file.c_str(), run.assisted ? "  assisted" : "", run.hinted ? "  with hints" : "");
   }
   return 0;
 }

@@ -14,6 +14,7 @@ struct BestRun {
   uint64_t flip = 0;      // the flip of the clear in its recording
   std::string file;       // the recording's file name in the runs folder
   bool assisted = false;  // played at an assist speed ("assisted" after the index line's file)
+  bool hinted = false;    // the player asked for hints before the clear ("hints" after it)
 };
 
 // The runs folder; "" when the system names no data folder.

@@ -58,6 +58,8 @@ const OptionHelp optionHelp[] = {
     {"--screenshot-dir DIR",
      "where screenshots go (default: F12 the pictures folder, headless the start folder)"},
     {"--audio-out FILE", "(headless) write the mixed sound as a WAV file"},
+    {"--show-times",
+     "(headless) after a clear, show the run's time, the best and the par as a window does"},
     {"--record FILE", "record the run (seed, input, clock readings) as a replayable script"},
     {"--replay FILE",
      "play a recording back; the trace matches the recorded run, which goes on past its end"},
@@ -211,6 +213,8 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       options.force = true;
     } else if (arg == "--packs") {
       options.packs = true;
+    } else if (arg == "--show-times") {
+      options.showTimes = true;
     } else if (arg == "--runs") {
       // With a folder after it: the runs of a site; alone: the list of the best runs kept.
       if (i + 1 < argc && argv[i + 1][0] != '-') {

@@ -38,6 +38,7 @@ struct Options {
   std::string makePackDir;
   std::string makePackPath;
   bool force = false;                // --force: replay a recording made on other stages
+  bool showTimes = false;            // --show-times: headless frames show the times after a clear
   std::string verifyPath;            // --verify RECORDING
   bool runs = false;                 // --runs: list the kept best runs
   bool packs = false;                // --packs: list the stage packs at hand

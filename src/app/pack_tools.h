@@ -2,7 +2,9 @@
 // stage data a run plays.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The player's own stage pack in the data folder, edited in place of stages that cannot be.
 constexpr const char* ownPackName = "my-stages.zip";
@@ -26,5 +28,8 @@ int listPacksTool();
 // mounted pack's entries or the content folder's files), each with its name and length; "" when
 // one cannot be read. Call after readConfiguration.
 std::string contentHash();
+// The par of each stage a run plays, in play frames (0: none proved): the mounted pack's, else
+// those of the content folder's shipped pack when it holds the folder's stages; empty for none.
+std::vector<int32_t> contentPars();
 // What the stage data is, for messages: the pack's file and name, or "the content folder".
 std::string contentLabel();

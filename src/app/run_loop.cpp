@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/best_runs.h"
+#include "app/clear_times.h"
 #include "app/device_settings.h"
 #include "app/dropped_pack.h"
+#include "app/hint.h"
 #include "app/links.h"
 #include "app/options.h"
 #include "app/run_record.h"
@@ -104,7 +106,10 @@ void writeTraceLine(bool digested) {
   appendTrace(&traceLine, "{\"flip\":%llu,\"scene\":\"%s\",\"stage\":%d,\"seconds\":%d",
               static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
               playSeconds);
-  if (runningScene == playFrame) writePlayTrace(&traceLine);
+  if (runningScene == playFrame) {
+    writePlayTrace(&traceLine);
+    writeHintTrace(&traceLine);
+  }
   appendTraceText(&traceLine, "}\n");
   if (digest) noteRunTrace(traceLine.bytes, traceLine.size);
   if (!written) return;
@@ -333,6 +338,8 @@ bool startGame() {
   if (!options.verifyPath.empty()) setUndrawnSurface(backBuffer);
   clipCursor(&playField);
   openOverlays();
+  // Hints in play (their buffers are made as play is entered); the window and the page draw them.
+  startHints(startSettings.hints && !options.edit && !options.solve, !headlessRun());
   setMasterVolume(startSettings.volume, startSettings.muted);
   // "F1: help" at the first play, where a player sees it: never in headless runs.
   const char* backend = currentBackend().name;
@@ -351,6 +358,9 @@ bool startGame() {
     endGame();
     return false;
   }
+  // The times after a clear: in the window and the page, headless only when asked for.
+  startClearTimes(startSettings.parTimes && !options.edit && options.verifyPath.empty() &&
+                  (!headlessRun() || options.showTimes));
   uint32_t seed = script.hasSeed     ? script.seed
                   : options.haveSeed ? options.seed
                                      : startupClockReading();
@@ -362,6 +372,7 @@ bool startGame() {
   goToScene(SceneId::enterTeamLogo);
   if (options.edit) {
     setSolverProgram(options.programPath.c_str());
+    setProofOnSave(!headlessRun());
     if (!openEditor(options.editIndex, fault, sizeof fault)) {
       std::fprintf(stderr, "aura-tactics: %s\n", fault);
       endGame();
@@ -392,6 +403,7 @@ bool loopTurn() {
   } else if (replay.turn && replay.turn()) {
     // The replay stands still or moved: the timeline showed its frame.
   } else if (!overlayTurn(currentScene == playFrame, currentScene == titleFrame)) {
+    if (currentScene == playFrame) hintTurn();
     runScene();
     // A paced scene that drew nothing lets the loop wait until it is due.
     const uint32_t idle = idleMilliseconds();
@@ -463,6 +475,7 @@ void endGame() {
   saveChangedSettings();
   settingsFile.clear();
   settingsApplied = false;
+  stopClearTimes();
   closeOverlays();
   releaseDevices();
   // The headless backend writes the sound of --audio-out as it stops.

@@ -177,6 +177,8 @@ void drawWords(int32_t cursorX, int32_t cursorY) {
   const std::string edited = editedPackLine();
   const int32_t editedLines = edited.empty() ? 0 : textLineHeight;
   y = drawWrapped(problem.text, y + textGap, problemColour, problemLastLine - editedLines);
+  if (editor.proof[0])
+    y = drawWrapped(editor.proof, y + textGap, editor.proofColour, problemLastLine - editedLines);
   drawWrapped(editor.status, y + textGap, editor.statusColour, statusLastLine - editedLines);
   if (!edited.empty()) drawLetters(edited.c_str(), textLeft, statusLastLine, letterPlain);
   drawLetters(keyHints, textLeft, keyHintTop, letterGold);

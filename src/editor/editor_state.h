@@ -49,6 +49,9 @@ struct EditorState {
   KeyEdges keys;
   char status[160];
   LetterColour statusColour;
+  // The proof of the stage last saved: "proving...", "proved, par ...", "not proved in 30 s".
+  char proof[96];
+  LetterColour proofColour;
   StageProblem problem;
   int32_t frame;
   // Colours of the installed palette nearest to the ones the editor draws with.
@@ -121,6 +124,11 @@ int32_t panelLineCount(const char* text);
 // background and stops it; each frame watches it, and an edit stops it.
 void toggleSolver();
 void watchSolver();
+// After a save: the solver proves the saved stage in the background; watchProof (once a frame)
+// shows on the panel how it ended; stopProof ends it.
+void proveSavedStage();
+void watchProof();
+void stopProof();
 bool solverRunning();
 
 // Draws the help page over the map view (editor_help.cpp).

@@ -141,6 +141,18 @@ TEST_F(BestRunsTest, TheListingCountsStagesFromOneAndNamesThePack) {
   EXPECT_EQ(listing.find("/games"), std::string::npos) << listing;
 }
 
+// A clear made with hints keeps the mark in the index (older games read the line as before); a
+// faster clear without them replaces it, mark and all.
+TEST_F(BestRunsTest, ABestRunMadeWithHintsSaysSo) {
+  BestRun hinted = cleared(0, 20, 900);
+  hinted.hinted = true;
+  ASSERT_TRUE(keepBestRuns(folder, a, {hinted, cleared(1, 30, 2000)}, "hinted"));
+  EXPECT_NE(readText(fs::path(folder) / "runs.txt").find("-stage-0.rec hints\n"), std::string::npos);
+  for (const BestRun& kept : readBestRuns(folder)) EXPECT_EQ(kept.hinted, kept.stage == 0);
+  ASSERT_TRUE(keepBestRuns(folder, a, {cleared(0, 15, 700)}, "unhinted"));
+  for (const BestRun& kept : readBestRuns(folder)) EXPECT_FALSE(kept.hinted);
+}
+
 enum class Planted { link, fifo, large };
 
 TEST_F(BestRunsTest, NoLinkIsFollowedNoFifoOpenedAndAnIndexNotOursIsLeftAsItIs) {

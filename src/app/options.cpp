@@ -58,6 +58,8 @@ const OptionHelp optionHelp[] = {
     {"--screenshot-dir DIR",
      "where screenshots go (default: F12 the pictures folder, headless the start folder)"},
     {"--audio-out FILE", "(headless) write the mixed sound as a WAV file"},
+    {"--show-times",
+     "(headless) after a clear, show the run's time, the best and the par as a window does"},
     {"--record FILE", "record the run (seed, input, clock readings) as a replayable script"},
     {"--replay FILE",
      "play a recording back; the trace matches the recorded run, which goes on past its end"},
@@ -74,6 +76,7 @@ const OptionHelp optionHelp[] = {
     {"--verify RECORDING", "replay a recording headless and say as JSON whether it matches"},
     {"--force", "with --replay: play a recording made on other stages anyway"},
     {"--runs", "list the best runs kept"},
+    {"--packs", "list the stage packs that come with the game, and your own"},
     {"--link FILE", "print the link of a pack, or of a recording (with --pack: and its pack)"},
     {"--stage-link N", "print the link of stage N (0-based) alone, of the stages or --pack"},
     {"--open LINK-OR-FILE",
@@ -231,6 +234,10 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       if (!value(&options.verifyPath)) return bad("");
     } else if (arg == "--force") {
       options.force = true;
+    } else if (arg == "--packs") {
+      options.packs = true;
+    } else if (arg == "--show-times") {
+      options.showTimes = true;
     } else if (arg == "--runs") {
       // With a folder after it: the runs of a site; alone: the list of the best runs kept.
       if (i + 1 < argc && argv[i + 1][0] != '-') {

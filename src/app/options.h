@@ -42,8 +42,10 @@ struct Options {
   std::string makePackDir;
   std::string makePackPath;
   bool force = false;                // --force: replay a recording made on other stages
+  bool showTimes = false;            // --show-times: headless frames show the times after a clear
   std::string verifyPath;            // --verify RECORDING
   bool runs = false;                 // --runs: list the kept best runs
+  bool packs = false;                // --packs: list the stage packs at hand
   bool solve = false;  // --solve N: search for input that clears stage solveIndex
   int32_t solveIndex = 0;
   double solveSeconds = 60;  // --seconds S: the search's time

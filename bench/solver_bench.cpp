@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "app/hint.h"
 #include "app/scenes.h"
 #include "gfx/sheets.h"
 #include "platform/clock.h"
@@ -11,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "play/play.h"
 #include "stage/kinds.h"
 #include "stage/stage.h"
@@ -129,5 +131,31 @@ void BM_SolverFramesShown(benchmark::State& state) {
 }
 BENCHMARK(BM_SolverFramesShown)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolverFrames)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+// One hint asked at the first frame of a stage's play: the whole search behind it (a fixed number
+// of frames, or fewer when it finds a clear first), the play put back as it was. One iteration
+// is one press of H; the time is what the player waits in a window.
+void BM_Hint(benchmark::State& state) {
+  const int32_t stage = static_cast<int32_t>(state.range(0));
+  if (!enterStage(stage)) {
+    state.SkipWithError("no built content");
+    stopHeadlessDevices();
+    return;
+  }
+  startHints(true, false);
+  prepareHints();
+  for (auto _ : state) {
+    inputKeyEvent(keyH, true);
+    hintTurn();
+    inputKeyEvent(keyH, false);
+    // Let go of H, and past the hint's showing, so that the next press searches afresh.
+    setFlipCount(flipCount() + 400);
+    hintTurn();
+  }
+  resetHints();
+  leavePlay();
+  stopHeadlessDevices();
+}
+BENCHMARK(BM_Hint)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

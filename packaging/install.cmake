@@ -1,6 +1,8 @@
 # What `cmake --install` puts under its prefix, and the Debian package made of it with cpack:
 #   games/aura-tactics                       the game (where Debian puts games)
 #   share/aura-tactics/                      its content (the game looks there, beside games/)
+#   share/aura-tactics/packs/                the stage packs that come with it (shipped.zip, trials.zip),
+#                                            listed by --packs
 #   share/applications/ID.desktop            the desktop entry
 #   share/metainfo/ID.metainfo.xml           the AppStream entry for software centres
 #   share/mime/packages/ID.xml               the stage pack's file type (.aurapack), for the

@@ -19,14 +19,40 @@ def escape(text):
     return text
 
 
+# The documents speak to someone in the source tree; the manual, to a player of the installed
+# game: their places in the tree become what an installed game has, or go.
+FOR_THE_INSTALLED = [
+    (r"(?:\.\./)?content/README\.md(?:#[\w-]+)?", "the README of the game's stage sources"),
+    (r"\bdocs/([A-Z_]+\.md)\b", r"\1"),
+    (r"`build/content` after a build", "`share/aura-tactics` of the installed game"),
+    (r" The pictures and sounds are made by our own generator in `tools/` during the build; the "
+     r"stage files come from `content/`, whose README explains their format\.",
+     " The pictures and sounds are made by the game's own generator when it is built."),
+    (r", as the solutions in `content/solutions/` do, so that they play by themselves",
+     ", so that it plays by itself"),
+    (r"; `tests/solutions/devices/` holds the first stage played by touch and by pad\.", "."),
+]
+# What must never reach the manual: Markdown's marks and places in the source tree.
+NOT_IN_THE_MANUAL = re.compile(r"\*\*|(?<![\w/.~-])(?:build|tools|tests|src|content|docs)/")
+
+
 def inline(text):
-    """Markdown's `code` in bold, links reduced to their text, then escaped."""
+    """Markdown's `code` and **strong** in bold, *emphasis* in italics, links reduced to their
+    text, then escaped."""
     text = re.sub(r"\[([^\]]+)\]\([^)]+\)", r"\1", text)
     text = re.sub(r"<(https?://[^>]+)>", r"\1", text)
+    for pattern, replacement in FOR_THE_INSTALLED:
+        text = re.sub(pattern, replacement, text)
     parts = re.split(r"`([^`]*)`", text)
     out = []
     for i, part in enumerate(parts):
-        out.append("\\fB" + escape(part) + "\\fR" if i % 2 else escape(part))
+        if i % 2:
+            out.append("\\fB" + escape(part) + "\\fR")
+            continue
+        part = escape(part)
+        part = re.sub(r"\*\*(.+?)\*\*", r"\\fB\1\\fR", part)
+        part = re.sub(r"(?<![\w*])\*(?=\S)([^*]+?)(?<=\S)\*(?![\w*])", r"\\fI\1\\fR", part)
+        out.append(part)
     return "".join(out)
 
 
@@ -182,6 +208,13 @@ def main():
         ".B AURA_CONTENT",
         "the folder of the game's content, when \\fB\\-\\-content\\fR is not given",
         ".TP",
+        ".B HOME",
+        "the base of the folders below when their own variables are not set",
+        ".TP",
+        ".B PATH",
+        "searched for the game's own executable, to find the content beside it, when the system "
+        "does not say where it runs from",
+        ".TP",
         ".B XDG_CONFIG_HOME",
         "where the settings file lives (default \\fI~/.config\\fR)",
         ".TP",
@@ -191,7 +224,24 @@ def main():
         ".B XDG_PICTURES_DIR",
         "where F12 writes its screenshots (else \\fBxdg\\-user\\-dir PICTURES\\fR, else "
         "\\fI~/Pictures\\fR, else the folder the game was started from)",
+        ".TP",
+        ".B SDL_VIDEODRIVER",
+        "the SDL video driver; when it is not set and SDL finds no display, the game says so and "
+        "ends rather than open a window nobody sees (set it to \\fBdummy\\fR to run anyway; "
+        "SDL's other variables, such as "
+        "\\fBSDL_AUDIODRIVER\\fR, work as SDL documents them)",
+        ".TP",
+        ".B AURA_SPEECH_LOG",
+        "a file that receives every line the game would speak (\\fBspeech = yes\\fR), one a line, "
+        "for testing",
+        ".TP",
+        ".B AURA_SDL_VIRTUAL_PAD",
+        "an input script whose pad lines drive a virtual gamepad in the window, for testing",
     ]
+    bad = [l for l in page if NOT_IN_THE_MANUAL.search(l)]
+    if bad:
+        sys.exit("manpage.py: the manual would show Markdown or a source-tree path:\n" +
+                 "\n".join(bad))
     with open(out_path, "w", encoding="utf-8") as f:
         f.write("\n".join(page) + "\n")
 

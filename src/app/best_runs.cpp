@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/printable_text.h"
 #include "platform/system.h"
 
 namespace {
@@ -42,7 +43,11 @@ std::vector<BestRun> parseIndex(const std::string& text) {
     BestRun run;
     if (!(words >> run.content >> run.stage >> run.seconds >> run.flip >> run.file)) continue;
     std::string mark;
-    run.assisted = words >> mark && mark == "assisted";
+    // The marks after the file name, in any order.
+    while (words >> mark) {
+      run.assisted = run.assisted || mark == "assisted";
+      run.hinted = run.hinted || mark == "hints";
+    }
     // Only a file name of our own making: nothing outside the folder is ever read or replaced.
     if (!isHash(run.content) || run.stage < 0 || run.file.find('/') != std::string::npos ||
         run.file.find('\\') != std::string::npos || run.file.rfind("..", 0) == 0)
@@ -57,7 +62,7 @@ std::string indexText(const std::vector<BestRun>& runs) {
   for (const BestRun& run : runs) {
     index += run.content + " " + std::to_string(run.stage) + " " + std::to_string(run.seconds) +
              " " + std::to_string(run.flip) + " " + run.file + (run.assisted ? " assisted" : "") +
-             "\n";
+             (run.hinted ? " hints" : "") + "\n";
   }
   return index;
 }
@@ -75,7 +80,30 @@ bool makeRunsFolder(const std::string& folder) {
 
 std::string runsFolder() {
   const std::string data = dataFolder();
-  return data.empty() ? "" : data + "/runs";
+  return data.empty() ? "" : joinPath(data, "runs");
+}
+
+std::string recordedTitle(const std::string& recording) {
+  std::istringstream lines(recording);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("content ", 0) != 0) continue;
+    // "content HASH LABEL": a pack's label ends in its title, ("Title").
+    const size_t labelAt = line.find(' ', 8);
+    if (labelAt == std::string::npos) return "";
+    const std::string label = line.substr(labelAt + 1);
+    const size_t open = label.rfind(" (\"");
+    if (label.rfind("the pack ", 0) == 0 && open != std::string::npos && label.size() >= open + 5 &&
+        label.compare(label.size() - 2, 2, "\")") == 0) {
+      std::string title(1, '"');
+      title.append(label, open + 3, label.size() - open - 5);
+      title += '"';
+      return title;
+    }
+    if (label.rfind("the content folder ", 0) == 0) return "the content folder";
+    return label;
+  }
+  return "";
 }
 
 bool openRunsFolder(const std::string& folder) {
@@ -197,11 +225,22 @@ int listBestRuns() {
     std::printf("no best runs kept yet%s%s\n", folder.empty() ? "" : " in ", folder.c_str());
     return 0;
   }
-  std::printf("best runs in %s:\n", folder.c_str());
+  std::printf("best runs in %s:\n", shownPath(folder).c_str());
   for (const BestRun& run : runs) {
-    std::printf("  content %.16s  stage %d  %d s (flip %llu)  %s%s\n", run.content.c_str(),
-                run.stage, run.seconds, static_cast<unsigned long long>(run.flip), run.file.c_str(),
-                run.assisted ? "  assisted" : "");
+    // The recording's own first lines name the pack it was played on; a short read is enough.
+    char head[4096];
+    size_t size = 0;
+    uint64_t whole = 0;
+    std::string title;
+    const std::string path = joinPath(folder, run.file);
+    // Only a regular file is opened: a FIFO put there would hold the listing for ever.
+    if (regularFileSize(path.c_str(), &whole) &&
+        readFileInto(path.c_str(), head, sizeof head, &size) == fileOk)
+      title = recordedTitle(std::string(head, size));
+    std::printf("  %s%scontent %.16s  stage %d  %d s (flip %llu)  %s%s%s\n",
+                printableText(title).c_str(), title.empty() ? "" : "  ", run.content.c_str(),
+                run.stage + 1, run.seconds, static_cast<unsigned long long>(run.flip),
+                run.file.c_str(), run.assisted ? "  assisted" : "", run.hinted ? "  with hints" : "");
   }
   return 0;
 }

@@ -14,6 +14,7 @@ struct BestRun {
   uint64_t flip = 0;      // the flip of the clear in its recording
   std::string file;       // the recording's file name in the runs folder
   bool assisted = false;  // played at an assist speed ("assisted" after the index line's file)
+  bool hinted = false;    // the player asked for hints before the clear ("hints" after it)
 };
 
 // The runs folder; "" when the system names no data folder.
@@ -37,5 +38,8 @@ std::vector<BestRun> readBestRuns(const std::string& folder);
 bool keepBestRuns(const std::string& folder, const std::string& content,
                   const std::vector<BestRun>& cleared, const std::string& recording,
                   std::string* reason = nullptr);
-// --runs: the index as a table; the exit status.
+// What a recording's "content" line names: a pack's title in quotes ("\"Trials\""), "the content
+// folder", or "" when it has none.
+std::string recordedTitle(const std::string& recording);
+// --runs: the index as a table, stages counted from 1 and each named by its pack; the exit status.
 int listBestRuns();

@@ -58,16 +58,25 @@ const OptionHelp optionHelp[] = {
     {"--screenshot-dir DIR",
      "where screenshots go (default: F12 the pictures folder, headless the start folder)"},
     {"--audio-out FILE", "(headless) write the mixed sound as a WAV file"},
+    {"--show-times",
+     "(headless) after a clear, show the run's time, the best and the par as a window does"},
     {"--record FILE", "record the run (seed, input, clock readings) as a replayable script"},
     {"--replay FILE",
      "play a recording back; the trace matches the recorded run, which goes on past its end"},
     {"--seek F", "with --replay: start the replay at flip F (its key frames are made first)"},
+    {"--export FILE",
+     "with --replay: a clip of it, headless (.webm/.mp4 through ffmpeg, else a folder of PNG "
+     "frames and sound.wav)"},
+    {"--from F", "with --export: the clip's first flip (default 1)"},
+    {"--to F", "with --export: the clip's last flip (default: the recording's last)"},
+    {"--scale N", "with --export: each pixel as N x N (1 to 8, default 1)"},
     {"--check", "check the content's configuration and stage files"},
     {"--pack FILE", "play (or check, dump, edit) the stages of a stage pack"},
     {"--make-pack DIR FILE", "pack the stages of content folder DIR into the stage pack FILE"},
     {"--verify RECORDING", "replay a recording headless and say as JSON whether it matches"},
     {"--force", "with --replay: play a recording made on other stages anyway"},
     {"--runs", "list the best runs kept"},
+    {"--packs", "list the stage packs that come with the game, and your own"},
     {"--link FILE", "print the link of a pack, or of a recording (with --pack: and its pack)"},
     {"--stage-link N", "print the link of stage N (0-based) alone, of the stages or --pack"},
     {"--open LINK-OR-FILE",
@@ -120,6 +129,7 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
     *fault = why;
     return false;
   };
+  bool haveClipSpan = false;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     bool missing = false;
@@ -189,6 +199,22 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       if (!value(&text) || !parseDecimal(text, UINT64_MAX / 4, &number)) return bad(text);
       options.seek = number;
       options.haveSeek = true;
+    } else if (arg == "--export") {
+      if (!value(&options.exportPath) || options.exportPath.empty()) return bad("");
+    } else if (arg == "--from") {
+      if (!value(&text) || !parseDecimal(text, UINT64_MAX / 4, &number) || number < 1)
+        return bad(text);
+      options.exportFrom = number;
+      haveClipSpan = true;
+    } else if (arg == "--to") {
+      if (!value(&text) || !parseDecimal(text, UINT64_MAX / 4, &number) || number < 1)
+        return bad(text);
+      options.exportTo = number;
+      haveClipSpan = true;
+    } else if (arg == "--scale") {
+      if (!value(&text) || !parseDecimal(text, 8, &number) || number < 1) return bad(text);
+      options.exportScale = static_cast<int32_t>(number);
+      haveClipSpan = true;
     } else if (arg == "--render-stage") {
       if (!value(&text) || !parseDecimal(text, 1000000, &number)) return bad(text);
       if (!value(&options.renderPath)) return bad("");
@@ -208,6 +234,10 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
       if (!value(&options.verifyPath)) return bad("");
     } else if (arg == "--force") {
       options.force = true;
+    } else if (arg == "--packs") {
+      options.packs = true;
+    } else if (arg == "--show-times") {
+      options.showTimes = true;
     } else if (arg == "--runs") {
       // With a folder after it: the runs of a site; alone: the list of the best runs kept.
       if (i + 1 < argc && argv[i + 1][0] != '-') {
@@ -292,6 +322,15 @@ bool parseOptions(int argc, char** argv, std::string* fault) {
     return refuse("--verify-shard needs --runs FOLDER and --out FILE");
   if (!options.runsFolders.empty() && options.makeSiteDir.empty() && options.shardCount == 0)
     return refuse("--runs FOLDER goes with --make-site or --verify-shard");
+  if (haveClipSpan && options.exportPath.empty())
+    return refuse("--from, --to and --scale go with --export");
+  if (!options.exportPath.empty()) {
+    if (options.replayPath.empty() || !options.verifyPath.empty() || options.haveSeek)
+      return refuse("--export needs --replay (and no --verify or --seek)");
+    if (options.exportTo > 0 && options.exportTo < options.exportFrom)
+      return refuse("--to comes before --from");
+    if (!chooseBackend("headless")) return refuse("--export runs headless, with no other backend");
+  }
   if (!options.verifyPath.empty()) {
     if (!options.replayPath.empty() || !options.inputPath.empty() || !options.recordPath.empty() ||
         options.haveSeek)
@@ -328,6 +367,7 @@ void makePathsAbsolute() {
   options.tracePath = absolutePath(options.tracePath);
   options.screenshotDir = absolutePath(options.screenshotDir);
   options.audioOutPath = absolutePath(options.audioOutPath);
+  options.exportPath = absolutePath(options.exportPath);
   options.recordPath = absolutePath(options.recordPath);
   options.replayPath = absolutePath(options.replayPath);
   options.renderPath = absolutePath(options.renderPath);

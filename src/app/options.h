@@ -23,6 +23,10 @@ struct Options {
   bool haveSeek = false;  // --seek F: the replay starts at flip seek
   uint64_t seek = 0;
   std::string audioOutPath;
+  std::string exportPath;   // --export FILE: a clip of the --replay
+  uint64_t exportFrom = 1;  // --from F, --to F: its first and last flips (0: the recording's end)
+  uint64_t exportTo = 0;
+  int32_t exportScale = 1;  // --scale N: each pixel as N x N
   bool check = false;
   bool dump = false;
   int32_t dumpIndex = 0;
@@ -38,8 +42,10 @@ struct Options {
   std::string makePackDir;
   std::string makePackPath;
   bool force = false;                // --force: replay a recording made on other stages
+  bool showTimes = false;            // --show-times: headless frames show the times after a clear
   std::string verifyPath;            // --verify RECORDING
   bool runs = false;                 // --runs: list the kept best runs
+  bool packs = false;                // --packs: list the stage packs at hand
   bool solve = false;  // --solve N: search for input that clears stage solveIndex
   int32_t solveIndex = 0;
   double solveSeconds = 60;  // --seconds S: the search's time

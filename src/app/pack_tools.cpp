@@ -6,16 +6,21 @@
 
 #include "app/options.h"
 #include "app/prove_tool.h"
+#include "input/script.h"
 #include "pack/pack.h"
 #include "pack/sha256.h"
 #include "platform/files.h"
+#include "platform/folder_list.h"
 #include "platform/printable_text.h"
+#include "platform/system.h"
 #include "platform/workers.h"
 #include "stage/stage.h"
 #include "stage/text_reader.h"
 #include "world/world.h"
 
 namespace {
+
+constexpr char shippedPackPath[] = "packs/shipped.zip";
 
 // The stage data's files in the order the hash takes them: the configuration, then the five
 // stage files (a name given twice is taken once).
@@ -110,7 +115,9 @@ int makePackTool() {
   }
   Pack pack;
   std::string text, fault;
-  // A pack.ini beside the stages gives the name, author and description.
+  // A pack.ini beside the stages gives the name, author and description, and the pars proved
+  // before with their proofs beside the stages (proofs/stage-N.rec, the recordings that clear
+  // them, which go into the pack as its solutions/stage-N.rec).
   if (fileExists(packManifestName)) {
     PackManifest given;
     if (readWholeFile(packManifestName, &text) != fileOk) {
@@ -136,6 +143,26 @@ int makePackTool() {
     }
     pack.entries.push_back(ZipEntry{name, text});
   }
+  if (!pack.manifest.pars.empty() && !options.prove) {
+    if (pack.manifest.pars.size() != static_cast<size_t>(stageCount)) {
+      std::fprintf(stderr, "aura-tactics: %s/%s gives %zu pars for %d stages\n", dir.c_str(),
+                   packManifestName, pack.manifest.pars.size(), stageCount);
+      return 1;
+    }
+    // A par goes into the pack only with the recording that proves it.
+    for (int32_t stage = 0; stage < stageCount; stage++) {
+      if (pack.manifest.pars[static_cast<size_t>(stage)] == 0) continue;
+      const std::string proof = "proofs/stage-" + std::to_string(stage + 1) + ".rec";
+      uint64_t size = 0;
+      if (!regularFileSize(proof.c_str(), &size) || size > maxScriptSize ||
+          readWholeFile(proof.c_str(), &text) != fileOk) {
+        std::fprintf(stderr, "aura-tactics: %s/%s gives stage %d a par without its proof %s\n",
+                     dir.c_str(), packManifestName, stage + 1, proof.c_str());
+        return 1;
+      }
+      pack.entries.push_back(ZipEntry{parProofName(stage), text});
+    }
+  }
   if (!savePack(pack, options.makePackPath, &fault)) {
     std::fprintf(stderr, "aura-tactics: %s\n", fault.c_str());
     return 1;
@@ -143,6 +170,40 @@ int makePackTool() {
   std::printf("packed %d stage%s of %s into %s\n", stageCount, stageCount == 1 ? "" : "s",
               dir.c_str(), options.makePackPath.c_str());
   return options.prove ? provePack(&pack, content) : 0;
+}
+
+int listPacksTool() {
+  // The content folder is the working directory by now; a folder of thousands is no game's.
+  const std::string packs = joinPath(workingDirectory(), "packs");
+  std::vector<std::string> paths;
+  std::vector<FolderFile> files;
+  if (listFolderFiles(packs, 4096, &files)) {
+    for (const FolderFile& file : files) {
+      const size_t dot = file.name.rfind('.');
+      if (dot != std::string::npos && file.name.substr(dot) == ".zip")
+        paths.push_back(joinPath(packs, file.name));
+    }
+  }
+  const std::string data = dataFolder();
+  const std::string own = data.empty() ? "" : joinPath(data, ownPackName);
+  if (!own.empty() && fileExists(own.c_str())) paths.push_back(own);
+  if (paths.empty()) {
+    std::printf("no stage packs in %s\n", shownPath(packs).c_str());
+    return 0;
+  }
+  std::printf("stage packs (play one with --pack FILE):\n");
+  for (const std::string& path : paths) {
+    Pack pack;
+    std::string fault;
+    if (openPack(path, &pack, &fault)) {
+      std::printf("  %s  \"%s\", %d stage%s\n", shownPath(path).c_str(),
+                  printableText(pack.manifest.name).c_str(), pack.manifest.stageCount,
+                  pack.manifest.stageCount == 1 ? "" : "s");
+    } else {
+      std::printf("  %s  (%s)\n", shownPath(path).c_str(), printableText(fault).c_str());
+    }
+  }
+  return 0;
 }
 
 std::string contentHash() {
@@ -159,6 +220,22 @@ std::string contentHash() {
     sha256Add(&hash, bytes.data(), bytes.size());
   }
   return sha256Hex(&hash);
+}
+
+std::vector<int32_t> contentPars() {
+  if (const Pack* pack = mountedPack()) return pack->manifest.pars;
+  // The content folder's own stages: the pars of the shipped pack made of them, when its stage
+  // data is the folder's byte for byte.
+  Pack shipped;
+  std::string fault, bytes;
+  if (!fileExists(shippedPackPath) || !openPack(shippedPackPath, &shipped, &fault) ||
+      shipped.manifest.pars.size() != static_cast<size_t>(stageCount))
+    return {};
+  for (const std::string& name : stageDataNames()) {
+    const ZipEntry* entry = findPackEntry(shipped, name.c_str());
+    if (!entry || !readStageData(name, &bytes) || bytes != entry->bytes) return {};
+  }
+  return shipped.manifest.pars;
 }
 
 std::string contentLabel() {

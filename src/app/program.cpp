@@ -27,8 +27,6 @@ namespace {
 
 // The content came from the installed share folder: its stages belong to the system.
 bool installedContent = false;
-// The player's own stage pack in the data folder, edited in place of stages that cannot be.
-constexpr const char* ownPackName = "my-stages.zip";
 
 bool holdsContent(const std::string& folder) {
   return !folder.empty() && fileExists((folder + "/gamedata.txt").c_str());
@@ -57,10 +55,11 @@ bool enterContent(const char* argv0) {
   }
   reportStartupFault(
       "no game content (gamedata.txt) found; looked in $AURA_CONTENT (" +
-      (fromVariable.empty() ? std::string("not set") : shownPath(fromVariable)) + "), " +
-      (bundled.empty() ? std::string("the folder beside the program (unknown)")
-                       : shownPath(bundled) + ", " + shownPath(installed)) +
-      " and " + shownPath(options.startDirectory) + "; name the folder with --content DIR");
+          (fromVariable.empty() ? std::string("not set") : shownPath(fromVariable)) + "), " +
+          (bundled.empty() ? std::string("the folder beside the program (unknown)")
+                           : shownPath(bundled) + ", " + shownPath(installed)) +
+          " and " + shownPath(options.startDirectory) + "; name the folder with --content DIR",
+      startupFaultNoContent);
   return false;
 }
 
@@ -130,6 +129,7 @@ int runProgram(int argc, char** argv) {
   if (!enterContent(argc > 0 ? argv[0] : nullptr)) return 1;
   // A stage save that a crash interrupted lands (or goes) before anything reads the stages.
   finishInterruptedSaves();
+  if (options.packs) return listPacksTool();
   // Proving plays the stages, with the content folder's pictures and sounds.
   if (options.makePack) return makePackTool();
   // A pack's stage data stands in for the content folder's; its pictures and sounds stay.

@@ -1,6 +1,8 @@
 // Every part's own reset, in the order that lets each find the others still standing.
 #include "app/program_reset.h"
 
+#include "app/clear_times.h"
+#include "app/hint.h"
 #include "assist/assist.h"
 #include "input/device_input.h"
 #include "input/event_front.h"
@@ -28,6 +30,8 @@ void resetProgram() {
   resetWorld();
   resetScreens();
   resetOverlays();
+  resetHints();
+  stopClearTimes();
   inputReset();
   installEventFront();
   resetEventFront();

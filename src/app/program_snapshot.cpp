@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "app/clear_times.h"
+#include "app/hint.h"
 #include "app/run_loop.h"
 #include "gfx/bitmap.h"
 #include "input/device_input.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t partCount = 8 + deviceInputPartCount;
+constexpr int32_t partCount = 10 + deviceInputPartCount;
 
 // Every module's own record, in a fixed order.
 void programParts(StatePart parts[partCount]) {
@@ -24,6 +26,8 @@ void programParts(StatePart parts[partCount]) {
   parts[n++] = endingState();
   parts[n++] = overlayState();
   parts[n++] = eventFrontState();
+  parts[n++] = hintState();
+  parts[n++] = clearTimesState();
   parts[n++] = StatePart{basePalette, sizeof basePalette};
   StatePart devices[deviceInputPartCount];
   deviceInputState(devices);

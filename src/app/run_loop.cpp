@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "app/best_runs.h"
+#include "app/clear_times.h"
+#include "app/clip_export.h"
 #include "app/device_settings.h"
 #include "app/dropped_pack.h"
+#include "app/hint.h"
 #include "app/links.h"
 #include "app/options.h"
 #include "app/run_record.h"
@@ -104,7 +107,10 @@ void writeTraceLine(bool digested) {
   appendTrace(&traceLine, "{\"flip\":%llu,\"scene\":\"%s\",\"stage\":%d,\"seconds\":%d",
               static_cast<unsigned long long>(flipCount()), sceneName(runningScene), stageIndex,
               playSeconds);
-  if (runningScene == playFrame) writePlayTrace(&traceLine);
+  if (runningScene == playFrame) {
+    writePlayTrace(&traceLine);
+    writeHintTrace(&traceLine);
+  }
   appendTraceText(&traceLine, "}\n");
   if (digest) noteRunTrace(traceLine.bytes, traceLine.size);
   if (!written) return;
@@ -251,6 +257,7 @@ bool startChosenBackend() {
   settings.audioOutPath = options.audioOutPath;
   if (!headlessRun()) readVirtualPad(&settings.virtualPad);
   if (!startBackend(chosenBackend(), settings)) return false;
+  if (!options.exportPath.empty() && !startClipExport(recordedFlips(script))) return false;
   // The assist speed slows the frames and the clock alike (a virtual clock needs neither).
   setPacingShare(assists.speedPercent);
   setClockPace(assists.speedPercent);
@@ -333,6 +340,8 @@ bool startGame() {
   if (!options.verifyPath.empty()) setUndrawnSurface(backBuffer);
   clipCursor(&playField);
   openOverlays();
+  // Hints in play (their buffers are made as play is entered); the window and the page draw them.
+  startHints(startSettings.hints && !options.edit && !options.solve, !headlessRun());
   setMasterVolume(startSettings.volume, startSettings.muted);
   // "F1: help" at the first play, where a player sees it: never in headless runs.
   const char* backend = currentBackend().name;
@@ -351,6 +360,9 @@ bool startGame() {
     endGame();
     return false;
   }
+  // The times after a clear: in the window and the page, headless only when asked for.
+  startClearTimes(startSettings.parTimes && !options.edit && options.verifyPath.empty() &&
+                  (!headlessRun() || options.showTimes));
   uint32_t seed = script.hasSeed     ? script.seed
                   : options.haveSeed ? options.seed
                                      : startupClockReading();
@@ -362,6 +374,7 @@ bool startGame() {
   goToScene(SceneId::enterTeamLogo);
   if (options.edit) {
     setSolverProgram(options.programPath.c_str());
+    setProofOnSave(!headlessRun());
     if (!openEditor(options.editIndex, fault, sizeof fault)) {
       std::fprintf(stderr, "aura-tactics: %s\n", fault);
       endGame();
@@ -392,6 +405,7 @@ bool loopTurn() {
   } else if (replay.turn && replay.turn()) {
     // The replay stands still or moved: the timeline showed its frame.
   } else if (!overlayTurn(currentScene == playFrame, currentScene == titleFrame)) {
+    if (currentScene == playFrame) hintTurn();
     runScene();
     // A paced scene that drew nothing lets the loop wait until it is due.
     const uint32_t idle = idleMilliseconds();
@@ -463,11 +477,13 @@ void endGame() {
   saveChangedSettings();
   settingsFile.clear();
   settingsApplied = false;
+  stopClearTimes();
   closeOverlays();
   releaseDevices();
   // The headless backend writes the sound of --audio-out as it stops.
   stopBackend();
   if (backendWriteFaulted()) exitStatus = 1;
+  if (!finishClipExport()) exitStatus = 1;
   if (traceFile && std::fclose(traceFile) != 0)
     endForWriteFault("the trace", options.tracePath, errno);
   traceFile = nullptr;

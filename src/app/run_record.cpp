@@ -212,15 +212,30 @@ bool readRunRecording(std::string* text) {
          size <= 256u << 20 && readWholeFile(recordingPath.c_str(), text) == fileOk;
 }
 
+// The flip of the first "N hint" line of a recording's text; none gives UINT64_MAX.
+uint64_t firstHintFlip(const std::string& text) {
+  for (size_t at = text.find(" hint\n"); at != std::string::npos; at = text.find(" hint\n", at + 1)) {
+    const size_t start = text.rfind('\n', at);
+    uint64_t flip = 0;
+    if (parseDecimal(text.substr(start == std::string::npos ? 0 : start + 1,
+                                 at - (start == std::string::npos ? 0 : start + 1)),
+                     UINT64_MAX, &flip))
+      return flip;
+  }
+  return UINT64_MAX;
+}
+
 // Each stage cleared so far keeps text as its best run where it is faster than the kept one.
 void keepClearedStages(const std::string& folder, const std::string& text) {
   std::vector<BestRun> runs;
+  const uint64_t hintedFrom = firstHintFlip(text);
   for (const ClearedStage& stage : cleared) {
     BestRun run;
     run.stage = stage.stage;
     run.seconds = stage.seconds;
     run.flip = stage.flip;
     run.assisted = assists.speedPercent < 100;
+    run.hinted = hintedFrom <= stage.flip;
     runs.push_back(run);
   }
   std::string reason;
@@ -304,6 +319,10 @@ int verifyReport(const ParsedScript& script, bool contentMatched) {
     line += std::string(",\"verdict\":") + jsonText(verdict);
     if (script.assistSpeed < 100)
       line += ",\"assisted\":\"speed " + std::to_string(script.assistSpeed) + "\"";
+    // A run played with hints says how many it asked for.
+    int32_t hints = 0;
+    for (const ScriptEvent& event : script.events) hints += event.type == ScriptEvent::hintEvent;
+    if (hints > 0) line += ",\"hints\":" + std::to_string(hints);
     if (!matches) line += ",\"recordedResult\":" + jsonText(script.result);
   }
   std::printf("%s}\n", line.c_str());

@@ -2,6 +2,7 @@
 // counter.
 #include "app/scenes.h"
 
+#include "app/hint.h"
 #include "editor/editor.h"
 #include "platform/devices.h"
 #include "platform/input.h"
@@ -55,6 +56,8 @@ void enterStageStart() {
 
 void leaveStageStart() {
   releaseSceneSurfaces();
+  // The hint's search buffers are made here, as play is entered, never in a play frame.
+  prepareHints();
   goToScene(SceneId::enterPlay);
 }
 

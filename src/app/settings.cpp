@@ -115,6 +115,16 @@ bool readTopSetting(const std::string& key, const std::string& value, Settings* 
     settings->replayBar = defaults.replayBar;
     return refuse("replay_bar is \"yes\" or \"no\", not \"" + value + "\"; using yes");
   }
+  if (key == "hints") {
+    if (readYesNo(value, &settings->hints)) return true;
+    settings->hints = defaults.hints;
+    return refuse("hints is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+  }
+  if (key == "par_times") {
+    if (readYesNo(value, &settings->parTimes)) return true;
+    settings->parTimes = defaults.parTimes;
+    return refuse("par_times is \"yes\" or \"no\", not \"" + value + "\"; using yes");
+  }
   Assists& assist = settings->assists;
   if (key == "send") {
     if (value == "drag" || value == "click") return assist.sendByClick = value == "click", true;
@@ -153,6 +163,7 @@ bool operator==(const Settings& a, const Settings& b) {
          a.volume == b.volume && a.helpHint == b.helpHint &&
          a.muted == b.muted && a.pauseOnFocusLoss == b.pauseOnFocusLoss && a.assists == b.assists &&
          a.replayBar == b.replayBar &&
+         a.hints == b.hints && a.parTimes == b.parTimes &&
          sameDeviceSettings(a.keys, a.pad, b.keys, b.pad);
 }
 
@@ -274,6 +285,10 @@ std::string formatSettings(const Settings& settings) {
   text += std::string("cues = ") + (assist.shapeCues ? "shapes" : "colour") + "\n";
   text += "# speech: yes reads the screens aloud\n";
   text += std::string("speech = ") + yesNo(assist.speech) + "\n";
+  text += "# hints: H (a pad's Y) shows a hint in play, drawn over the field\n";
+  text += std::string("hints = ") + yesNo(settings.hints) + "\n";
+  text += "# par_times: after a clear, this run's time, the best and the par over the screen\n";
+  text += std::string("par_times = ") + yesNo(settings.parTimes) + "\n";
   text += formatDeviceSections(settings.keys, settings.pad);
   return text;
 }

@@ -24,6 +24,8 @@ struct Settings {
   bool pauseOnFocusLoss = true;
   bool helpHint = true;  // "F1: help" over the first seconds of the first play
   bool replayBar = true;  // the replay's timeline bar in the window
+  bool hints = true;     // H (the pad's Y) shows a hint in play, drawn over the field
+  bool parTimes = true;  // after a clear: this run's time, the best and the par over the screen
   KeyBindings keys = defaultKeyBindings();  // the [keys] section
   PadSettings pad = defaultPadSettings();   // the [pad] section
   Assists assists;                          // send, speed, cursor, cues, speech

@@ -16,6 +16,9 @@ bool editorStageExists(int32_t index, char* message, size_t messageSize);
 void setEditorNotice(const std::string& text);
 // The program that F6 runs to search for a solution of the stage (the game itself, --solve).
 void setSolverProgram(const char* path);
+// Whether each save starts a proof of the saved stage in the background (a window's editor; a
+// headless one, as tests run it, never starts one).
+void setProofOnSave(bool proving);
 // Whether the editor runs: Escape then belongs to it, not to the window.
 bool editorOpen();
 

@@ -2,11 +2,13 @@
 // kinds, the time and the charges, the view on the small map, and the words at its foot.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/editor_state.h"
 #include "editor/kind_names.h"
 #include "gfx/bitmap.h"
 #include "gfx/sheet_pictures.h"
+#include "pack/pack.h"
 #include "platform/devices.h"
 #include "render/sprites.h"
 #include "world/world.h"
@@ -171,8 +173,14 @@ void drawWords(int32_t cursorX, int32_t cursorY) {
   const LetterColour problemColour = problem.kind == problemNone ? letterGreen
                                      : problem.fatal             ? letterRed
                                                                  : letterGold;
-  y = drawWrapped(problem.text, y + textGap, problemColour, problemLastLine);
-  drawWrapped(editor.status, y + textGap, editor.statusColour, statusLastLine);
+  // Editing a pack, its file's name stays on the line above the key hints, whatever the messages.
+  const std::string edited = editedPackLine();
+  const int32_t editedLines = edited.empty() ? 0 : textLineHeight;
+  y = drawWrapped(problem.text, y + textGap, problemColour, problemLastLine - editedLines);
+  if (editor.proof[0])
+    y = drawWrapped(editor.proof, y + textGap, editor.proofColour, problemLastLine - editedLines);
+  drawWrapped(editor.status, y + textGap, editor.statusColour, statusLastLine - editedLines);
+  if (!edited.empty()) drawLetters(edited.c_str(), textLeft, statusLastLine, letterPlain);
   drawLetters(keyHints, textLeft, keyHintTop, letterGold);
 }
 
@@ -184,6 +192,15 @@ int32_t panelLineCount(const char* text) {
   for (size_t start = 0; start < length; lines++)
     start = nextLineStart(text, lineEnd(text, start, length), length);
   return lines;
+}
+
+std::string editedPackLine() {
+  const Pack* pack = mountedPack();
+  if (!pack) return "";
+  const size_t slash = pack->path.find_last_of("/\\");
+  const std::string file = pack->path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string shown = file.size() + 5 <= lettersPerLine ? "pack " + file : file;
+  return shown.substr(0, lettersPerLine);
 }
 
 const char* toolName(Tool tool) {
@@ -235,7 +252,7 @@ void describePlace(int32_t x, int32_t y, char* name, size_t nameSize, char* text
     std::snprintf(name, nameSize, "time limit");
     std::snprintf(text, textSize, "- and + by 10 s, with shift 1 s");
   } else if (y >= spellRowTop && y < spellRowTop + spellCount * spellRowHeight) {
-    std::snprintf(name, nameSize, "spell %d", (y - spellRowTop) / spellRowHeight);
+    std::snprintf(name, nameSize, "%s", spellName((y - spellRowTop) / spellRowHeight));
     std::snprintf(text, textSize, "- and + change its charges");
   } else {
     std::snprintf(name, nameSize, "%s", toolWords[editor.tool]);

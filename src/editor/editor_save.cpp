@@ -38,6 +38,7 @@ void saveStage() {
   }
   // The read-back used the world tables.
   refreshWorld();
+  if (ok) proveSavedStage();
 }
 
 void undoLastEdit() {

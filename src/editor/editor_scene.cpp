@@ -190,6 +190,7 @@ void editorFrame() {
   editor.problem = firstProblem(editor.document);
   sayCheckResult(editor.problem);
   watchSolver();
+  watchProof();
   scrollX = editor.viewX;
   scrollY = editor.viewY;
   drawEditor(cursor.x, cursor.y);
@@ -199,6 +200,7 @@ void editorFrame() {
 
 void leaveEditor() {
   if (solverRunning()) toggleSolver();  // a search left running would write after the editor
+  stopProof();
   releaseEditorSurfaces();
   editor.open = false;
 }

@@ -1,9 +1,14 @@
 // F6: the game's own solver (--solve) run in the background on the saved stage, of the content
 // folder or of the stage pack being edited; its solution and its output go into the player's data
-// folder (solutions/NAME-stageN.txt), never into the content.
+// folder (solutions/NAME-stageN.txt), never into the content. Every save proves the saved stage
+// the same way for a shorter time, and the panel says whether it can be won, its par, and when
+// the clear is too easy (no charge needed, or under two seconds).
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
@@ -16,7 +21,9 @@
 namespace {
 
 constexpr int32_t searchSeconds = 300;
+constexpr int32_t proofSeconds = 30;
 constexpr int32_t framesPerSecond = 60;
+constexpr int32_t trivialFrames = 2 * framesPerSecond;
 
 struct SolverRun {
   std::string program;
@@ -28,6 +35,8 @@ struct SolverRun {
 };
 
 SolverRun solverRun;
+SolverRun proofRun;
+bool proofOnSave = false;
 
 // What is being edited, to name its solutions by: the pack's file name without ".zip", else the
 // content folder's name.
@@ -54,6 +63,61 @@ std::string lastLineOf(const std::string& path) {
     start = end + 1;
   }
   return last;
+}
+
+// The folder of the player's own that the solver writes into; "" (with the status saying why)
+// when there is none.
+std::string solutionsFolder() {
+  const std::string data = dataFolder();
+  const std::string folder = data.empty() ? "" : joinPath(data, "solutions");
+  if (folder.empty() || !makeDirectories(folder) || !folderWritable(folder.c_str())) {
+    setStatus(letterRed, "the solver has no folder of yours to write into (%s)",
+              folder.empty() ? "no data folder" : shownPath(folder).c_str());
+    return "";
+  }
+  return folder;
+}
+
+// The solver's command line for the stage of the content or pack being edited.
+std::vector<std::string> solverArguments(const std::string& program, int32_t stage,
+                                         int32_t seconds, const std::string& out) {
+  std::vector<std::string> arguments = {program, "--content", workingDirectory()};
+  if (const Pack* pack = mountedPack()) {
+    arguments.push_back("--pack");
+    arguments.push_back(pack->path);
+  }
+  for (const std::string& word :
+       {std::string("--solve"), std::to_string(stage), std::string("--seconds"),
+        std::to_string(seconds), std::string("--out"), out})
+    arguments.push_back(word);
+  return arguments;
+}
+
+void setProof(LetterColour colour, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(editor.proof, sizeof editor.proof, format, arguments);
+  va_end(arguments);
+  editor.proofColour = colour;
+}
+
+// The play frames of the clear the solver found and checked, from the solution's first line
+// ("... this one N play frames."); 0 none.
+int32_t clearFramesOf(const std::string& solution) {
+  std::string text;
+  if (readWholeFile(solution.c_str(), &text) != fileOk) return 0;
+  const std::string words = ", this one ";
+  const size_t at = text.rfind(words);
+  if (at == std::string::npos) return 0;
+  return std::atoi(text.c_str() + at + words.size());
+}
+
+// Whether a solution charges any unit: a right button pressed in play (the way into the stage
+// uses keys only).
+bool chargesAUnit(const std::string& solution) {
+  std::string text;
+  return readWholeFile(solution.c_str(), &text) == fileOk &&
+         text.find(" button right down") != std::string::npos;
 }
 
 void stopSearch(const char* why) {
@@ -144,4 +208,63 @@ void watchSolver() {
   } else {
     setStatus(letterRed, "solver: %s", last.empty() ? "it ended without a word" : last.c_str());
   }
+}
+
+void stopProof() {
+  if (!proofRun.child.running) return;
+  stopChild(&proofRun.child);
+  removeFile(proofRun.outputPath.c_str());
+  removeFile(proofRun.solutionPath.c_str());
+}
+
+void setProofOnSave(bool proving) {
+  proofOnSave = proving;
+}
+
+void proveSavedStage() {
+  stopProof();
+  editor.proof[0] = 0;
+  if (!proofOnSave || solverRun.program.empty()) return;
+  const std::string folder = solutionsFolder();
+  if (folder.empty()) return;
+  proofRun.stage = editor.content.stageIndex;
+  const std::string name = ".proof-" + std::to_string(processId()) + "-stage" +
+                           std::to_string(proofRun.stage + 1);
+  proofRun.solutionPath = joinPath(folder, name + ".txt");
+  proofRun.outputPath = joinPath(folder, name + ".log");
+  if (!startChild(solverArguments(solverRun.program, proofRun.stage, proofSeconds,
+                                  proofRun.solutionPath),
+                  proofRun.outputPath, &proofRun.child)) {
+    setProof(letterRed, "the proof could not be started");
+    return;
+  }
+  proofRun.startFrame = editor.frame;
+  setProof(letterPlain, "proving stage %d...", proofRun.stage + 1);
+}
+
+void watchProof() {
+  if (!proofRun.child.running) return;
+  if (editor.content.stageIndex != proofRun.stage) {
+    stopProof();
+    editor.proof[0] = 0;
+    return;
+  }
+  if (childRunning(&proofRun.child)) return;
+  const int32_t frames = clearFramesOf(proofRun.solutionPath);
+  const bool charged = chargesAUnit(proofRun.solutionPath);
+  removeFile(proofRun.outputPath.c_str());
+  removeFile(proofRun.solutionPath.c_str());
+  if (proofRun.child.status != 0 || frames <= 0) {
+    setProof(letterRed, "NOT PROVED IN %d S", proofSeconds);
+    printMessage("stage %d not proved in %d s", proofRun.stage + 1, proofSeconds);
+    return;
+  }
+  const bool trivial = !charged || frames < trivialFrames;
+  setProof(trivial ? letterGold : letterGreen, "PROVED par %d.%d s%s", frames / framesPerSecond,
+           frames % framesPerSecond / 6, trivial ? " warning: a trivial clear" : "");
+  printMessage("stage %d proved, par %d frames (%d.%d s)%s", proofRun.stage + 1, frames,
+               frames / framesPerSecond, frames % framesPerSecond / 6,
+               !trivial  ? ""
+               : charged ? "; warning: a trivial clear, in under two seconds"
+                         : "; warning: a trivial clear, without any charge");
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "editor/check.h"
 #include "editor/document.h"
@@ -48,6 +49,9 @@ struct EditorState {
   KeyEdges keys;
   char status[160];
   LetterColour statusColour;
+  // The proof of the stage last saved: "proving...", "proved, par ...", "not proved in 30 s".
+  char proof[96];
+  LetterColour proofColour;
   StageProblem problem;
   int32_t frame;
   // Colours of the installed palette nearest to the ones the editor draws with.
@@ -113,12 +117,20 @@ void fillArea(const Rect& rect, uint8_t colour);
 void drawFrame(Rect r, uint8_t colour, const Rect& area);
 // Tiles as the palette and the small map show them, written straight into the back buffer.
 void drawSmallPictures();
+// The panel's line naming the pack being edited ("pack NAME.zip", or the file's name alone where
+// that does not fit); "" for the content folder.
+std::string editedPackLine();
 // The lines that text takes on the panel, broken between words as drawn.
 int32_t panelLineCount(const char* text);
 // The search for a solution (editor_solve.cpp): F6 starts it on the saved stage in the
 // background and stops it; each frame watches it, and an edit stops it.
 void toggleSolver();
 void watchSolver();
+// After a save: the solver proves the saved stage in the background; watchProof (once a frame)
+// shows on the panel how it ended; stopProof ends it.
+void proveSavedStage();
+void watchProof();
+void stopProof();
 bool solverRunning();
 
 // Draws the help page over the map view (editor_help.cpp).

@@ -1,4 +1,4 @@
-// The names of the unit and object kinds, as the editor shows them.
+// The names of the unit and object kinds and of the spells, as the editor shows them.
 #pragma once
 
 #include <cstdint>
@@ -12,4 +12,10 @@ inline const char* kindName(ActorList list, int32_t kind) {
   const int8_t low = static_cast<int8_t>(static_cast<uint8_t>(kind & 0xff));
   if (low < 0 || low >= kindCount) return "unknown kind";
   return list == unitList ? unitNames[low] : objectNames[low];
+}
+
+// The spells by the elements they give, as the help page and the cue marks name them.
+inline const char* spellName(int32_t spell) {
+  static const char* const names[] = {"fire", "spark", "star", "void"};
+  return spell >= 0 && spell < 4 ? names[spell] : "unknown spell";
 }

@@ -97,7 +97,7 @@ std::string packLockPath(const std::string& packPath) {
 
 bool SaveLock::take(char* message, size_t messageSize) {
   int error = 0;
-  if (!lockFile(saveLockName, saveLockWait, &lock_, &error)) {
+  if (!lockFileForOneSave(saveLockName, saveLockWait, &lock_, &error)) {
     if (error == EWOULDBLOCK) {
       std::snprintf(message, messageSize,
                     "not saved: another editor is saving into this folder (%s); try again",
@@ -238,8 +238,23 @@ bool finishInterruptedSaves() {
                            "spell.txt.tmp", "object.txt.tmp"}) {
     std::remove(name);
   }
+  // The lock is held over the completion only, and its file goes again with it: nothing of the
+  // editor's stays in the folder. A lock file that an earlier version or a killed save left goes
+  // too, unless a save holds it now.
+  FileLock lock;
+  int error = 0;
+  if (fileExists(saveJournalName)) {
+    if (!lockFileForOneSave(saveLockName, saveLockWait, &lock, &error)) {
+      std::fprintf(stderr, "aura-tactics: cannot lock %s: %s\n", saveLockName,
+                   std::strerror(error));
+      return false;
+    }
+  } else if (fileExists(saveLockName)) {
+    lockFileForOneSave(saveLockName, 0, &lock);
+  }
   std::string report;
-  const bool finished = finishFileSets(saveJournalName, saveLockName, ".", &report);
+  const bool finished = finishFileSets(saveJournalName, nullptr, ".", &report);
+  unlockFile(&lock);
   for (size_t at = 0; at < report.size();) {
     size_t end = report.find('\n', at);
     if (end == std::string::npos) end = report.size();

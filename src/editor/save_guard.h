@@ -12,7 +12,8 @@
 #include "pack/pack.h"
 #include "platform/files.h"
 
-// The journal and the lock file of stage saves, in the content folder.
+// The journal and the lock file of stage saves, in the content folder; the lock file is there only
+// while a save runs.
 constexpr const char* saveJournalName = "edit.journal";
 constexpr const char* saveLockName = "edit.lock";
 // How long a save waits for another editor's save to end.

@@ -26,6 +26,7 @@ const GameActionInfo gameActions[actionCount] = {
     {"stage_4", key0 + 4, key0 + 4, "jump to stage 4"},
     {"stage_5", key0 + 5, key0 + 5, "jump to stage 5"},
     {"stage_6", key0 + 6, key0 + 6, "jump to stage 6"},
+    {"hint", keyH, keyH, "a hint: the next move from here (again: the move after it)"},
     {"left_button", keyLeftButton, 0, "left button (select and send); Space on the title"},
     {"right_button", keyRightButton, 0, "right button (charge)"},
 };

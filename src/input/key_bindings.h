@@ -24,6 +24,7 @@ enum GameAction : int32_t {
   actionSkip,
   actionStage0,  // the stage keys 0 to 6 follow in order
   actionStage6 = actionStage0 + 6,
+  actionHint,
   actionLeftButton,  // pad only: the left button, Space on the title and the ending
   actionRightButton,
   actionCount,

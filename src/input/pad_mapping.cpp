@@ -89,6 +89,7 @@ PadSettings defaultPadSettings() {
   for (int32_t& action : settings.actions) action = actionNone;
   settings.actions[padA] = actionLeftButton;
   settings.actions[padB] = actionRightButton;
+  settings.actions[padY] = actionHint;
   settings.actions[padBack] = actionHelp;
   settings.actions[padStart] = actionPause;
   settings.actions[padLeftShoulder] = actionSpellPrevious;

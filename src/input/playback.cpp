@@ -70,6 +70,9 @@ void applyPlayback(uint64_t presentedFlips) {
         // The replay's own pack stands for the file that was dropped.
         postDroppedFile("");
         break;
+      case ScriptEvent::hintEvent:
+        // The hint key's own events ask for it again.
+        break;
       case ScriptEvent::touchDownEvent:
         fingerDown(event.key, event.x, event.y);
         break;

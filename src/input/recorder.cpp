@@ -115,6 +115,14 @@ void recordDrop() {
   writeEvent(event);
 }
 
+void recordHint() {
+  if (!recordFile) return;
+  ScriptEvent event{};
+  event.flip = recordedFlip;
+  event.type = ScriptEvent::hintEvent;
+  writeEvent(event);
+}
+
 void recordLine(const std::string& line) {
   if (!recordFile) return;
   std::fputs(line.c_str(), recordFile);

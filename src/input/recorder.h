@@ -22,6 +22,8 @@ void flushRecording();
 void recordSeed(uint32_t seed);
 // Writes the drop of a stage pack onto the window at the current flip.
 void recordDrop();
+// Writes that the player asked for a hint at the current flip.
+void recordHint();
 // Writes one line of its own ("version ...", "content ...", "result ...") as it stands.
 void recordLine(const std::string& line);
 // Writes what the interval before this flip left (the last cursor position and clock reading);

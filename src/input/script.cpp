@@ -1,5 +1,5 @@
 // The format of input scripts and recordings, read and written: one event per line,
-// "<flip> key|mouse|button|close|focus|clock|touch|pad|drop ...", and "seed <n>", "version",
+// "<flip> key|mouse|button|close|focus|clock|touch|pad|drop|hint ...", and "seed <n>", "version",
 // "content", "assist", "result" and "branched <flip>" lines in recordings.
 #include "input/script.h"
 
@@ -153,6 +153,9 @@ bool parseInputScript(const std::string& text, ParsedScript* script, std::string
       } else if (ok && w[1] == "drop") {
         event.type = ScriptEvent::dropEvent;
         ok = w.size() == 2;
+      } else if (ok && w[1] == "hint") {
+        event.type = ScriptEvent::hintEvent;
+        ok = w.size() == 2;
       } else if (ok && w[1] == "clock") {
         event.type = ScriptEvent::clockEvent;
         ok = w.size() == 3 && parseDecimal(w[2], UINT32_MAX, &number);
@@ -212,6 +215,9 @@ bool formatScriptEvent(const ScriptEvent& event, char* line, size_t size) {
       return true;
     case ScriptEvent::dropEvent:
       std::snprintf(line, size, "%llu drop\n", flip);
+      return true;
+    case ScriptEvent::hintEvent:
+      std::snprintf(line, size, "%llu hint\n", flip);
       return true;
     case ScriptEvent::clockEvent:
       std::snprintf(line, size, "%llu clock %u\n", flip, event.clock);

@@ -25,6 +25,7 @@ struct ScriptEvent {
     padButtonChange,
     padAxisChange,
     dropEvent,  // a stage pack was dropped onto the window (a replay takes its --pack)
+    hintEvent,  // the player asked for a hint (a mark: the hint key's own events replay it)
   } type;
   int32_t key;  // virtual key (key and button events); finger id; pad button or axis
   bool down;

@@ -25,6 +25,7 @@ enum Key : int32_t {
   keyDelete = 46,
   key0 = 48,  // '0'..'9' are 48..57
   keyA = 65,  // 'A'..'Z' are 65..90
+  keyH = 72,
   keyL = 76,
   keyM = 77,
   keyP = 80,

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/native_system.h"
+#include "platform/system.h"
 
 std::string choosePicturesFolder(const std::string& variable, const std::string& desktopAnswer,
                                  const std::string& home, bool homePicturesExists,
@@ -19,6 +20,8 @@ std::string choosePicturesFolder(const std::string& variable, const std::string&
 }
 
 std::string picturesFolder(const std::string& startFolder) {
+  const std::string known = systemPicturesFolder();
+  if (!known.empty()) return known;
   const char* variable = std::getenv("XDG_PICTURES_DIR");
   const char* home = std::getenv("HOME");
   const std::string homeFolder = home ? home : "";

@@ -3,6 +3,7 @@
 
 #include <string>
 
+// The system's own pictures folder where it names one (systemPicturesFolder: Windows), else
 // $XDG_PICTURES_DIR (made when missing), else the pictures folder the desktop's settings name
 // (Linux: XDG_PICTURES_DIR in user-dirs.dirs, unless it names the home folder, which means none),
 // else ~/Pictures when it exists, else the start folder.

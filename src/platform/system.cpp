@@ -17,6 +17,7 @@ void installSystemRoutines(const SystemRoutines& routines) {
   if (routines.executablePath) installed.executablePath = routines.executablePath;
   if (routines.arguments) installed.arguments = routines.arguments;
   if (routines.showStartupFault) installed.showStartupFault = routines.showStartupFault;
+  if (routines.picturesFolder) installed.picturesFolder = routines.picturesFolder;
 }
 
 std::string settingsFolder() {
@@ -39,7 +40,11 @@ std::vector<std::string> programArguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + (argc > 0 ? argc : 0));
 }
 
-void reportStartupFault(const std::string& text) {
+void reportStartupFault(const std::string& text, StartupFault kind) {
   std::fprintf(stderr, "aura-tactics: %s\n", text.c_str());
-  if (installed.showStartupFault) installed.showStartupFault(text);
+  if (installed.showStartupFault) installed.showStartupFault(text, kind);
+}
+
+std::string systemPicturesFolder() {
+  return installed.picturesFolder ? installed.picturesFolder() : "";
 }

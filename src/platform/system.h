@@ -6,15 +6,23 @@
 // the wide command line, a message box).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// What kind of start-up fault a message box tells of, for words a player understands.
+enum StartupFault : int32_t {
+  startupFaultOther,
+  startupFaultNoContent,  // no folder holds the game's content
+};
 
 struct SystemRoutines {
   std::string (*settingsFolder)() = nullptr;  // "" when the system names none
   std::string (*dataFolder)() = nullptr;
   std::string (*executablePath)() = nullptr;          // "" when unknown
   std::vector<std::string> (*arguments)() = nullptr;  // empty: take main's
-  void (*showStartupFault)(const std::string& text) = nullptr;
+  void (*showStartupFault)(const std::string& text, StartupFault kind) = nullptr;
+  std::string (*picturesFolder)() = nullptr;  // "" when the system names none
 };
 // Null parts keep the portable routine.
 void installSystemRoutines(const SystemRoutines& routines);
@@ -34,4 +42,7 @@ std::string executablePath();
 std::vector<std::string> programArguments(int argc, char** argv);
 // A fault that ends the start (no content, no window): on stderr, and where the player started
 // the program without a console, also in a message box.
-void reportStartupFault(const std::string& text);
+void reportStartupFault(const std::string& text, StartupFault kind = startupFaultOther);
+// The pictures folder as the system names it where it has one of its own (Windows: the Pictures
+// known folder, else the data folder); "" elsewhere, where pictures_folder.cpp chooses.
+std::string systemPicturesFolder();

@@ -74,7 +74,9 @@ struct OverlayState {
 };
 
 OverlayState overlay;
+OwnOverlay ownOverlays[ownOverlaySlots];
 bool overlaySheetLoaded = false;
+uint8_t overlayInk = 255;  // the lettering's light ink, found in its 'H' as the sheet loads
 uint8_t overlaySheetPixels[overlaySheetWidth * overlaySheetHeight];
 uint8_t composedFrame[screenWidth * screenHeight];
 
@@ -184,8 +186,10 @@ const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
   const bool noticeShown = flipCount() < overlay.noticeShownUntil;
   const bool hintShown = flipCount() < overlay.hintShownUntil;
   const bool barShown = timelineBarDrawn();
+  bool ownShown = false;
+  for (const OwnOverlay& own : ownOverlays) ownShown = ownShown || (own.shown && own.shown());
   if (!overlaySheetLoaded || (!overlay.frozen && !overlay.helpShown && !volumeShown &&
-                              !noticeShown && !hintShown && !barShown))
+                              !noticeShown && !hintShown && !barShown && !ownShown))
     return nullptr;
   for (int32_t row = 0; row < screenHeight; row++)
     std::memcpy(composedFrame + row * screenWidth, pixels + static_cast<size_t>(row) * pitch,
@@ -204,6 +208,8 @@ const uint8_t* composeFrame(const uint8_t* pixels, int32_t pitch) {
   if (barShown)
     drawTimelineBar(TimelineBarPainter{composedFrame, installedPaletteEntries(primarySurface),
                                        drawSheetPicture, drawLetters});
+  for (const OwnOverlay& own : ownOverlays)
+    if (own.shown && own.draw && own.shown()) own.draw();
   return composedFrame;
 }
 
@@ -234,8 +240,21 @@ void openOverlays() {
   std::string reason;
   overlaySheetLoaded = readBitmapFile(overlaySheetFile, &bitmap, &reason) &&
                        bitmap.width == overlaySheetWidth && bitmap.height == overlaySheetHeight;
-  if (overlaySheetLoaded)
+  if (overlaySheetLoaded) {
     std::memcpy(overlaySheetPixels, bitmap.indices.data(), sizeof overlaySheetPixels);
+    // The ink is the pixel of the 'H' cell's middle column that differs from the cell's corner.
+    const int32_t cell = 'H' - noticeFirstLetter;
+    const int32_t left = noticeLettersPicture.left + cell % noticeCellsPerRow * noticeCellWidth;
+    const int32_t top = noticeLettersPicture.top + cell / noticeCellsPerRow * noticeCellHeight;
+    const uint8_t dark = overlaySheetPixels[top * overlaySheetWidth + left];
+    for (int32_t row = top; row < top + noticeCellHeight; row++) {
+      const uint8_t index = overlaySheetPixels[row * overlaySheetWidth + left + 1];
+      if (index != dark && index != 254) {
+        overlayInk = index;
+        break;
+      }
+    }
+  }
   setPresentFilter(composeFrame);
   applyVolume();
 }
@@ -310,6 +329,68 @@ bool overlayTurn(bool inPlay, bool onTitle) {
       flipCount() >= overlay.hintShownUntil)
     waitForPlayer();
   return true;
+}
+
+void setOwnOverlay(int32_t slot, OwnOverlay own) {
+  if (slot >= 0 && slot < ownOverlaySlots) ownOverlays[slot] = own;
+}
+
+void drawOverlayText(const char* text, int32_t x, int32_t y) {
+  drawLetters(text, x, y);
+}
+
+namespace {
+
+void plot(int32_t x, int32_t y) {
+  if (x >= 0 && x < screenWidth && y >= 0 && y < screenHeight)
+    composedFrame[y * screenWidth + x] = overlayInk;
+}
+
+}  // namespace
+
+void drawOverlayLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  // Bresenham's steps, two pixels thick so that it reads over the field.
+  const int32_t dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y0 - y1 : y1 - y0;
+  const int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int32_t error = dx + dy;
+  for (int32_t steps = 0; steps < 4 * (screenWidth + screenHeight); steps++) {
+    plot(x0, y0);
+    plot(x0 + 1, y0);
+    plot(x0, y0 + 1);
+    if (x0 == x1 && y0 == y1) break;
+    const int32_t twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x0 += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void drawOverlayRing(int32_t x, int32_t y, int32_t radius) {
+  // The midpoint circle, twice: a ring two pixels wide.
+  for (int32_t r = radius; r <= radius + 1 && r > 0; r++) {
+    int32_t px = r, py = 0, error = 1 - r;
+    while (px >= py) {
+      const int32_t points[8][2] = {{px, py}, {py, px}, {-py, px}, {-px, py},
+                                    {-px, -py}, {-py, -px}, {py, -px}, {px, -py}};
+      for (const auto& point : points) plot(x + point[0], y + point[1]);
+      py++;
+      if (error < 0) {
+        error += 2 * py + 1;
+      } else {
+        px--;
+        error += 2 * (py - px) + 1;
+      }
+    }
+  }
+}
+
+bool helpPageShown() {
+  return overlay.helpShown;
 }
 
 bool goOnAfterAway() {

@@ -39,5 +39,23 @@ void showHelpHint(bool shown);
 // setMasterVolume(masterVolumePercent(), masterMuted()) gives the mix its volume again.
 StatePart overlayState();
 
+// Overlays of the program's own over the game's picture (the hint, the times after a clear), up to
+// ownOverlaySlots: shown() says whether one is up at this flip, draw() draws it into the composed
+// frame with the routines below. A null shown() takes the slot's overlay away.
+constexpr int32_t ownOverlaySlots = 4;
+struct OwnOverlay {
+  bool (*shown)() = nullptr;
+  void (*draw)() = nullptr;
+};
+void setOwnOverlay(int32_t slot, OwnOverlay overlay);
+// Drawing into the composed frame, clipped to the screen: a line of text in the notices'
+// lettering (a light letter on a dark cell, noticeCellWidth pixels each), a line and a ring in the
+// lettering's light ink.
+void drawOverlayText(const char* text, int32_t x, int32_t y);
+void drawOverlayLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+void drawOverlayRing(int32_t x, int32_t y, int32_t radius);
+// Whether the help page is up (an own overlay may add its line to it).
+bool helpPageShown();
+
 // The state of the overlays back to program start; resetScreens calls it.
 void resetOverlays();

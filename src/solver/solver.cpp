@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int32_t eventsPerStep = 40;
-constexpr int32_t stepRoom = 1 << 16;  // steps kept before the search starts again from the root
 constexpr int32_t scrollMargin = 40;   // how far inside the view a point to click must lie
 constexpr int32_t viewCentreX = 270;
 constexpr int32_t viewCentreY = 240;
@@ -44,11 +43,13 @@ struct PlanEvent {
 struct PlanStep {
   int32_t parent;
   int32_t count;
+  PlanMove move;
   PlanEvent events[eventsPerStep];
 };
 
 struct Node {
   PlaySnapshot state;
+  uint64_t clockMicros;  // the search's clock at that state
   int32_t step;
   double score;
   uint64_t frames;
@@ -56,13 +57,16 @@ struct Node {
 
 // The search's running state (one search per process).
 struct Search {
-  std::unique_ptr<PlanStep[]> steps;
+  PlanStep* steps = nullptr;
   int32_t stepsUsed = 0;
   PlanStep* recording = nullptr;  // the step the current move writes to
   bool overflow = false;
   int32_t messages = 0;  // key-down messages the loop takes before the next frame
   uint64_t startFlip = 0;
   uint64_t simulated = 0;
+  // The clock the search's frames read, in microseconds: the headless loop's virtual clock as it
+  // would run, kept by the search itself so that a backend with a real clock searches the same.
+  uint64_t clockMicros = 0;
   uint32_t random = 1;
   // What a play frame is worth against a pixel of the carriers' way: a little normally; where the
   // clock is tight, or the fastest clear is sought, a share of what the carriers walk in a frame.
@@ -71,6 +75,30 @@ struct Search {
 };
 
 Search search;
+
+// The pools of a search: plan steps, the beam, its tries and their order.
+struct SearchPools {
+  std::unique_ptr<PlanStep[]> steps;
+  std::unique_ptr<Node[]> beam;
+  std::unique_ptr<Node[]> children;
+  std::unique_ptr<int32_t[]> order;
+  int32_t stepRoom = 0, width = 0, tries = 0;
+
+  bool fits(int32_t wantWidth, int32_t wantTries, int32_t wantRoom) const {
+    return steps && wantWidth <= width && wantTries <= tries && wantRoom <= stepRoom;
+  }
+  void make(int32_t wantWidth, int32_t wantTries, int32_t wantRoom) {
+    steps.reset(new PlanStep[wantRoom]);
+    beam.reset(new Node[wantWidth]);
+    children.reset(new Node[wantTries]);
+    order.reset(new int32_t[wantTries]);
+    stepRoom = wantRoom;
+    width = wantWidth;
+    tries = wantTries;
+  }
+};
+
+SearchPools reservedPools;
 
 // Steps over open tiles from each tile to the goal's tile (8 ways, no corner cut), or unknown: the
 // way round walls that the search's distances and its moves along the way follow.
@@ -295,11 +323,12 @@ void moveMouse(int32_t x, int32_t y) {
 // one more, the frame, then the flip to the next refresh (counted, not shown).
 void stepFrame() {
   const uint64_t now =
-      virtualClockMicros() + loopTurnMicros * static_cast<uint64_t>(1 + search.messages);
+      search.clockMicros + loopTurnMicros * static_cast<uint64_t>(1 + search.messages);
   search.messages = 0;
   replayClock(true, static_cast<uint32_t>(now / 1000));
   playFrame();
-  setVirtualClockMicros(nextRefreshMicros(now));
+  search.clockMicros = nextRefreshMicros(now);
+  setVirtualClockMicros(search.clockMicros);
   search.simulated++;
 }
 
@@ -307,12 +336,14 @@ void waitFrames(int32_t frames) {
   for (int32_t i = 0; i < frames && playing(); i++) stepFrame();
 }
 
-void saveState(PlaySnapshot* state) {
-  savePlay(state);
+void saveState(Node* node) {
+  savePlay(&node->state);
+  node->clockMicros = search.clockMicros;
 }
 
-void restoreState(const PlaySnapshot& state) {
-  restorePlay(state);
+void restoreState(const Node& node) {
+  restorePlay(node.state);
+  search.clockMicros = node.clockMicros;
   search.messages = 0;
 }
 
@@ -508,6 +539,8 @@ void tryMove() {
     if (index >= 0) {
       double x = 0, y = 0;
       choosePoint(units[index], &x, &y);
+      search.recording->move = PlanMove{PlanMove::send, index, static_cast<int32_t>(x),
+                                        static_cast<int32_t>(y), -1};
       sendUnit(index, x, y);
     }
   } else if (choice < 78) {
@@ -517,14 +550,35 @@ void tryMove() {
       if (spellStocks[s].remaining > 0) spells[count++] = s;
     }
     const int32_t index = pickUnit(true, true);
-    if (count > 0 && index >= 0) castOn(index, spells[draw(static_cast<uint32_t>(count))]);
+    if (count > 0 && index >= 0) {
+      const int32_t spell = spells[draw(static_cast<uint32_t>(count))];
+      search.recording->move = PlanMove{PlanMove::charge, index, 0, 0, spell};
+      castOn(index, spell);
+    }
   } else {
+    search.recording->move = PlanMove{PlanMove::wait, -1, 0, 0, -1};
     waitFrames(20 + static_cast<int32_t>(draw(100)));
   }
   waitFrames(static_cast<int32_t>(draw(30)));
 }
 
+// The first moves of the plan that ends at step (moves that did nothing left out); walks the
+// chain without a list of its own, so it allocates nothing.
+void collectMoves(int32_t step, bool clears, PlanMoves* moves) {
+  int32_t depth = 0;
+  for (int32_t s = step; s >= 0; s = search.steps[s].parent) depth++;
+  moves->count = 0;
+  moves->clears = clears;
+  for (int32_t at = depth - 1; at >= 0 && moves->count < PlanMoves::room; at--) {
+    int32_t s = step;
+    for (int32_t up = 0; up < at; up++) s = search.steps[s].parent;
+    if (search.steps[s].move.kind != PlanMove::none)
+      moves->moves[moves->count++] = search.steps[s].move;
+  }
+}
+
 void collectEvents(int32_t step, std::vector<ScriptEvent>* events) {
+  if (!events) return;
   std::vector<int32_t> chain;
   for (int32_t s = step; s >= 0; s = search.steps[s].parent) chain.push_back(s);
   events->clear();
@@ -652,6 +706,13 @@ uint64_t framesLeftAtMost() {
   return static_cast<uint64_t>(timeLimit - playSeconds) * 61 + 61;
 }
 
+void reserveSearch(int32_t beamWidth, int32_t branching, int32_t stepRoom) {
+  const int32_t width = std::max(beamWidth, 1);
+  const int32_t tries = width * std::max(branching, 1);
+  stepRoom = std::max(stepRoom, tries + 1);
+  if (!reservedPools.fits(width, tries, stepRoom)) reservedPools.make(width, tries, stepRoom);
+}
+
 bool searchStage(const SearchStart& start, const SearchSettings& settings, SearchProgress* progress,
                  std::vector<ScriptEvent>* events) {
   using Clock = std::chrono::steady_clock;
@@ -659,24 +720,30 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
       Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(settings.seconds * 1000));
   const int32_t width = std::max(settings.beamWidth, 1);
   const int32_t branching = std::max(settings.branching, 1);
+  const int32_t stepRoom = std::max(settings.stepRoom, width * branching + 1);
+  SearchPools ownPools;
+  if (!reservedPools.fits(width, width * branching, stepRoom))
+    ownPools.make(width, width * branching, stepRoom);
+  SearchPools& pools = ownPools.steps ? ownPools : reservedPools;
   search = Search{};
-  search.steps.reset(new PlanStep[stepRoom]);
+  search.steps = pools.steps.get();
   search.random = settings.seed * 2654435761u + 1u;
   search.startFlip = start.flip;
+  search.clockMicros = start.clockMicros;
   setVirtualClockMicros(start.clockMicros);
   // Frames are simulated, never shown: no backend presents them and no frame hook runs.
   showFrames(false);
   Surface* const screen = backBuffer;
   backBuffer = nullptr;
 
-  std::unique_ptr<Node[]> beam(new Node[width]);
-  std::unique_ptr<Node[]> children(new Node[width * branching]);
-  std::unique_ptr<int32_t[]> order(new int32_t[width * branching]);
+  Node* const beam = pools.beam.get();
+  Node* const children = pools.children.get();
+  int32_t* const order = pools.order.get();
   measureGoalDistances(goalObject());
   measureBandSteps(goalObject());
   static Node root;
   root = Node{};
-  saveState(&root.state);
+  saveState(&root);
   root.step = -1;
   // Where the clock leaves little over the shortest walk to the goal, time is what counts.
   const uint64_t leftAtRoot = framesLeftAtMost();
@@ -698,7 +765,12 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
   double bestSinceRestart = failed;
   int32_t depthsWithoutGain = 0;
   constexpr int32_t patience = 12;
-  while ((settings.best || !found) && Clock::now() < deadline) {
+  double bestScoreSeen = failed;
+  const auto outOfWork = [&] {
+    if (settings.frameBudget > 0) return search.simulated >= settings.frameBudget;
+    return Clock::now() >= deadline;
+  };
+  while ((settings.best || !found) && !outOfWork()) {
     if (beamSize == 0 || search.stepsUsed + width * branching > stepRoom ||
         depthsWithoutGain > patience) {
       bestSinceRestart = failed;
@@ -722,11 +794,12 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
     const int32_t tries = beamSize == 1 ? width * branching : branching;
     for (int32_t b = 0; b < beamSize && (settings.best || !found); b++) {
       for (int32_t t = 0; t < tries && (settings.best || !found); t++) {
-        restoreState(beam[b].state);
+        restoreState(beam[b]);
         const int32_t stepIndex = search.stepsUsed++;
         PlanStep& step = search.steps[stepIndex];
         step.parent = beam[b].step;
         step.count = 0;
+        step.move = PlanMove{};
         search.recording = &step;
         search.overflow = false;
         tryMove();
@@ -735,6 +808,7 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
         if (score >= cleared) {
           if (search.bound > 0 && frames >= search.bound) continue;
           collectEvents(stepIndex, events);
+          if (settings.moves) collectMoves(stepIndex, true, settings.moves);
           found = true;
           search.bound = frames;
           if (progress) progress->clearFrames.store(frames);
@@ -750,8 +824,12 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
           if (search.bound > 0 && frames + need >= search.bound) score = failed;
         }
         if (score <= failed || childCount >= width * branching) continue;
+        if (!found && settings.moves && score > bestScoreSeen) {
+          bestScoreSeen = score;
+          collectMoves(stepIndex, false, settings.moves);
+        }
         Node& child = children[childCount++];
-        saveState(&child.state);
+        saveState(&child);
         child.step = stepIndex;
         child.score = score + drawReal(0, 1);  // ties broken at random
         child.frames = frames;
@@ -759,7 +837,7 @@ bool searchStage(const SearchStart& start, const SearchSettings& settings, Searc
     }
     // The best tries form the next beam.
     for (int32_t i = 0; i < childCount; i++) order[i] = i;
-    std::sort(order.get(), order.get() + childCount,
+    std::sort(order, order + childCount,
               [&](int32_t a, int32_t b) { return children[a].score > children[b].score; });
     beamSize = std::min(childCount, width);
     for (int32_t i = 0; i < beamSize; i++) beam[i] = children[order[i]];

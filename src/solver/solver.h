@@ -27,6 +27,25 @@ struct SearchProgress {
   std::atomic<uint64_t> clearFrames{0};  // the fastest clear found so far, in play frames; 0 none
 };
 
+// One move of a plan, as a hint shows it: send a unit to a point of the world, charge a carrier
+// with a spell, or wait.
+struct PlanMove {
+  enum Kind : int32_t { none, send, charge, wait };
+  int32_t kind = none;
+  int32_t unit = -1;
+  int32_t x = 0, y = 0;  // send: the world point
+  int32_t spell = -1;    // charge: the spell
+};
+
+// The first moves of the best plan a search found: its clear, else the partial plan that scored
+// best.
+struct PlanMoves {
+  static constexpr int32_t room = 16;
+  PlanMove moves[room];
+  int32_t count = 0;
+  bool clears = false;
+};
+
 // Called with each clear the search finds that is faster than the ones before: its events and the
 // play frames from the start to the stage's end.
 using ClearFound = void (*)(const std::vector<ScriptEvent>& events, uint64_t frames, void* context);
@@ -38,6 +57,12 @@ struct SearchSettings {
   int32_t branching = 6;    // tries from each of them
   int32_t weightTurn = 0;  // where in its ladder of weights of time against way the search starts
   bool best = false;        // go on after the first clear, for faster ones, until the time is up
+  int32_t stepRoom = 1 << 16;  // plan steps kept before the search starts again from the root
+  // When above 0, the search ends after this many play frames instead of by the time: the same
+  // work, and so the same result, on every machine.
+  uint64_t frameBudget = 0;
+  // Filled (when given) with the first moves of the best plan.
+  PlanMoves* moves = nullptr;
   // With best: the fewest frames to a clear found elsewhere (another worker), read as it changes;
   // plans that cannot beat it are cut. May be null.
   const std::atomic<uint64_t>* boundElsewhere = nullptr;
@@ -45,10 +70,14 @@ struct SearchSettings {
   void* context = nullptr;
 };
 
-// Searches from the current state; on success fills events (flips after start.flip) that clear
-// the stage (with best, the fastest clear found) and returns true. Allocates its pools once at the
-// start, nothing per step. Leaves the world and the input in some searched state: the caller runs
-// no more play afterwards.
+// Makes the search's pools once, for searches of this beam and step room: a search that fits
+// them (the hint, run in play) then allocates nothing.
+void reserveSearch(int32_t beamWidth, int32_t branching, int32_t stepRoom);
+
+// Searches from the current state; on success fills events (flips after start.flip; may be null)
+// that clear the stage (with best, the fastest clear found) and returns true. Allocates its pools
+// at the start unless reserveSearch made ones that fit, nothing per step. Leaves the world and the
+// input in some searched state: the caller restores its own snapshot to go on playing.
 bool searchStage(const SearchStart& start, const SearchSettings& settings,
                  SearchProgress* progress, std::vector<ScriptEvent>* events);
 

@@ -109,6 +109,50 @@ TEST_F(BestRunsTest, KeepsTheFastestClearPerContentAndStage) {
   EXPECT_EQ(readBestRuns(folder).size(), 3u);
 }
 
+// --runs counts stages from 1 and names each run by the pack its recording was played on, read
+// from the recording's content line; a recording that names none, or is gone, lists the hash.
+TEST_F(BestRunsTest, TheListingCountsStagesFromOneAndNamesThePack) {
+  const std::string pack = "content " + a + " the pack /games/trials.zip (\"Trials (hard)\")\r\n";
+  ASSERT_TRUE(keepBestRuns(folder, a, {cleared(0, 20, 900)}, "aura-tactics 1\n" + pack));
+  ASSERT_TRUE(keepBestRuns(folder, b, {cleared(6, 30, 1000)},
+                           "content " + b + " the content folder /home/someone/stages\n"));
+  ASSERT_TRUE(keepBestRuns(folder, std::string(64, 'c'), {cleared(2, 9, 10)}, "no content line"));
+  const char* before = getenv("XDG_DATA_HOME");
+  const std::string saved = before ? before : "";
+  setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+  testing::internal::CaptureStdout();
+  const int status = listBestRuns();
+  const std::string listing = testing::internal::GetCapturedStdout();
+  if (before) {
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(listing.find("\"Trials (hard)\"  content aaaaaaaaaaaaaaaa  stage 1  20 s"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("the content folder  content bbbbbbbbbbbbbbbb  stage 7  30 s"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("\n  content cccccccccccccccc  stage 3  9 s"), std::string::npos)
+      << listing;
+  EXPECT_EQ(listing.find("stage 0"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("/games"), std::string::npos) << listing;
+}
+
+// A clear made with hints keeps the mark in the index (older games read the line as before); a
+// faster clear without them replaces it, mark and all.
+TEST_F(BestRunsTest, ABestRunMadeWithHintsSaysSo) {
+  BestRun hinted = cleared(0, 20, 900);
+  hinted.hinted = true;
+  ASSERT_TRUE(keepBestRuns(folder, a, {hinted, cleared(1, 30, 2000)}, "hinted"));
+  EXPECT_NE(readText(fs::path(folder) / "runs.txt").find("-stage-0.rec hints\n"), std::string::npos);
+  for (const BestRun& kept : readBestRuns(folder)) EXPECT_EQ(kept.hinted, kept.stage == 0);
+  ASSERT_TRUE(keepBestRuns(folder, a, {cleared(0, 15, 700)}, "unhinted"));
+  for (const BestRun& kept : readBestRuns(folder)) EXPECT_FALSE(kept.hinted);
+}
+
 enum class Planted { link, fifo, large };
 
 TEST_F(BestRunsTest, NoLinkIsFollowedNoFifoOpenedAndAnIndexNotOursIsLeftAsItIs) {

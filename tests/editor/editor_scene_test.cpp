@@ -475,6 +475,35 @@ TEST(EditorPanel, TheWordsOfEveryPlaceFitThePanel) {
   }
 }
 
+// The spells go by the names the game's help gives them, and a pack's file is named on the panel
+// in a name that fits it, whichever separator its path has.
+TEST(EditorPanel, NamesTheSpellsAsTheGameDoesAndThePackItEdits) {
+  const char* const spells[] = {"fire", "spark", "star", "void"};
+  for (int32_t s = 0; s < 4; s++) {
+    char name[64], help[160];
+    describePlace(labelLeft, spellRowTop + s * spellRowHeight + 2, name, sizeof name, help,
+                  sizeof help);
+    EXPECT_STREQ(name, spells[s]);
+  }
+  const struct {
+    const char* path;
+    const char* line;
+  } packs[] = {
+      {"/home/someone/.local/share/aura-tactics/my-stages.zip", "my-stages.zip"},
+      {"C:\\Users\\someone\\AppData\\Roaming\\aura-tactics\\a.zip", "pack a.zip"},
+      {"trials.zip", "pack trials.zip"},
+      {"/x/a-very-long-pack-name.zip", "a-very-long-pack"},
+  };
+  EXPECT_EQ(editedPackLine(), "");
+  for (const auto& pack : packs) {
+    Pack mounted;
+    mounted.path = pack.path;
+    mountPack(std::move(mounted));
+    EXPECT_EQ(editedPackLine(), pack.line);
+    unmountPack();
+  }
+}
+
 TEST_F(EditorRun, OnePastTheLastStageMakesANewOneThatTheGameCounts) {
   Script script;
   script.kind(objectList, kindGoal);
@@ -485,6 +514,8 @@ TEST_F(EditorRun, OnePastTheLastStageMakesANewOneThatTheGameCounts) {
   script.key("Escape");
   const std::string printed = edit(8, script);
   EXPECT_NE(printed.find("editor: saved stage 9"), std::string::npos) << printed;
+  // The save's lock goes with the save: the editor leaves nothing of its own in the folder.
+  EXPECT_FALSE(fs::exists(directory / "content" / "edit.lock"));
   const std::string check = run("--check");
   EXPECT_EQ(status, 0) << check;
   EXPECT_NE(check.find("content ok: 9 stages"), std::string::npos) << check;

@@ -67,12 +67,13 @@ class SaveSafety : public ::testing::Test {
     for (const char* name : stageFiles) text += std::string(name) + ":\n" + readText(name);
     return text;
   }
-  // Files in the folder that are not the content's own, the lock or a planted one.
+  // Files in the folder that are not the content's own or a planted one: the lock file of saves
+  // goes with each save.
   std::string leftovers() {
     std::string names;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
       const std::string name = entry.path().filename().string();
-      bool known = name == saveLockName || name == "victim.txt";
+      bool known = name == "victim.txt";
       for (const char* file : stageFiles) known = known || name == file;
       if (!known) names += name + " ";
     }

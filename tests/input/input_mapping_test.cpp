@@ -254,7 +254,7 @@ TEST(PadMapping, ButtonsPressTheirActionsAndTheRightStickScrolls) {
       {"dpleft", PointerScreen::field, "Left"},
       {"x", PointerScreen::field, "M"},
       {"start", PointerScreen::field, nullptr},
-      {"y", PointerScreen::field, nullptr},
+      {"y", PointerScreen::field, "H"},
   };
   for (const auto& c : cases) {
     int32_t button;

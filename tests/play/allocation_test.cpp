@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/hint.h"
+#include "platform/keys.h"
 #include "play_fixture.h"
 
 // The replacements pair malloc with free themselves; some compilers take that for a mismatch.
@@ -74,6 +76,32 @@ TEST_F(AllocationTest, ABusyStageRunsHundredsOfFramesWithoutAllocating) {
   counting = false;
   EXPECT_EQ(allocations, 0);
   EXPECT_EQ(currentScene, playFrame);
+}
+
+// A hint asked in play searches thousands of frames from the moment, all in buffers made before.
+TEST_F(AllocationTest, AHintAskedInPlayAllocatesNothing) {
+  addUnit(kindLeader, 60, 60);
+  addUnit(kindStriker, 90, 150);
+  addUnit(kindScout, 150, 90);
+  addObject(kindGoal, 375, 255);
+  timeLimit = 120;
+  startHints(true, false);
+  prepareHints();
+  frames(10);
+  static TraceText trace;
+  counting = true;
+  key(keyH, true);
+  hintTurn();
+  playFrame();
+  key(keyH, false);
+  for (int32_t frame = 0; frame < 20; frame++) {
+    hintTurn();
+    playFrame();
+  }
+  counting = false;
+  writeHintTrace(&trace);
+  EXPECT_EQ(allocations, 0);
+  EXPECT_NE(std::string(trace.bytes, trace.size).find(",\"hint\":["), std::string::npos);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$work/install.log")"
 id=org.auratactics.AuraTactics
 for file in games/aura-tactics share/aura-tactics/gamedata.txt share/aura-tactics/title.BMP \
-  share/aura-tactics/help.BMP share/aura-tactics/alpha.dat share/applications/$id.desktop \
+  share/aura-tactics/help.BMP share/aura-tactics/alpha.dat share/aura-tactics/packs/trials.zip \
+  share/applications/$id.desktop \
   share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml share/man/man6/aura-tactics.6.gz \
   share/doc/aura-tactics/copyright share/doc/aura-tactics/changelog.gz; do
   [ -e "$work/prefix/$file" ] || fail "the install lacks $file"
@@ -37,6 +38,11 @@ env -u AURA_CONTENT "$work/prefix/games/aura-tactics" --headless --frames 300 \
 [ "$(wc -l <trace.jsonl)" -eq 300 ] || fail "the installed game did not run 300 flips"
 grep -q '"titleFrame"' trace.jsonl || fail "the installed game did not reach the title"
 [ ! -s run.log ] || fail "the installed game printed: $(cat run.log)"
+# The stage packs that come with the game are listed by their titles, where the package put them.
+packs=$(env -u AURA_CONTENT "$work/prefix/games/aura-tactics" --packs 2>&1) ||
+  fail "--packs of the installed game: $packs"
+case $packs in *"/share/aura-tactics/packs/trials.zip  \"Trials\", 3 stages"*) ;;
+  *) fail "--packs does not list the installed trials pack: $packs" ;; esac
 
 # The editor leaves the installed stages alone: it edits the player's own stage pack in the data
 # folder, made from them the first time, and saves there.

@@ -97,12 +97,14 @@ out=$(run --verify claims.rec) && fail "a recording with an edited result verifi
 
 # Other stages: the first stage alone.
 python3 - <<'EOF'
-import zipfile
+import re, zipfile
 src = zipfile.ZipFile("shipped.zip")
 with zipfile.ZipFile("first.zip", "w", zipfile.ZIP_DEFLATED) as out:
     for name in src.namelist():
         data = src.read(name)
-        if name == "pack.ini": data = data.replace(b"stages = 8", b"stages = 1")
+        # One stage of the eight, without the pars of the eight.
+        if name == "pack.ini":
+            data = re.sub(rb"\npar = [^\n]*", b"", data.replace(b"stages = 8", b"stages = 1"))
         if name == "gamedata.txt": data = data.replace(b"8,", b"1,", 1)
         out.writestr(name, data)
 EOF

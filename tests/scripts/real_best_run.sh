@@ -54,7 +54,7 @@ ends_within 10 Escape
 index="$XDG_DATA_HOME/aura-tactics/runs/runs.txt"
 [ -f "$index" ] || fail "no best runs kept: $(ls -R "$XDG_DATA_HOME" 2>&1 | head)"
 grep -q '^[0-9a-f]\{64\} 0 ' "$index" || fail "the first stage has no best run: $(cat "$index")"
-"$game" --runs | grep -q 'stage 0' || fail "--runs does not list the first stage"
+"$game" --runs | grep -q 'stage 1 ' || fail "--runs does not list the first stage"
 kept="$XDG_DATA_HOME/aura-tactics/runs/$(awk '$2 == 0 {print $5}' "$index")"
 out=$("$game" --content "$content" --verify "$kept") || fail "the kept run does not verify: $out"
 case $out in *'"verdict":"match"'*) ;; *) fail "verify of the kept run: $out" ;; esac

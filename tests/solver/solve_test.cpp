@@ -252,6 +252,62 @@ TEST_F(SolveTest, ProvingChecksAndPacksCarryParsWhoseRecordingsVerify) {
       << verified.output;
 }
 
+// H in play shows a hint found by a fixed amount of search from the moment: the same on every run,
+// the play going on as if no search had run (the trace without the hint is the run without H); H
+// again while it shows gives the plan's next move. The recording marks each hint asked and
+// --verify of it counts them.
+TEST_F(SolveTest, AHintIsTheSameOnEveryRunLeavesThePlayAsItWasAndIsRecorded) {
+  tinyStage::writeText(dir_ / "map.txt", tinyStage::mapText(false));
+  const std::string start =
+      "seed 1\n210 key Space down\n212 key Space up\n214 key Space down\n216 key Space up\n"
+      "218 key Space down\n220 key Space up\n";
+  const std::string presses =
+      "800 key H down\n802 key H up\n850 key H down\n852 key H up\n";
+  const auto traceOf = [&](const std::string& script, const std::string& name) {
+    tinyStage::writeText(dir_ / (name + ".txt"), script);
+    const fs::path trace = dir_ / (name + ".trace");
+    const GameRun run = runGame("--headless --content " + dir_.string() + " --input " +
+                                (dir_ / (name + ".txt")).string() + " --frames 1000 --trace " +
+                                trace.string() + " --record " + (dir_ / (name + ".rec")).string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    return readTextFile(trace);
+  };
+  const std::string hinted = traceOf(start + presses, "hinted");
+  EXPECT_EQ(traceOf(start + presses, "again"), hinted);
+  const auto hintAt = [&](int flip) {
+    const size_t line = hinted.find("{\"flip\":" + std::to_string(flip) + ",");
+    if (line == std::string::npos) return std::string("no line");
+    const size_t end = hinted.find('\n', line);
+    const size_t at = hinted.find(",\"hint\":[", line);
+    if (at == std::string::npos || at > end) return std::string();
+    return hinted.substr(at, hinted.find(']', at) + 1 - at);
+  };
+  // Shown from the frame that read the press on, then the next move after the second press.
+  EXPECT_EQ(hintAt(800), "");
+  ASSERT_NE(hintAt(801), "");
+  EXPECT_EQ(hintAt(849), hintAt(801));
+  EXPECT_NE(hintAt(851), "");
+  EXPECT_NE(hintAt(851), hintAt(801));
+  std::string stripped = hinted;
+  for (size_t at = stripped.find(",\"hint\":["); at != std::string::npos;
+       at = stripped.find(",\"hint\":[", at))
+    stripped.erase(at, stripped.find(']', at) + 1 - at);
+  EXPECT_EQ(stripped, traceOf(start, "plain"));
+
+  const std::string recording = readTextFile(dir_ / "hinted.rec");
+  EXPECT_NE(recording.find("\n800 hint\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\n850 hint\n"), std::string::npos) << recording;
+  EXPECT_EQ(readTextFile(dir_ / "plain.rec").find(" hint\n"), std::string::npos);
+  const GameRun verified = runGame("--headless --content " + dir_.string() + " --verify " +
+                                   (dir_ / "hinted.rec").string());
+  EXPECT_EQ(verified.status, 0) << verified.output;
+  EXPECT_NE(verified.output.find("\"verdict\":\"match\",\"hints\":2"), std::string::npos)
+      << verified.output;
+  const GameRun plainVerified = runGame("--headless --content " + dir_.string() + " --verify " +
+                                        (dir_ / "plain.rec").string());
+  EXPECT_EQ(plainVerified.output.find("\"hints\""), std::string::npos) << plainVerified.output;
+}
+
 TEST(SolveOptions, RefusesWhatItCannotRun) {
   struct Case {
     const char* arguments;

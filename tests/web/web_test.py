@@ -7,6 +7,7 @@ usage: tests/web/web_test.py NATIVE_BUILD_DIR WEB_BUILD_DIR"""
 import base64
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -89,6 +90,27 @@ class Page(unittest.TestCase):
                     self.assertEqual(mine, theirs, f"flip {number} differs")
                 if name == "full-game.txt":
                     self.assertIn('"scene":"endingFrame"', "".join(page))
+
+    # H in play shows the hints that the native headless game shows, flip for flip (H again: the
+    # move after it): the search behind them is a fixed amount of work with a fixed seed.
+    def test_hint_traces_as_native(self):
+        with open(os.path.join(SOLUTIONS, "stage1.txt")) as file:
+            head = [line for line in file if line.split()[:1] and line.split()[0].isdigit()
+                    and int(line.split()[0]) < 744]
+        script = ("seed 1\n" + "".join(head) + "760 key H down\n762 key H up\n"
+                  "800 key H down\n802 key H up\n")
+        path = os.path.join(WEB, "hint-test.txt")
+        with open(path, "w") as file:
+            file.write(script)
+        try:
+            self.open("?seed=1&input=hint-test.txt&frames=1100")
+            wait_for(self.driver, "window.auraFinished", timeout=180)
+            page = self.trace()
+            expected = native_trace(path, 1100)
+        finally:
+            os.remove(path)
+        self.assertIn('"hint":[', "".join(page))
+        self.assertEqual(page, expected)
 
     # The canvas at chosen flips (the title, play, the ending) is the native screenshot's picture.
     def test_canvas_screenshot_as_native(self):
@@ -300,7 +322,9 @@ class Packs(unittest.TestCase):
                 expected = file.read().splitlines()
         self.open(f"?pack=packs/trials.zip&replay=packs/trials-stage1.rec&frames={frames}")
         wait_for(self.driver, "window.auraFinished", timeout=120)
-        self.assertEqual(self.trace(), expected)
+        # A replay's lines say where the replay stands; the rest is the run's.
+        replayed = [re.sub(r',"replay":\{[^}]*\}', "", line) for line in self.trace()]
+        self.assertEqual(replayed, expected)
 
     def test_dropped_pack_plays_its_first_stage(self):
         self.open("?seed=1&trace=1")

@@ -22,6 +22,21 @@ for script in "$root"/content/solutions/*.txt "$root"/tests/solutions/devices/*.
     diff "$work/linux-$name.trace" "$work/windows-$name.trace" | head -4
   fi
 done
+# A hint asked twice in the first stage (H, and H again for the move after it): the search behind
+# it is a fixed amount of work with a fixed seed, so Wine shows the hints Linux shows.
+{ awk '$1 ~ /^[0-9]+$/ && $1 < 744' "$root/content/solutions/stage1.txt"
+  printf '760 key H down\n762 key H up\n800 key H down\n802 key H up\n'; } >"$work/hint.txt"
+"$native" --headless --content "$content" --seed 1 --input "$work/hint.txt" --frames 1100 \
+  --trace "$work/linux-hint.trace"
+win --headless --content "$content" --seed 1 --input "$work/hint.txt" --frames 1100 \
+  --trace "$work/windows-hint.trace"
+if grep -q '"hint":\[' "$work/linux-hint.trace" &&
+  cmp -s "$work/linux-hint.trace" "$work/windows-hint.trace"; then
+  pass "hint: $(grep -c '"hint":\[' "$work/windows-hint.trace") flips of hints the same"
+else
+  fail "hint: the traces differ or show no hint"
+fi
+
 scenes=$(grep -o '"scene":"[A-Za-z]*"' "$work/windows-full-game.trace" | uniq |
   grep -c -e stageClearFrame -e endingFrame)
 if [ "$scenes" -eq $((stages + 1)) ] && ! grep -q stageFailedFrame "$work/windows-full-game.trace"; then

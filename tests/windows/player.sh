@@ -4,7 +4,7 @@
 # scale told as on Linux; F1's help and a lost focus stop the play
 # clock (P goes on), Minus lowers the volume and the settings land in %APPDATA%; the next start
 # reads them (the keypad's Plus raises it again); portable.txt keeps them beside the executable;
-# F12 writes its PNG into the start folder; the editor paints, saves with Ctrl+S, undoes with
+# F12 writes its PNG into the Pictures folder; the editor paints, saves with Ctrl+S, undoes with
 # Ctrl+Z, puts the stage's link on the clipboard with Ctrl+L (Wine hands it to X's, where a
 # program that pastes reads it), play-tests with F5 and leaves with Escape; a start-up fault of a
 # double-clicked game shows a message box.
@@ -117,15 +117,24 @@ echo "ok: a lost focus pauses play; P goes on"
 press minus
 sleep 0.3
 press F12
+# F12 writes into the player's Pictures folder, wherever Wine keeps it; the game names the file.
+shot_line=""
 for _ in $(seq 50); do
-  [ -s "$here/shot-00001.png" ] && break
+  shot_line=$(grep -a 'aura-tactics: screenshot ' "$work/game.log" | tail -n 1)
+  [ -n "$shot_line" ] && break
   sleep 0.1
 done
-[ "$(identify -format '%w %h' "$here/shot-00001.png" 2>/dev/null)" = "640 480" ] ||
-  fail "F12 wrote no 640 x 480 PNG into the start folder"
-grep -q 'screenshot .*Spielstände ñ\\shot-00001.png' "$work/game.log" ||
-  fail "F12's message does not name the file as Windows writes it: $(grep screenshot "$work/game.log")"
-echo "ok: F12 wrote shot-00001.png into the non-ASCII start folder"
+shot_windows=$(printf '%s' "${shot_line#aura-tactics: screenshot }" | tr -d '\r')
+case $shot_windows in
+  [A-Za-z]:\\*\\Pictures\\shot-[0-9][0-9][0-9][0-9][0-9].png) ;;
+  *) fail "F12 did not write into the Pictures folder: $(grep -a screenshot "$work/game.log")" ;;
+esac
+shot=$(winepath -u "$shot_windows" 2>/dev/null)
+[ "$(identify -format '%w %h' "$shot" 2>/dev/null)" = "640 480" ] ||
+  fail "F12 wrote no 640 x 480 PNG at $shot_windows ($shot)"
+[ ! -e "$here/shot-00001.png" ] || fail "F12 wrote into the start folder too"
+rm -f "$shot"
+echo "ok: F12 wrote $(basename "$shot") into the Pictures folder"
 press Escape
 ends_within 10 Escape
 [ "$(setting volume "$settings")" = 90 ] || fail "Minus did not reach $settings: $(cat "$settings" 2>&1)"

@@ -48,6 +48,7 @@ class HeadlessBackend : public DisplayDriver,
         postQuitMessage(1);
       }
     }
+    if (frameSink_) frameSink_(presented_, frame_, framePalette_, frameSinkContext_);
     // Wait for the next refresh of a 60 Hz display.
     advance(nextRefreshMicros(now_) - now_);
   }
@@ -92,6 +93,8 @@ class HeadlessBackend : public DisplayDriver,
   uint8_t frame_[screenWidth * screenHeight] = {};
   PaletteEntry framePalette_[256] = {};
   std::vector<int16_t> audio_;
+  HeadlessFrameSink frameSink_ = nullptr;
+  void* frameSinkContext_ = nullptr;
 };
 
 std::unique_ptr<HeadlessBackend> headless;
@@ -175,6 +178,13 @@ const PaletteEntry* headlessFramePalette() {
 const std::vector<int16_t>& headlessAudio() {
   static const std::vector<int16_t> none;
   return headless ? headless->audio_ : none;
+}
+
+void setHeadlessFrameSink(HeadlessFrameSink sink, void* context) {
+  if (!headless) return;
+  headless->frameSink_ = sink;
+  headless->frameSinkContext_ = context;
+  if (sink) headless->options_.captureAudio = true;
 }
 
 void headlessAdvanceClock(uint64_t microseconds) {

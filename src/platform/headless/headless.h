@@ -29,6 +29,11 @@ const std::vector<int16_t>& headlessAudio();
 // The virtual clock (platform/clock.h: loopTurnMicros a turn of the loop, nextRefreshMicros a
 // flip), in microseconds.
 uint64_t headlessClockMicros();
+// A receiver of every presented frame (its flip counted from 1, as --screenshot-at counts) while
+// a clip is made; setting one also keeps every mixed sample (headlessAudio). nullptr: none.
+using HeadlessFrameSink = void (*)(uint64_t flip, const uint8_t* pixels,
+                                   const PaletteEntry* palette, void* context);
+void setHeadlessFrameSink(HeadlessFrameSink sink, void* context);
 // Advances the virtual clock by the given microseconds (mixing the sound of that time).
 void headlessAdvanceClock(uint64_t microseconds);
 // Writes the audio captured so far as a 44100 Hz 16-bit stereo WAV file; *error (if given) says

@@ -43,11 +43,22 @@ int openOutput(ChildOutput output, const char* path) {
 
 // The child's side: never returns.
 [[noreturn]] void runInChild(pid_t parent, char* const* argv, ChildOutput output, const char* path,
-                             int report) {
+                             int input, int report) {
   followParent(parent);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  // A writer of a pipe may ignore SIGPIPE; the program it starts gets the usual handling back.
+  struct sigaction usual = {};
+  usual.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &usual, nullptr);
+  if (input >= 0 && dup2(input, 0) < 0) {
+    const int error = errno;
+    if (write(report, &error, sizeof error) < 0) {
+      // The parent sees the pipe close without a word and waits for the status instead.
+    }
+    _exit(127);
+  }
   if (output != ChildOutput::inherited) {
     const int handle = openOutput(output, path);
     if (handle < 0 || dup2(handle, 1) < 0 || dup2(handle, 2) < 0) {
@@ -70,7 +81,7 @@ int openOutput(ChildOutput output, const char* path) {
 }  // namespace
 
 pid_t spawnChild(const std::vector<std::string>& arguments, ChildOutput output,
-                 const char* outputPath) {
+                 const char* outputPath, int inputHandle) {
   if (arguments.empty() || (output == ChildOutput::intoFile && !outputPath)) {
     errno = EINVAL;
     return -1;
@@ -83,7 +94,7 @@ pid_t spawnChild(const std::vector<std::string>& arguments, ChildOutput output,
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
   const pid_t parent = getpid();
   const pid_t id = fork();
-  if (id == 0) runInChild(parent, argv.data(), output, outputPath, report[1]);
+  if (id == 0) runInChild(parent, argv.data(), output, outputPath, inputHandle, report[1]);
   const int forkError = errno;
   close(report[1]);
   if (id < 0) {

@@ -19,10 +19,11 @@ enum class ChildOutput {
 void followParent(pid_t parent);
 
 // Starts arguments[0] with the arguments as they are, its output and errors as asked (intoFile:
-// into outputPath, never through a symbolic link, into a FIFO or a device). The child's id, or -1
-// with errno when it could not be started or its program could not be run.
+// into outputPath, never through a symbolic link, into a FIFO or a device), and its standard
+// input from inputHandle when that is not -1. The child's id, or -1 with errno when it could not
+// be started or its program could not be run.
 pid_t spawnChild(const std::vector<std::string>& arguments, ChildOutput output,
-                 const char* outputPath);
+                 const char* outputPath, int inputHandle = -1);
 
 // The exit status in a status of waitpid; -1 when a signal ended the child.
 int exitStatusOf(int waitStatus);

@@ -1,7 +1,7 @@
 // What Windows tells the program: the settings folder in %APPDATA% (or beside a portable
-// executable), the executable's path, the arguments from the wide command line as UTF-8, the
-// console of the program that started this one, and a message box for start-up faults when there
-// is no console to show them.
+// executable), the Pictures folder for screenshots, the executable's path, the arguments from the
+// wide command line as UTF-8, the console of the program that started this one, and a message box
+// for start-up faults when there is no console to show them.
 #include "platform/win32/win32_drivers.h"
 // After windows.h, which they build on.
 #include <shellapi.h>
@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace {
@@ -72,9 +73,41 @@ std::vector<std::string> wideArguments() {
   return arguments;
 }
 
-void showFaultBox(const std::string& text) {
+// A player who double-clicked the game hears of folders, not of options and variables.
+void showFaultBox(const std::string& text, StartupFault kind) {
   if (errorsReachSomeone) return;
-  MessageBoxW(nullptr, wideText(text).c_str(), L"Aura Tactics", MB_OK | MB_ICONERROR);
+  std::string shown = text;
+  if (kind == startupFaultNoContent) {
+    const std::string path = modulePath();
+    const size_t slash = path.find_last_of("\\/");
+    const std::string name =
+        slash == std::string::npos ? std::string("aura-tactics.exe") : path.substr(slash + 1);
+    shown =
+        "Aura Tactics cannot find its pictures, sounds and stages.\n\nKeep the content folder "
+        "beside " +
+        name + ", as the two come in the zip:\n" + moduleFolder() +
+        "\\content\n\nIf that folder is missing, unpack the whole zip again.";
+  }
+  MessageBoxW(nullptr, wideText(shown).c_str(), L"Aura Tactics", MB_OK | MB_ICONERROR);
+}
+
+bool isFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(wideText(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// F12's folder: the player's Pictures, else the data folder (made when missing), else "" for the
+// start folder.
+std::string picturesKnownFolder() {
+  PWSTR known = nullptr;
+  std::string folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &known)) && known)
+    folder = utf8Text(known);
+  CoTaskMemFree(known);
+  if (!folder.empty() && isFolder(folder)) return folder;
+  const std::string data = windowsSettingsFolder();
+  if (!data.empty() && makeDirectories(data)) return data;
+  return "";
 }
 
 bool usableHandle(DWORD which) {
@@ -107,5 +140,6 @@ void installWindowsSystem() {
   routines.executablePath = modulePath;
   routines.arguments = wideArguments;
   routines.showStartupFault = showFaultBox;
+  routines.picturesFolder = picturesKnownFolder;
   installSystemRoutines(routines);
 }

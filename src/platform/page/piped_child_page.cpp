@@ -1,0 +1,20 @@
+// Programs fed through a pipe in the page: it starts no programs.
+#include "platform/piped_child.h"
+
+bool startPipedChild(const std::vector<std::string>&, const std::string&, PipedChild*,
+                     std::string* why) {
+  if (why) *why = "programs fed through a pipe cannot run in the page";
+  return false;
+}
+
+bool writeToChild(PipedChild*, const void*, size_t) {
+  return false;
+}
+
+int finishPipedChild(PipedChild*) {
+  return -1;
+}
+
+std::string programOnPath(const std::string&) {
+  return "";
+}

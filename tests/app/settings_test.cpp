@@ -129,9 +129,10 @@ TEST(SettingsTest, ASaveKeepsTheLinesTheGameCouldNotReadAsTheyWereAndNamesThem) 
   for (size_t i = 0; i < unread.size(); i++) {
     SCOPED_TRACE(unread[i]);
     EXPECT_NE(text.str().find("\n" + unread[i] + "\n"), std::string::npos) << text.str();
-    EXPECT_NE(printed.find(":" + std::to_string(i < 2 ? i + 2 : i + 5) + ": kept as it was: "),
-              std::string::npos)
-        << printed;
+    std::string where = ":";
+    where += std::to_string(i < 2 ? i + 2 : i + 5);
+    where += ": kept as it was: ";
+    EXPECT_NE(printed.find(where), std::string::npos) << printed;
   }
   // The game's own lines win over those it could not read: the file reads back as saved, with
   // the same lines it cannot read.

@@ -132,38 +132,12 @@ void takeFrame(uint64_t flip, const uint8_t* pixels, const PaletteEntry* palette
   clip.framesWritten++;
 }
 
-void put16(std::string* bytes, uint16_t v) {
-  bytes->push_back(static_cast<char>(v & 0xff));
-  bytes->push_back(static_cast<char>(v >> 8));
-}
-
-void put32(std::string* bytes, uint32_t v) {
-  put16(bytes, static_cast<uint16_t>(v & 0xffff));
-  put16(bytes, static_cast<uint16_t>(v >> 16));
-}
-
 // The span's sound as a 16-bit stereo WAV file.
 std::string spanWav() {
   const std::vector<int16_t>& samples = headlessAudio();
   const size_t end = clip.soundEnded ? std::min(clip.soundEnd, samples.size()) : samples.size();
   const size_t start = std::min(clip.soundStart, end);
-  const uint32_t dataBytes = static_cast<uint32_t>((end - start) * 2);
-  std::string bytes;
-  bytes.reserve(44 + dataBytes);
-  bytes += "RIFF";
-  put32(&bytes, 36 + dataBytes);
-  bytes += "WAVEfmt ";
-  put32(&bytes, 16);
-  put16(&bytes, 1);
-  put16(&bytes, 2);
-  put32(&bytes, outputRate);
-  put32(&bytes, outputRate * 4);
-  put16(&bytes, 4);
-  put16(&bytes, 16);
-  bytes += "data";
-  put32(&bytes, dataBytes);
-  for (size_t i = start; i < end; i++) put16(&bytes, static_cast<uint16_t>(samples[i]));
-  return bytes;
+  return waveFileBytes(samples.data() + start, end - start);
 }
 
 // A unique temporary name beside target (left empty, removed as stale if this process dies).

@@ -191,9 +191,8 @@ void headlessAdvanceClock(uint64_t microseconds) {
   if (headless) headless->advance(microseconds);
 }
 
-bool writeCapturedAudio(const std::string& path, int* error) {
-  const std::vector<int16_t>& samples = headlessAudio();
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+std::string waveFileBytes(const int16_t* samples, size_t count) {
+  const uint32_t dataBytes = static_cast<uint32_t>(count * 2);
   std::string bytes;
   bytes.reserve(44 + dataBytes);
   bytes += "RIFF";
@@ -208,7 +207,13 @@ bool writeCapturedAudio(const std::string& path, int* error) {
   put16(&bytes, 16);
   bytes += "data";
   put32(&bytes, dataBytes);
-  for (int16_t s : samples) put16(&bytes, static_cast<uint16_t>(s));
+  for (size_t i = 0; i < count; i++) put16(&bytes, static_cast<uint16_t>(samples[i]));
+  return bytes;
+}
+
+bool writeCapturedAudio(const std::string& path, int* error) {
+  const std::vector<int16_t>& samples = headlessAudio();
+  const std::string bytes = waveFileBytes(samples.data(), samples.size());
   return writeFileReplacing(path.c_str(), bytes.data(), bytes.size(), error);
 }
 

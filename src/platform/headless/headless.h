@@ -39,6 +39,8 @@ void headlessAdvanceClock(uint64_t microseconds);
 // Writes the audio captured so far as a 44100 Hz 16-bit stereo WAV file; *error (if given) says
 // why it could not.
 bool writeCapturedAudio(const std::string& path, int* error = nullptr);
+// Sample pairs (interleaved stereo, 44100 Hz, 16-bit) as the bytes of a WAV file.
+std::string waveFileBytes(const int16_t* samples, size_t count);
 
 // A second, quiet headless backend for a replay's runs that nobody watches (its key frames, the
 // flips up to a seek): installs it with its clock at the given time, so its flips and turns step

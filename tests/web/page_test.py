@@ -341,9 +341,20 @@ class FirstVisit(unittest.TestCase):
             page = PageSession(driver, base)
             page.into_play()
             before = page.last()["flip"]
-            # A click beside the picture (the bar's empty part) leaves play running.
-            bar = driver.find_element(By.ID, "bar")
-            ActionChains(driver).move_to_element_with_offset(bar, 0, 0).click().perform()
+            # A click on the margin beside the picture leaves play running: a point left of the
+            # canvas, at the canvas's middle height, where no control of the page lies.
+            rect = driver.execute_script(
+                "var r = document.getElementById('canvas').getBoundingClientRect();"
+                "return [r.left, r.top + r.height / 2]")
+            self.assertGreater(rect[0], 10, "no margin beside the picture")
+            margin = {"x": rect[0] / 2, "y": rect[1]}
+            hit = driver.execute_script(
+                "var e = document.elementFromPoint(arguments[0], arguments[1]);"
+                "return e ? e.tagName : ''", margin["x"], margin["y"])
+            self.assertNotIn(hit, ("BUTTON", "INPUT", "SELECT", "CANVAS", "SUMMARY"))
+            for kind in ("mousePressed", "mouseReleased"):
+                driver.execute_cdp_cmd("Input.dispatchMouseEvent", dict(
+                    margin, type=kind, button="left", clickCount=1))
             wait_for(driver, f"JSON.parse(window.auraTrace[window.auraTrace.length - 1]).flip > "
                              f"{before + 60}", 10)
             self.assertEqual(page.last()["scene"], "playFrame")

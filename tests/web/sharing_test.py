@@ -10,6 +10,7 @@ thumbnails shown and its boards as built, and its "Watch" link replays a run in 
 usage: tests/web/sharing_test.py NATIVE_BUILD_DIR WEB_BUILD_DIR"""
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -40,12 +41,18 @@ def game(*args):
     return run.stdout
 
 
+def run_lines(lines):
+    """A trace's lines without a replay's own member (where the replay stands): what the run
+    holds, the same whether it was played or replayed."""
+    return [re.sub(r',"replay":\{[^}]*\}', "", line) for line in lines]
+
+
 def native_trace(*args):
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "trace.jsonl")
         game("--headless", "--trace", path, *args)
         with open(path) as file:
-            return file.read().splitlines()
+            return run_lines(file.read().splitlines())
 
 
 def packs():
@@ -71,7 +78,7 @@ class Links(unittest.TestCase):
         self.driver.get(self.base + "index.html" + query + link[link.index("#"):])
         wait_for(self.driver, "window.auraFinished || window.auraLinkRefused", timeout=120)
         self.assertFalse(self.driver.execute_script("return window.auraLinkRefused"))
-        return self.driver.execute_script("return window.auraTrace || []")
+        return run_lines(self.driver.execute_script("return window.auraTrace || []"))
 
     # Each shipped stage alone and the trials pack: the page plays the link's stages as the native
     # game plays the same link, flip for flip, into play.

@@ -66,7 +66,7 @@ class RunsFolderTest : public ::testing::Test {
     games.push_back(child);
     return child;
   }
-  // The recording a game writes, by its process's name for it; waits until it holds the seed.
+  // The recording in progress of the game with this process id; waits until it holds the seed.
   fs::path recordingOf(pid_t game) {
     const std::string prefix = "current.rec.aura-" + std::to_string(game) + "-";
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);

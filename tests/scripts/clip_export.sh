@@ -5,19 +5,7 @@
 # installed, a .webm has the span's frame count and length in ffprobe.
 # usage: clip_export.sh GAME CONTENT_DIR SOURCE_DIR
 set -u
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
-game=$(absolute "$1")
-content=$(absolute "$2")
-source=$(absolute "$3")
-work=$(mktemp -d "${TMPDIR:-/tmp}/aura-clip.XXXXXX")
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-run() { "$game" --content "$content" "$@"; }
+. "$(dirname "${BASH_SOURCE[0]}")/headless_common.sh" clip "$@"
 
 # Stage 1 cleared, as a recording.
 run --headless --input "$source/content/solutions/stage1.txt" --frames 950 --record s1.rec \

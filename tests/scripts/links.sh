@@ -5,19 +5,7 @@
 # link; a cut or altered link is refused with status 1 and plays nothing.
 # usage: links.sh GAME CONTENT_DIR SOURCE_DIR
 set -u
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
-game=$(absolute "$1")
-content=$(absolute "$2")
-source=$(absolute "$3")
-work=$(mktemp -d "${TMPDIR:-/tmp}/aura-links.XXXXXX")
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-run() { "$game" --content "$content" "$@"; }
+. "$(dirname "${BASH_SOURCE[0]}")/headless_common.sh" links "$@"
 shipped="$content/packs/shipped.zip"
 trials="$content/packs/trials.zip"
 

@@ -5,19 +5,7 @@
 # game recorded, verified (undrawn, to the same trace), edited, and replayed on other stages.
 # usage: packs.sh GAME CONTENT_DIR SOURCE_DIR
 set -u
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
-game=$(absolute "$1")
-content=$(absolute "$2")
-source=$(absolute "$3")
-work=$(mktemp -d "${TMPDIR:-/tmp}/aura-packs.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-run() { "$game" --content "$content" "$@"; }
+. "$(dirname "${BASH_SOURCE[0]}")/headless_common.sh" packs "$@"
 
 # The shipped stages packed twice give the same bytes, and every stage dumps the same as from
 # the content folder.
